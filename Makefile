@@ -1,0 +1,46 @@
+# The two commands: `make play` and `make test`. Each installs what is missing first.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD := build
+export NODE_PATH := /usr/share/nodejs:/usr/lib/nodejs
+EMULATOR := -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch"
+
+.PHONY: play test deps native web asan test-native test-web test-asan test-browser bench clean
+
+deps:
+	@bash scripts/deps.sh
+
+native: deps
+	@cmake -S . -B $(BUILD)/native -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD)/native -j $(JOBS)
+
+asan: deps
+	@cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DPILORIN_SANITIZE=ON -DPILORIN_ENGINE_ONLY=ON >/dev/null
+	@cmake --build $(BUILD)/asan -j $(JOBS)
+
+web: deps
+	@emcmake cmake -S . -B $(BUILD)/web -DCMAKE_BUILD_TYPE=Release $(EMULATOR) >/dev/null
+	@cmake --build $(BUILD)/web -j $(JOBS)
+
+test-native: native
+	@cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
+
+test-asan: asan
+	@cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
+
+test-web: web
+	@cd $(BUILD)/web && ctest --output-on-failure -j $(JOBS)
+
+test-browser: native web
+	@if [ -d tests/browser ]; then node --test --test-concurrency=1 tests/browser/; fi
+
+test: test-native test-asan test-web test-browser
+
+play: native web
+	@bash scripts/play.sh
+
+bench: native
+	@bash scripts/bench.sh
+
+clean:
+	rm -rf $(BUILD)

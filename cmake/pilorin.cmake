@@ -1,0 +1,45 @@
+# Shared helpers for the project's CMake files.
+
+# pilorin_library(NAME DIR [DEPS ...]): a static library from every .cpp in DIR, except files
+# ending in _native.cpp (native builds only) or _web.cpp (web builds only).
+function(pilorin_library name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(src ${sources})
+    if(PILORIN_WEB AND src MATCHES "_native\\.cpp$")
+      list(REMOVE_ITEM sources ${src})
+    elseif(NOT PILORIN_WEB AND src MATCHES "_web\\.cpp$")
+      list(REMOVE_ITEM sources ${src})
+    endif()
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+  endif()
+  if(ARGN)
+    if(sources)
+      target_link_libraries(${name} PUBLIC ${ARGN})
+    else()
+      target_link_libraries(${name} INTERFACE ${ARGN})
+    endif()
+  endif()
+endfunction()
+
+# Node runs emscripten's output only without its experimental fetch.
+set(PILORIN_NODE_EMULATOR /usr/bin/node --no-experimental-fetch)
+
+# pilorin_test(NAME SOURCES... LIBS ...): a GoogleTest binary registered with ctest; in web
+# builds it runs under node.
+function(pilorin_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} pilorin_gtest_main)
+  if(PILORIN_WEB)
+    target_link_options(${name} PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+    add_test(NAME ${name} COMMAND ${PILORIN_NODE_EMULATOR} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+endfunction()
