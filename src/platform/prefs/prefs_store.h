@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,8 @@ class PrefsStore {
   virtual std::string getString(std::string_view key) const = 0;
   virtual void setString(std::string_view key, std::string_view value) = 0;
 };
+
+// Where a backend reports what went wrong with its storage: one plain line per call.
+using PrefsLog = std::function<void(std::string_view)>;
 
 }  // namespace platform

@@ -1,0 +1,229 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/audio.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/display_list.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
+#include "platform/engine/random.h"
+#include "platform/engine/scene_list.h"
+#include "platform/engine/sequence.h"
+
+namespace engine {
+
+template <class T>
+const void* typeKey() {
+  static const char key = 0;
+  return &key;
+}
+
+// A scene load running in the background: its progress goes from 0 to 1 over a few frames,
+// and the new scene replaces the old one at the end of the frame in which it reaches 1.
+struct SceneLoad {
+  float progress = 0;
+  bool isDone = false;
+};
+
+struct ActiveScene {
+  std::string name;
+  int buildIndex = -1;
+};
+
+// One phone: its clock, random source, scenes and objects, services and shared instances.
+// Nothing is process-wide, so one test can run several Apps side by side.
+//
+// A frame, in this order: platform events and frame-start hooks (network messages) →
+// pending start steps → per-frame steps in creation order → due timed sequences →
+// animators and audio → deferred destroys, then a requested scene load → frame-end hooks.
+class App {
+ public:
+  explicit App(std::uint32_t seed = 5489u);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // ---- frames and time
+  void frame(float dt);
+  const GameClock& clock() const { return clock_; }
+  float deltaTime() const { return clock_.deltaTime; }
+  float unscaledDeltaTime() const { return clock_.unscaledDeltaTime; }
+  double time() const { return clock_.time; }
+  float timeScale() const { return clock_.timeScale; }
+  void setTimeScale(float s) { clock_.timeScale = s < 0 ? 0 : s; }
+  std::uint64_t frameCount() const { return clock_.frame; }
+
+  // ---- objects
+  // A new shown object under `parent`, or a root of the loaded scene.
+  GameObject& create(std::string name, GameObject* parent = nullptr);
+  void destroy(GameObject* obj);
+  // Keeps the object's root alive across scene loads.
+  void keepAcrossScenes(GameObject* obj);
+  GameObject* objectById(std::uint32_t id) const;
+  GameObject* resolve(std::uint32_t slot, std::uint32_t generation) const;
+  std::uint32_t slotGeneration(std::uint32_t slot) const;
+
+  // ---- lookups: shown objects only; the surviving ones first, so a scene's own copy of a
+  // surviving object (about to remove itself) is never the one found
+  GameObject* find(std::string_view name) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* findComponent() const {
+    for (Component* c : components_)
+      if (c && c->owner_->shown_)
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findComponents() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (c && c->owner_->shown_)
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  const std::vector<GameObject*>& sceneRoots() const { return sceneRoots_; }
+  const std::vector<GameObject*>& survivingRoots() const { return persistentRoots_; }
+
+  // ---- scenes
+  SceneList& scenes() { return scenes_; }
+  void loadScene(std::string_view name);
+  void loadScene(int buildIndex);
+  std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
+  std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
+  const ActiveScene& activeScene() const { return active_; }
+  bool building() const { return building_; }
+  static constexpr int kAsyncLoadFrames = 3;
+
+  // ---- shared instances and services, by type
+  template <class T>
+  void publish(T* instance) {
+    setShared(instances_, typeKey<T>(), instance, instance);
+  }
+  template <class T>
+  T* instance() const {
+    return static_cast<T*>(getShared(instances_, typeKey<T>()));
+  }
+  template <class T>
+  void provide(T* service) {
+    setShared(services_, typeKey<T>(), service, nullptr);
+  }
+  template <class T>
+  T* service() const {
+    return static_cast<T*>(getShared(services_, typeKey<T>()));
+  }
+
+  // ---- platform
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  bool keepAwake() const { return keepAwake_; }
+  void setKeepAwake(bool on) { keepAwake_ = on; }
+  void setAudioSink(AudioSink* sink) { audioSink_ = sink ? sink : &nullSink_; }
+  AudioSink& audioSink() { return *audioSink_; }
+  void log(std::string_view line);
+  void setLogSink(std::function<void(std::string_view)> sink) { logSink_ = std::move(sink); }
+  // Runs `event` at the start of the next frame, before any step.
+  void post(std::function<void()> event) { events_.push_back(std::move(event)); }
+  // A press from the player: reaches the button's handlers next frame if it is shown and
+  // accepts presses then.
+  void pressButton(std::uint32_t objectId);
+  void typeText(std::uint32_t objectId, std::string text);
+  enum class Phase { FrameStart, FrameEnd };
+  int addFrameHook(Phase phase, std::function<void()> hook);
+  void removeFrameHook(int id);
+
+  // ---- rendering
+  const DisplayList& buildDisplayList();
+
+  Scheduler& scheduler() { return scheduler_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class ObjectRef;
+  struct Shared {
+    const void* key;
+    void* ptr;
+    const Component* owner;
+  };
+  struct Slot {
+    std::unique_ptr<GameObject> obj;
+    std::uint32_t generation = 1;
+  };
+  struct Hook {
+    int id;
+    Phase phase;
+    std::function<void()> fn;
+  };
+  static void setShared(std::vector<Shared>& v, const void* key, void* ptr, const Component* owner);
+  static void* getShared(const std::vector<Shared>& v, const void* key);
+
+  void registerComponent(Component* c, bool steps);
+  void componentShown(Component* c);
+  void runStarts();
+  void runUpdates();
+  void applyDestroys();
+  void destroyNow(GameObject* obj);
+  void applySceneLoad();
+  void unloadScene();
+  void compactComponents();
+  void requestLoad(const SceneInfo* info, std::string_view what, bool async);
+  void runHooks(Phase phase);
+  void emitNodes(GameObject* obj, const Affine& parent, float parentW, float parentH,
+                 float parentAlpha, std::uint32_t& order);
+
+  GameClock clock_;
+  Scheduler scheduler_{clock_};
+  Random random_;
+  Input input_;
+  Screen screen_;
+  bool keepAwake_ = false;
+  NullAudioSink nullSink_;
+  AudioSink* audioSink_ = &nullSink_;
+  std::function<void(std::string_view)> logSink_;
+
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::unordered_map<std::uint32_t, std::uint32_t> slotById_;
+  std::uint32_t nextId_ = 1;
+  std::vector<GameObject*> sceneRoots_;
+  std::vector<GameObject*> persistentRoots_;
+  std::vector<Component*> components_;   // creation order; null once destroyed
+  std::vector<Component*> updaters_;     // the per-frame order
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> pendingShown_; // components created while a scene builds
+  std::vector<ObjectRef> pendingDestroy_;
+  std::vector<GameObject*> animated_;
+  std::vector<GameObject*> audible_;
+  bool needsCompact_ = false;
+  bool building_ = false;
+
+  std::vector<Shared> instances_;
+  std::vector<Shared> services_;
+  std::vector<std::function<void()>> events_;
+  std::vector<std::function<void()>> deliveringEvents_;
+  std::vector<Hook> hooks_;
+  int nextHookId_ = 1;
+
+  SceneList scenes_;
+  ActiveScene active_;
+  const SceneInfo* pendingScene_ = nullptr;
+  std::shared_ptr<SceneLoad> pendingAsync_;
+  const SceneInfo* asyncScene_ = nullptr;
+  int asyncFrames_ = 0;
+
+  DisplayList display_;
+  std::uint64_t displayEpoch_ = 0;
+};
+
+}  // namespace engine

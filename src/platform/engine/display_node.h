@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/math.h"
+#include "platform/engine/widgets.h"
+
+namespace engine {
+
+enum NodeKind : std::uint8_t {
+  kNodeImage = 1,
+  kNodeText = 2,
+  kNodeButton = 4,
+  kNodeInput = 8,
+  kNodeVideo = 16,
+};
+
+// One shown screen object as a renderer draws it: a w×h box mapped to the screen by `matrix`
+// (CSS pixels), with its opacity and what it shows.
+struct DisplayNode {
+  std::uint32_t id = 0;
+  std::uint32_t order = 0;  // drawing order, back to front
+  std::uint8_t kinds = 0;
+  float width = 0;
+  float height = 0;
+  Affine matrix;
+  float alpha = 1;
+  Image image;
+  Text text;
+  bool interactable = false;
+  std::string label;  // a button's accessible name
+  std::string inputText;
+  std::string placeholder;
+  int characterLimit = 0;
+  std::string videoClip;
+  bool videoPlaying = false;
+};
+
+}  // namespace engine
