@@ -12,4 +12,7 @@ std::string defaultDataDir();
 // On failure returns false with a readable reason in error.
 bool ensureDataDir(const std::string& dir, std::string& error);
 
+// Flushes a directory's entries (a new or renamed file in it) to disk.
+void syncDirectory(const std::string& dir);
+
 }  // namespace platform

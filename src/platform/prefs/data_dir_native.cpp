@@ -1,5 +1,6 @@
 #include "platform/prefs/data_dir.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,14 @@ bool ensureDataDir(const std::string& dir, std::string& error) {
     return false;
   }
   return true;
+}
+
+void syncDirectory(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
 }
 
 }  // namespace platform

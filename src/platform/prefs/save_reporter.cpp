@@ -16,7 +16,7 @@ void SaveReporter::failed(std::string_view key, std::string_view reason) {
   lastReason_.assign(reason);
   log("profile: could not save " + quotedForLog(key) + " to " + where_ + " (" +
       std::string(reason) +
-      "); the change is kept for this run and saving is retried on the next change");
+      "); keeping the change in memory for this run");
 }
 
 void SaveReporter::recovered(std::size_t stillUnsaved) {

@@ -1,0 +1,84 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/net/net_value.h"
+#include "platform/net/wire_limits.h"
+
+// The room service's wire vocabulary: one struct per record kind, for each direction.
+// A WebSocket message is [magic][version] followed by records [kind u8][length u16][payload].
+namespace platform::wire {
+
+using RejoinToken = std::array<std::uint8_t, kRejoinTokenBytes>;
+using Property = std::pair<std::string, NetValue>;
+
+// ---- client to server ----
+struct Hello { std::string appVersion; std::string nickname; };
+struct CreateRoom { std::string roomName; std::uint8_t maxPlayers = kMaxSeats; bool isOpen = true; bool isVisible = true; };
+struct JoinRoom { std::string roomName; };
+struct RejoinRoom { std::string roomName; RejoinToken token{}; };
+struct LeaveRoom {};
+struct SetNickname { std::string nickname; };
+struct SetProperty { std::string key; NetValue value; };
+struct SetMaster { std::uint8_t seat = 0; };
+struct SetRoomFlags { bool isOpen = true; bool isVisible = true; };
+struct Instantiate { std::int32_t objectId = 0; std::string templateName; float x = 0, y = 0, rotation = 0; };
+// targetSeat 0 addresses every other player of the room, 1..5 one seat.
+struct Rpc { std::int32_t objectId = 0; std::uint8_t targetSeat = 0; std::string method; NetArgs args; };
+struct LoadLevel { std::string sceneName; };
+struct Ping {};
+
+using ClientRecord = std::variant<Hello, CreateRoom, JoinRoom, RejoinRoom, LeaveRoom, SetNickname,
+                                  SetProperty, SetMaster, SetRoomFlags, Instantiate, Rpc, LoadLevel,
+                                  Ping>;
+
+// ---- server to client ----
+struct Welcome {};
+// Opens a room snapshot; PlayerPresent and ObjectPresent records follow, RoomReady closes it.
+struct RoomEntered {
+  bool created = false;
+  bool rejoined = false;
+  std::string roomName;
+  std::uint8_t maxPlayers = kMaxSeats;
+  bool isOpen = true;
+  bool isVisible = true;
+  std::uint8_t yourSeat = 0;
+  std::uint8_t masterSeat = 0;
+  RejoinToken token{};
+  std::uint16_t nextObjectIndex = 0;
+  std::string sceneName;
+};
+struct PlayerPresent { std::uint8_t seat = 0; std::string nickname; bool active = true; std::vector<Property> properties; };
+struct ObjectPresent { std::int32_t objectId = 0; std::uint8_t ownerSeat = 0; std::string templateName; float x = 0, y = 0, rotation = 0; };
+struct RoomReady {};
+enum class JoinOp : std::uint8_t { Create = 0, Join = 1, Rejoin = 2 };
+struct JoinFailed { JoinOp op = JoinOp::Join; std::uint8_t code = 0; };
+struct PlayerEntered { std::uint8_t seat = 0; std::string nickname; };
+// newMasterSeat is 0 when the master did not change.
+struct PlayerLeft { std::uint8_t seat = 0; std::uint8_t newMasterSeat = 0; };
+struct PlayerActivity { std::uint8_t seat = 0; bool active = true; };
+struct MasterChanged { std::uint8_t seat = 0; };
+struct PropertyChanged { std::uint8_t seat = 0; std::string key; NetValue value; };
+struct NicknameChanged { std::uint8_t seat = 0; std::string nickname; };
+struct ObjectCreated { std::int32_t objectId = 0; std::uint8_t ownerSeat = 0; std::string templateName; float x = 0, y = 0, rotation = 0; };
+struct RpcCall { std::uint8_t senderSeat = 0; std::int32_t objectId = 0; std::string method; NetArgs args; };
+struct SceneChanged { std::string sceneName; };
+struct RoomFlags { bool isOpen = true; bool isVisible = true; };
+struct Pong {};
+struct LeftRoom {};
+
+using ServerRecord = std::variant<Welcome, RoomEntered, PlayerPresent, ObjectPresent, RoomReady,
+                                  JoinFailed, PlayerEntered, PlayerLeft, PlayerActivity,
+                                  MasterChanged, PropertyChanged, NicknameChanged, ObjectCreated,
+                                  RpcCall, SceneChanged, RoomFlags, Pong, LeftRoom>;
+
+// Record kinds on the wire. Client records count from 1, server records from 64, so a record
+// sent the wrong way is an unknown kind.
+inline constexpr std::uint8_t kFirstClientKind = 1;
+inline constexpr std::uint8_t kFirstServerKind = 64;
+
+}  // namespace platform::wire
