@@ -1,6 +1,6 @@
 // Table frames (a border with a transparent middle) and the four felt table cloths.
 // Both are 1600 x 900 and may be stretched (preserveAspectRatio="none"); a frame keeps its
-// ornaments inside the outer 80 units so it also works as a nine-slice border image.
+// ornaments inside the outer 96 units so it also works as a nine-slice border image.
 import { el, num, svgDoc, roundRectPath, linearGradient, radialGradient } from './svg.mjs';
 import { Prng } from './prng.mjs';
 

@@ -158,16 +158,17 @@ const ICONS = {
 };
 
 function logo() {
-  const card = (x, y, r, suit) => el('g', { transform: `translate(${x} ${y}) rotate(${r})` },
+  // Cards fan out around a pivot below their centre, like a hand held up.
+  const card = (x, y, r, suit) => el('g', { transform: `translate(${x} ${y}) rotate(${r} 0 60)` },
     el('rect', { x: -34, y: -48, width: 68, height: 96, rx: 8, fill: '#fffdf8', stroke: '#b5792a', 'stroke-width': 3 }) +
     el('path', { d: SUIT_PATHS[suit], fill: suit === 'H' || suit === 'D' ? RED : BLACK, transform: 'scale(.46)' }));
   const defs = el('defs', {}, linearGradient('l', [[0, '#fff3b0'], [0.5, '#ffc93a'], [1, '#f08a12']]));
-  const word = { x: 300, y: 168, 'font-family': FONT, 'font-weight': 900, 'font-size': 112, 'text-anchor': 'middle', 'letter-spacing': 2 };
-  return svgDoc(600, 240, defs +
-    card(300, 70, -24, 'S') + card(300, 64, 0, 'H') + card(300, 70, 24, 'D') +
+  const word = { x: 300, y: 196, 'font-family': FONT, 'font-weight': 900, 'font-size': 112, 'text-anchor': 'middle', 'letter-spacing': 2 };
+  return svgDoc(600, 270, defs +
+    card(300, 64, -22, 'S') + card(300, 58, 0, 'H') + card(300, 64, 22, 'D') +
     el('text', { ...word, fill: '#5a2a06', stroke: '#5a2a06', 'stroke-width': 18, 'stroke-linejoin': 'round' }, 'Pilorin') +
     el('text', { ...word, fill: 'url(#l)', stroke: '#fff8e0', 'stroke-width': 2 }, 'Pilorin') +
-    el('text', { x: 300, y: 222, 'font-family': FONT, 'font-weight': 700, 'font-size': 30, 'text-anchor': 'middle', fill: '#fff', stroke: '#5a2a06', 'stroke-width': 6, 'paint-order': 'stroke', 'letter-spacing': 3 }, 'FAMILY CARD GAME'));
+    el('text', { x: 300, y: 252, 'font-family': FONT, 'font-weight': 700, 'font-size': 30, 'text-anchor': 'middle', fill: '#fff', stroke: '#5a2a06', 'stroke-width': 6, 'paint-order': 'stroke', 'letter-spacing': 3 }, 'FAMILY CARD GAME'));
 }
 
 function menuBackground() {
