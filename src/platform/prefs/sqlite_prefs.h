@@ -53,7 +53,7 @@ class SqlitePrefs final : public PrefsStore {
 
   void open(const std::string& dataDir);
   OpenResult tryOpen(std::string& reason);
-  OpenResult checkSchema(std::string& reason);
+  OpenResult checkSchema(bool& fresh, std::string& reason);
   OpenResult loadValues(std::string& reason);
   void closeDb();
   bool isUnsaved(char type, std::string_view key) const;

@@ -145,6 +145,9 @@ SqlitePrefs::OpenResult SqlitePrefs::tryOpen(std::string& reason) {
   };
   if (rc != SQLITE_OK) return fail(rc, errorText(db_, rc));
   sqlite3_extended_result_codes(db_, 1);
+  // Until the file has passed every check, closing must not fold its write-ahead log into it
+  // (and delete the log): a damaged pair is moved aside exactly as found.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // A second copy of the game that is just closing gets a moment to let go of the file.
   sqlite3_busy_timeout(db_, 1000);
   if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
@@ -157,6 +160,18 @@ SqlitePrefs::OpenResult SqlitePrefs::tryOpen(std::string& reason) {
       (rc = exec(db_, "COMMIT")) != SQLITE_OK) {
     return fail(rc, errorText(db_, rc));
   }
+  // Everything up to here only reads: a file that fails is moved aside unchanged.
+  if ((rc = queryText(db_, "PRAGMA integrity_check(1)", answer)) != SQLITE_OK) {
+    return fail(rc, errorText(db_, rc));
+  }
+  if (answer != "ok") return fail(SQLITE_CORRUPT, "integrity check failed: " + answer);
+  bool fresh = false;
+  OpenResult result = checkSchema(fresh, reason);
+  if (result != OpenResult::Ok) {
+    closeDb();
+    return result;
+  }
+
   if ((rc = queryText(db_, "PRAGMA journal_mode = WAL", answer)) != SQLITE_OK) {
     return fail(rc, errorText(db_, rc));
   }
@@ -164,28 +179,28 @@ SqlitePrefs::OpenResult SqlitePrefs::tryOpen(std::string& reason) {
   if ((rc = exec(db_, "PRAGMA synchronous = FULL")) != SQLITE_OK) {
     return fail(rc, errorText(db_, rc));
   }
-  if ((rc = queryText(db_, "PRAGMA integrity_check(1)", answer)) != SQLITE_OK) {
-    return fail(rc, errorText(db_, rc));
+  if (fresh) {
+    const std::string create = std::string("BEGIN IMMEDIATE; ") + CreateTable +
+                               "; PRAGMA application_id = " + std::to_string(ApplicationId) +
+                               "; PRAGMA user_version = " + std::to_string(SchemaVersion) +
+                               "; COMMIT";
+    if ((rc = exec(db_, create.c_str())) != SQLITE_OK) return fail(rc, errorText(db_, rc));
   }
-  if (answer != "ok") return fail(SQLITE_CORRUPT, "integrity check failed: " + answer);
-
-  if ((rc = exec(db_, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc, errorText(db_, rc));
-  OpenResult result = checkSchema(reason);
-  if (result == OpenResult::Ok) result = loadValues(reason);
+  result = loadValues(reason);
   if (result != OpenResult::Ok) {
     closeDb();
     values_ = MemoryPrefs();
     return result;
   }
-  if ((rc = exec(db_, "COMMIT")) != SQLITE_OK) return fail(rc, errorText(db_, rc));
   if ((rc = sqlite3_prepare_v3(db_, Upsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_,
                                nullptr)) != SQLITE_OK) {
     return fail(rc, errorText(db_, rc));
   }
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return OpenResult::Ok;
 }
 
-SqlitePrefs::OpenResult SqlitePrefs::checkSchema(std::string& reason) {
+SqlitePrefs::OpenResult SqlitePrefs::checkSchema(bool& fresh, std::string& reason) {
   std::string applicationId;
   std::string version;
   int rc;
@@ -209,14 +224,7 @@ SqlitePrefs::OpenResult SqlitePrefs::checkSchema(std::string& reason) {
     }
   }
   if (objects.empty() && applicationId == "0" && version == "0") {
-    const std::string setId = "PRAGMA application_id = " + std::to_string(ApplicationId);
-    const std::string setVersion = "PRAGMA user_version = " + std::to_string(SchemaVersion);
-    if ((rc = exec(db_, CreateTable)) != SQLITE_OK ||
-        (rc = exec(db_, setId.c_str())) != SQLITE_OK ||
-        (rc = exec(db_, setVersion.c_str())) != SQLITE_OK) {
-      reason = errorText(db_, rc);
-      return isDamage(rc) ? OpenResult::Corrupt : OpenResult::Unusable;
-    }
+    fresh = true;  // a new (or empty) file
     return OpenResult::Ok;
   }
   if (applicationId != std::to_string(ApplicationId)) {

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "platform/prefs/memory_prefs.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/prefs/save_reporter.h"
+
+namespace platform {
+
+// The browser's profile store: localStorage, one item per key, named
+// "pilorin:<profile>:i:<key>" (decimal text) or "pilorin:<profile>:s:<key>". Every read goes
+// to localStorage, so other tabs of the same profile see each other's writes. An item that is
+// not a decimal 32-bit integer reads as 0.
+//
+// A write the browser refuses (storage full or disabled) is logged and kept in memory for this
+// run, so later reads still see it, and is retried on every later write.
+class LocalStoragePrefs final : public PrefsStore {
+ public:
+  // profileName is validated (see profile_name.h); an invalid one falls back to the default.
+  LocalStoragePrefs(std::string_view profileName, PrefsLog log);
+
+  std::int32_t getInt(std::string_view key) const override;
+  void setInt(std::string_view key, std::int32_t value) override;
+  std::string getString(std::string_view key) const override;
+  void setString(std::string_view key, std::string_view value) override;
+
+  const std::string& profileName() const { return profileName_; }
+  // False when the browser offers no storage at all: nothing of this run will be kept.
+  bool isPersistent() const { return available_; }
+  std::size_t unsavedCount() const { return unsaved_.size(); }
+
+  // The page's ?profile= option, "" when there is none.
+  static std::string pageProfileOption();
+
+ private:
+  bool store(char type, std::string_view key, std::string_view text, std::string& reason);
+  void afterSaved();
+  void readFailed() const;
+
+  std::string profileName_;
+  std::string prefix_;
+  SaveReporter reporter_;
+  bool available_ = false;
+  mutable bool readFailureLogged_ = false;
+  MemoryPrefs unsaved_;
+};
+
+}  // namespace platform

@@ -1,0 +1,194 @@
+#include "platform/prefs/local_storage_prefs.h"
+
+#include <emscripten.h>
+
+#include <charconv>
+#include <climits>
+#include <utility>
+#include <vector>
+
+#include "platform/prefs/profile_name.h"
+
+// The storage calls live in JS; each one catches what the browser throws.
+
+// Returns 1 when localStorage can be written, else 0 (absent, or blocked by the browser).
+EM_JS(int, pilorin_storage_available, (), {
+  try {
+    var storage = globalThis.localStorage;
+    if (!storage) return 0;
+    storage.setItem('pilorin:probe', '1');
+    storage.removeItem('pilorin:probe');
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+// Copies the item into out (cap bytes with the terminator) when it fits. Returns its length in
+// UTF-8 bytes, -1 when there is no such item, -2 when the storage failed.
+EM_JS(int, pilorin_storage_get, (const char* prefix, int prefixLength, int type, const char* key,
+                                 int keyLength, char* out, int cap), {
+  try {
+    var name = UTF8ToString(prefix, prefixLength) + String.fromCharCode(type) + ':' +
+               UTF8ToString(key, keyLength);
+    var value = globalThis.localStorage.getItem(name);
+    if (value === null) return -1;
+    var length = lengthBytesUTF8(value);
+    if (length < cap) stringToUTF8(value, out, cap);
+    return length;
+  } catch (e) {
+    return -2;
+  }
+});
+
+// Returns 1 when stored, 0 when the storage is full, -1 when it failed otherwise.
+EM_JS(int, pilorin_storage_set, (const char* prefix, int prefixLength, int type, const char* key,
+                                 int keyLength, const char* value, int valueLength), {
+  try {
+    var name = UTF8ToString(prefix, prefixLength) + String.fromCharCode(type) + ':' +
+               UTF8ToString(key, keyLength);
+    globalThis.localStorage.setItem(name, UTF8ToString(value, valueLength));
+    return 1;
+  } catch (e) {
+    return e && e.name === 'QuotaExceededError' ? 0 : -1;
+  }
+});
+
+// Writes as much of the page's ?profile= value into out as fits (cap bytes with the
+// terminator); returns the bytes written, 0 if there is none.
+EM_JS(int, pilorin_page_profile, (char* out, int cap), {
+  try {
+    var value = new URLSearchParams(globalThis.location.search).get('profile');
+    if (!value) return 0;
+    return stringToUTF8(value, out, cap);
+  } catch (e) {
+    return 0;
+  }
+});
+
+namespace {
+
+int lengthOf(std::string_view text) {
+  return text.size() > INT_MAX ? INT_MAX : static_cast<int>(text.size());
+}
+
+}  // namespace
+
+namespace platform {
+
+LocalStoragePrefs::LocalStoragePrefs(std::string_view profileName, PrefsLog log)
+    : profileName_(profileNameOrDefault(profileName, log)),
+      prefix_("pilorin:" + profileName_ + ":"),
+      reporter_(std::move(log), "the browser's storage (profile \"" + profileName_ + "\")"),
+      available_(pilorin_storage_available() == 1) {
+  if (!available_) {
+    reporter_.log("profile: the browser's storage cannot be used; this run keeps the profile in "
+                  "memory only and nothing will be saved");
+  }
+}
+
+std::string LocalStoragePrefs::pageProfileOption() {
+  // A cut-off value is still far longer than a valid name, so it is rejected all the same.
+  char buffer[MaxProfileNameLength * 4 + 1];
+  int length = pilorin_page_profile(buffer, sizeof buffer);
+  return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::int32_t LocalStoragePrefs::getInt(std::string_view key) const {
+  if (const std::int32_t* kept = unsaved_.findInt(key)) return *kept;
+  if (!available_) return 0;
+  char text[16];
+  int length = pilorin_storage_get(prefix_.data(), lengthOf(prefix_), 'i', key.data(),
+                                   lengthOf(key), text, sizeof text);
+  if (length == -2) readFailed();
+  if (length <= 0 || length >= static_cast<int>(sizeof text)) return 0;
+  std::int32_t value = 0;
+  auto [end, error] = std::from_chars(text, text + length, value);
+  return error == std::errc() && end == text + length ? value : 0;
+}
+
+std::string LocalStoragePrefs::getString(std::string_view key) const {
+  if (const std::string* kept = unsaved_.findString(key)) return *kept;
+  if (!available_) return {};
+  std::string value(32, '\0');
+  // Another tab may change the item between two calls; a few rounds settle it.
+  for (int round = 0; round < 4; ++round) {
+    int length = pilorin_storage_get(prefix_.data(), lengthOf(prefix_), 's', key.data(),
+                                     lengthOf(key), value.data(), lengthOf(value) + 1);
+    if (length < 0) {
+      if (length == -2) readFailed();
+      return {};
+    }
+    bool fitted = static_cast<std::size_t>(length) <= value.size();
+    value.resize(static_cast<std::size_t>(length));
+    if (fitted) return value;
+  }
+  return {};
+}
+
+void LocalStoragePrefs::setInt(std::string_view key, std::int32_t value) {
+  char text[16];
+  auto result = std::to_chars(text, text + sizeof text, value);
+  std::string reason;
+  if (store('i', key, std::string_view(text, static_cast<std::size_t>(result.ptr - text)), reason)) {
+    unsaved_.eraseInt(key);
+    afterSaved();
+  } else {
+    unsaved_.setInt(key, value);
+    if (available_) reporter_.failed(key, reason);
+  }
+}
+
+void LocalStoragePrefs::setString(std::string_view key, std::string_view value) {
+  std::string reason;
+  if (store('s', key, value, reason)) {
+    unsaved_.eraseString(key);
+    afterSaved();
+  } else {
+    unsaved_.setString(key, value);
+    if (available_) reporter_.failed(key, reason);
+  }
+}
+
+bool LocalStoragePrefs::store(char type, std::string_view key, std::string_view text,
+                              std::string& reason) {
+  if (!available_) return false;
+  int result = pilorin_storage_set(prefix_.data(), lengthOf(prefix_), type, key.data(),
+                                   lengthOf(key), text.data(), lengthOf(text));
+  if (result == 1) return true;
+  reason = result == 0 ? "the browser's storage is full" : "the browser refused to store it";
+  return false;
+}
+
+// A write went through, so the storage works again: try the ones it refused before.
+void LocalStoragePrefs::afterSaved() {
+  if (unsaved_.size() != 0) {
+    std::string reason;
+    std::vector<std::string> saved;
+    char text[16];
+    for (const auto& [key, value] : unsaved_.ints()) {
+      auto result = std::to_chars(text, text + sizeof text, value);
+      if (!store('i', key, std::string_view(text, static_cast<std::size_t>(result.ptr - text)),
+                 reason)) {
+        break;
+      }
+      saved.push_back(key);
+    }
+    for (const std::string& key : saved) unsaved_.eraseInt(key);
+    saved.clear();
+    for (const auto& [key, value] : unsaved_.strings()) {
+      if (!store('s', key, value, reason)) break;
+      saved.push_back(key);
+    }
+    for (const std::string& key : saved) unsaved_.eraseString(key);
+  }
+  reporter_.recovered(unsaved_.size());
+}
+
+void LocalStoragePrefs::readFailed() const {
+  if (readFailureLogged_) return;
+  readFailureLogged_ = true;
+  reporter_.log("profile: reading the browser's storage failed; such reads give 0 or \"\"");
+}
+
+}  // namespace platform
