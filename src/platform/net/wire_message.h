@@ -17,27 +17,27 @@ using RejoinToken = std::array<std::uint8_t, kRejoinTokenBytes>;
 using Property = std::pair<std::string, NetValue>;
 
 // ---- client to server ----
-struct Hello { std::string appVersion; std::string nickname; };
-struct CreateRoom { std::string roomName; std::uint8_t maxPlayers = kMaxSeats; bool isOpen = true; bool isVisible = true; };
-struct JoinRoom { std::string roomName; };
-struct RejoinRoom { std::string roomName; RejoinToken token{}; };
-struct LeaveRoom {};
-struct SetNickname { std::string nickname; };
-struct SetProperty { std::string key; NetValue value; };
-struct SetMaster { std::uint8_t seat = 0; };
-struct SetRoomFlags { bool isOpen = true; bool isVisible = true; };
-struct Instantiate { std::int32_t objectId = 0; std::string templateName; float x = 0, y = 0, rotation = 0; };
+struct Hello { std::string appVersion; std::string nickname; bool operator==(const Hello&) const = default; };
+struct CreateRoom { std::string roomName; std::uint8_t maxPlayers = kMaxSeats; bool isOpen = true; bool isVisible = true; bool operator==(const CreateRoom&) const = default; };
+struct JoinRoom { std::string roomName; bool operator==(const JoinRoom&) const = default; };
+struct RejoinRoom { std::string roomName; RejoinToken token{}; bool operator==(const RejoinRoom&) const = default; };
+struct LeaveRoom { bool operator==(const LeaveRoom&) const = default; };
+struct SetNickname { std::string nickname; bool operator==(const SetNickname&) const = default; };
+struct SetProperty { std::string key; NetValue value; bool operator==(const SetProperty&) const = default; };
+struct SetMaster { std::uint8_t seat = 0; bool operator==(const SetMaster&) const = default; };
+struct SetRoomFlags { bool isOpen = true; bool isVisible = true; bool operator==(const SetRoomFlags&) const = default; };
+struct Instantiate { std::int32_t objectId = 0; std::string templateName; float x = 0, y = 0, rotation = 0; bool operator==(const Instantiate&) const = default; };
 // targetSeat 0 addresses every other player of the room, 1..5 one seat.
-struct Rpc { std::int32_t objectId = 0; std::uint8_t targetSeat = 0; std::string method; NetArgs args; };
-struct LoadLevel { std::string sceneName; };
-struct Ping {};
+struct Rpc { std::int32_t objectId = 0; std::uint8_t targetSeat = 0; std::string method; NetArgs args; bool operator==(const Rpc&) const = default; };
+struct LoadLevel { std::string sceneName; bool operator==(const LoadLevel&) const = default; };
+struct Ping { bool operator==(const Ping&) const = default; };
 
 using ClientRecord = std::variant<Hello, CreateRoom, JoinRoom, RejoinRoom, LeaveRoom, SetNickname,
                                   SetProperty, SetMaster, SetRoomFlags, Instantiate, Rpc, LoadLevel,
                                   Ping>;
 
 // ---- server to client ----
-struct Welcome {};
+struct Welcome { bool operator==(const Welcome&) const = default; };
 // Opens a room snapshot; PlayerPresent and ObjectPresent records follow, RoomReady closes it.
 struct RoomEntered {
   bool created = false;
@@ -51,25 +51,26 @@ struct RoomEntered {
   RejoinToken token{};
   std::uint16_t nextObjectIndex = 0;
   std::string sceneName;
+  bool operator==(const RoomEntered&) const = default;
 };
-struct PlayerPresent { std::uint8_t seat = 0; std::string nickname; bool active = true; std::vector<Property> properties; };
-struct ObjectPresent { std::int32_t objectId = 0; std::uint8_t ownerSeat = 0; std::string templateName; float x = 0, y = 0, rotation = 0; };
-struct RoomReady {};
+struct PlayerPresent { std::uint8_t seat = 0; std::string nickname; bool active = true; std::vector<Property> properties; bool operator==(const PlayerPresent&) const = default; };
+struct ObjectPresent { std::int32_t objectId = 0; std::uint8_t ownerSeat = 0; std::string templateName; float x = 0, y = 0, rotation = 0; bool operator==(const ObjectPresent&) const = default; };
+struct RoomReady { bool operator==(const RoomReady&) const = default; };
 enum class JoinOp : std::uint8_t { Create = 0, Join = 1, Rejoin = 2 };
-struct JoinFailed { JoinOp op = JoinOp::Join; std::uint8_t code = 0; };
-struct PlayerEntered { std::uint8_t seat = 0; std::string nickname; };
+struct JoinFailed { JoinOp op = JoinOp::Join; std::uint8_t code = 0; bool operator==(const JoinFailed&) const = default; };
+struct PlayerEntered { std::uint8_t seat = 0; std::string nickname; bool operator==(const PlayerEntered&) const = default; };
 // newMasterSeat is 0 when the master did not change.
-struct PlayerLeft { std::uint8_t seat = 0; std::uint8_t newMasterSeat = 0; };
-struct PlayerActivity { std::uint8_t seat = 0; bool active = true; };
-struct MasterChanged { std::uint8_t seat = 0; };
-struct PropertyChanged { std::uint8_t seat = 0; std::string key; NetValue value; };
-struct NicknameChanged { std::uint8_t seat = 0; std::string nickname; };
-struct ObjectCreated { std::int32_t objectId = 0; std::uint8_t ownerSeat = 0; std::string templateName; float x = 0, y = 0, rotation = 0; };
-struct RpcCall { std::uint8_t senderSeat = 0; std::int32_t objectId = 0; std::string method; NetArgs args; };
-struct SceneChanged { std::string sceneName; };
-struct RoomFlags { bool isOpen = true; bool isVisible = true; };
-struct Pong {};
-struct LeftRoom {};
+struct PlayerLeft { std::uint8_t seat = 0; std::uint8_t newMasterSeat = 0; bool operator==(const PlayerLeft&) const = default; };
+struct PlayerActivity { std::uint8_t seat = 0; bool active = true; bool operator==(const PlayerActivity&) const = default; };
+struct MasterChanged { std::uint8_t seat = 0; bool operator==(const MasterChanged&) const = default; };
+struct PropertyChanged { std::uint8_t seat = 0; std::string key; NetValue value; bool operator==(const PropertyChanged&) const = default; };
+struct NicknameChanged { std::uint8_t seat = 0; std::string nickname; bool operator==(const NicknameChanged&) const = default; };
+struct ObjectCreated { std::int32_t objectId = 0; std::uint8_t ownerSeat = 0; std::string templateName; float x = 0, y = 0, rotation = 0; bool operator==(const ObjectCreated&) const = default; };
+struct RpcCall { std::uint8_t senderSeat = 0; std::int32_t objectId = 0; std::string method; NetArgs args; bool operator==(const RpcCall&) const = default; };
+struct SceneChanged { std::string sceneName; bool operator==(const SceneChanged&) const = default; };
+struct RoomFlags { bool isOpen = true; bool isVisible = true; bool operator==(const RoomFlags&) const = default; };
+struct Pong { bool operator==(const Pong&) const = default; };
+struct LeftRoom { bool operator==(const LeftRoom&) const = default; };
 
 using ServerRecord = std::variant<Welcome, RoomEntered, PlayerPresent, ObjectPresent, RoomReady,
                                   JoinFailed, PlayerEntered, PlayerLeft, PlayerActivity,

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace server {
+
+// The Content-Type for a file name, by its extension (application/octet-stream if unknown).
+std::string contentTypeFor(std::string_view fileName);
+
+// The Cache-Control for a file name: pages and the version file are checked on every load, so a
+// new release shows at once; everything else may be kept for an hour.
+std::string cacheControlFor(std::string_view fileName);
+
+}  // namespace server

@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "server_beast.h"
+#include "server_context.h"
+
+namespace server {
+
+// One HTTP connection: static files, /version.txt, and the upgrade of /rooms to the room
+// service. Requests are bounded (header and body limits, a read time-out); a bad request gets a
+// 4xx answer and the connection is closed, and nothing else is affected.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  static constexpr std::size_t kMaxHeaderBytes = 8 * 1024;
+  static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
+  static constexpr std::size_t kMaxVersionFileBytes = 64 * 1024;
+
+  HttpSession(tcp::socket&& socket, ServerContext& context);
+  void run();
+
+ private:
+  void readNext();
+  void handle(http::request<http::string_body>&& req);
+  void sendText(http::status status, const std::string& body, bool keepAlive, bool head,
+                const std::string& contentType = "text/plain; charset=utf-8",
+                const std::string& cacheControl = "no-store");
+  template <class Response> void write(std::shared_ptr<Response> res);
+  void closeAfterWrite();
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  ServerContext& context_;
+};
+
+}  // namespace server

@@ -1,0 +1,31 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "pilorin_server.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = server::ServerOptions::parse(args, error);
+  if (!options) {
+    if (error.empty()) {
+      std::cout << server::ServerOptions::usage();
+      return 0;
+    }
+    std::cerr << "pilorin-server: " << error << '\n' << server::ServerOptions::usage();
+    return 2;
+  }
+  try {
+    server::PilorinServer pilorin(*options);
+    pilorin.start();
+    pilorin.stopOnSignals();
+    std::cout << "Pilorin at " << pilorin.url() << std::endl;
+    pilorin.run();
+    std::cout << "Pilorin stopped" << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << "pilorin-server: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}

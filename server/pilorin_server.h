@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server_options.h"
+
+namespace server {
+
+// pilorin-server: the web client's files, /version.txt, and the room service on /rooms, on one
+// single-threaded event loop.
+class PilorinServer {
+ public:
+  explicit PilorinServer(ServerOptions options);
+  ~PilorinServer();
+
+  // Binds and listens; returns the port (the chosen one for port 0). Throws std::runtime_error.
+  std::uint16_t start();
+  // Runs the event loop until stop() (or a stop signal after stopOnSignals()).
+  void run();
+  // Safe from any thread: closes every room connection with "going away", then ends run().
+  void stop();
+  void stopOnSignals();
+  std::string url() const;
+  std::uint16_t port() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

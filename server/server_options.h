@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/net_clock.h"
+#include "platform/net/room_service_config.h"
+
+namespace server {
+
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 8080;  // 0 picks a free port
+  std::string webRoot;        // empty: no static files (the room service alone)
+  std::string versionFile;    // empty: /version.txt is the app's own version and a line break
+  std::string appVersion;
+  platform::RoomServiceConfig rooms;
+  std::int64_t tickMs = 100;  // how often time-outs and seat expiry are looked at
+  platform::NetClock clock;   // the room service's clock; steady by default
+  bool logToStderr = true;
+
+  // Parses the command line; on a bad or unknown flag, `error` says what is wrong.
+  static std::optional<ServerOptions> parse(const std::vector<std::string>& args, std::string& error);
+  static const char* usage();
+};
+
+}  // namespace server

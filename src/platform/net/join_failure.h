@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// Why the service refused to create, join or rejoin a room. The numbers travel on the wire.
+enum class JoinFailure : std::uint8_t {
+  NameTaken = 1,
+  NoSuchRoom = 2,
+  RoomFull = 3,
+  RoomClosed = 4,
+  RejoinRefused = 5,
+  TooManyAttempts = 6,
+  InvalidRequest = 7,
+};
+
+// The fixed text shown for a failure code; unknown codes get a generic text.
+const char* joinFailureMessage(int code);
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+#include <deque>
+#include <variant>
+
+#include "platform/net/net_transport.h"
+#include "platform/net/service_output.h"
+
+namespace platform {
+
+class LoopbackServer;
+
+// A phone's connection to a LoopbackServer. Besides the transport itself it can imitate a bad
+// network: a blocked link silently loses everything both ways, a broken one fails at once.
+class LoopbackTransport : public NetTransport {
+ public:
+  explicit LoopbackTransport(LoopbackServer& server);
+  ~LoopbackTransport() override;
+
+  void setSink(TransportSink* sink) override { sink_ = sink; }
+  void open(const std::string& url) override;
+  void send(std::vector<std::uint8_t> message) override;
+  void close() override;
+  void poll() override;
+
+  // While blocked nothing arrives on either side, as when a phone drops off the network.
+  void setBlocked(bool blocked) { blocked_ = blocked; }
+  // The link fails now: the service hears of it and the phone gets a network failure.
+  void breakLink();
+  bool isOpen() const { return id_ != 0; }
+  // Sends raw bytes as one message, bypassing the client (for tests of bad input).
+  void sendRaw(const std::vector<std::uint8_t>& message) { send(message); }
+  // Messages that went out and came in on this link, to see the batching.
+  int sentMessages() const { return sent_; }
+  int receivedMessages() const { return received_; }
+
+ private:
+  friend class LoopbackServer;
+  struct Opened {};
+  using Event = std::variant<Opened, std::vector<std::uint8_t>, TransportClose>;
+  void push(Event event);
+
+  LoopbackServer& server_;
+  TransportSink* sink_ = nullptr;
+  ConnectionId id_ = 0;
+  bool blocked_ = false;
+  int sent_ = 0;
+  int received_ = 0;
+  std::deque<Event> inbox_;
+};
+
+}  // namespace platform

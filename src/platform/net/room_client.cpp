@@ -1,0 +1,666 @@
+#include "platform/net/room_client.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/net/join_failure.h"
+#include "platform/net/wire_codec.h"
+#include "platform/net/wire_text.h"
+
+namespace platform {
+
+using namespace wire;
+
+namespace {
+
+bool validValue(const NetValue& v, std::size_t maxString) {
+  const auto* s = std::get_if<std::string>(&v);
+  return !s || isValidText(*s, maxString);
+}
+
+}  // namespace
+
+RoomClient::RoomClient(std::unique_ptr<NetTransport> transport, NetClock clock, RoomClientConfig config)
+    : transport_(std::move(transport)), clock_(std::move(clock)), config_(config) {
+  if (!clock_) clock_ = steadyNetClock();
+  transport_->setSink(this);
+}
+
+RoomClient::~RoomClient() {
+  transport_->close();
+  transport_->setSink(nullptr);
+}
+
+void RoomClient::addListener(RoomListener* listener) {
+  if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+    listeners_.push_back(listener);
+  }
+}
+
+void RoomClient::removeListener(RoomListener* listener) {
+  auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+  if (it == listeners_.end()) return;
+  if (dispatchDepth_ > 0) *it = nullptr;  // compacted when the outermost dispatch ends
+  else listeners_.erase(it);
+}
+
+template <class F>
+void RoomClient::emit(F&& f) {
+  ++dispatchDepth_;
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    if (RoomListener* l = listeners_[i]) f(*l);
+  }
+  if (--dispatchDepth_ == 0) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
+  }
+}
+
+// ---- frame ----
+
+void RoomClient::poll() {
+  transport_->poll();
+  const std::int64_t now = clock_();
+  if (link_ == Link::Opening && now - openedAtMs_ > config_.connectTimeoutMs) {
+    linkLost(DisconnectCause::ClientTimeout, "connect timed out");
+  } else if (link_ == Link::Open && now - lastReceiveMs_ > config_.timeoutMs) {
+    linkLost(DisconnectCause::ClientTimeout, "nothing heard from the service");
+  }
+  while (queueRunning_ && !incoming_.empty()) {
+    Incoming next = std::move(incoming_.front());
+    incoming_.pop_front();
+    process(next);
+  }
+}
+
+void RoomClient::flush() {
+  if (link_ != Link::Open) return;
+  const std::int64_t now = clock_();
+  if (outgoingRecords_ == 0 && now - lastSendMs_ >= config_.pingIntervalMs) send(Ping{});
+  if (outgoingRecords_ == 0) return;
+  transport_->send(std::move(outgoing_));
+  outgoing_.clear();
+  outgoingRecords_ = 0;
+  lastSendMs_ = now;
+}
+
+void RoomClient::send(const ClientRecord& record) {
+  if (link_ != Link::Open) return;
+  scratch_.clear();
+  WireCodec::encode(record, scratch_);
+  // One message per frame, unless a frame sends more than one message may hold.
+  if (outgoingRecords_ > 0 && (outgoing_.size() + scratch_.size() > kMaxClientMessageBytes ||
+                               outgoingRecords_ == kMaxRecordsPerMessage)) {
+    transport_->send(std::move(outgoing_));
+    outgoing_.clear();
+    outgoingRecords_ = 0;
+    lastSendMs_ = clock_();
+  }
+  if (outgoing_.empty()) WireCodec::beginMessage(outgoing_);
+  outgoing_.insert(outgoing_.end(), scratch_.begin(), scratch_.end());
+  ++outgoingRecords_;
+}
+
+// ---- transport ----
+
+void RoomClient::openLink(bool rejoin) {
+  link_ = Link::Opening;
+  linkLossQueued_ = false;
+  rejoinOnOpen_ = rejoin;
+  openedAtMs_ = clock_();
+  outgoing_.clear();
+  outgoingRecords_ = 0;
+  transport_->open(url_);
+}
+
+void RoomClient::transportOpened() {
+  if (link_ != Link::Opening) return;
+  link_ = Link::Open;
+  lastReceiveMs_ = lastSendMs_ = clock_();
+  // Hello goes out at once, with the rejoin request behind it in the same message.
+  send(Hello{appVersion_, nickname_});
+  if (rejoinOnOpen_ && token_) {
+    send(RejoinRoom{rejoinRoomName_, *token_});
+    pending_ = Pending::Rejoin;
+  }
+  transport_->send(std::move(outgoing_));
+  outgoing_.clear();
+  outgoingRecords_ = 0;
+}
+
+void RoomClient::transportMessage(const std::uint8_t* data, std::size_t size) {
+  if (link_ != Link::Open) return;
+  lastReceiveMs_ = clock_();
+  const DecodeError error = WireCodec::decode(data, size, decoded_);
+  if (error != DecodeError::None) {
+    return linkLost(DisconnectCause::NetworkFailure, std::string("bad data from the service: ") + WireCodec::errorText(error));
+  }
+  for (auto& record : decoded_) incoming_.emplace_back(std::move(record));
+  decoded_.clear();
+}
+
+void RoomClient::transportClosed(const TransportClose& close) {
+  if (link_ == Link::Down) return;
+  const DisconnectCause cause =
+      close.kind == TransportClose::Kind::Remote ? DisconnectCause::ServerClose : DisconnectCause::NetworkFailure;
+  link_ = Link::Down;
+  if (!linkLossQueued_) {
+    linkLossQueued_ = true;
+    incoming_.emplace_back(ClosedEvent{cause, close.reason});
+  }
+}
+
+void RoomClient::linkLost(DisconnectCause cause, std::string reason) {
+  if (link_ == Link::Down) return;
+  link_ = Link::Down;
+  transport_->close();
+  if (!linkLossQueued_) {
+    linkLossQueued_ = true;
+    incoming_.emplace_back(ClosedEvent{cause, std::move(reason)});
+  }
+}
+
+// ---- connection ----
+
+bool RoomClient::connect(const std::string& url, const std::string& appVersion, const std::string& nickname) {
+  if (link_ != Link::Down || connected_) return false;
+  if (!isValidName(appVersion, kMaxAppVersionBytes, false) || !isValidName(nickname, kMaxNicknameBytes, true)) return false;
+  url_ = url;
+  appVersion_ = appVersion;
+  nickname_ = nickname;
+  dropRoomState();
+  token_.reset();
+  openLink(false);
+  return true;
+}
+
+bool RoomClient::reconnectAndRejoin() {
+  if (link_ != Link::Down || connected_ || url_.empty() || !token_) return false;
+  openLink(true);
+  return true;
+}
+
+void RoomClient::disconnect() {
+  if (link_ == Link::Down && !connected_) return;
+  if (inRoom_) leaveRoom();
+  flush();
+  link_ = Link::Down;
+  transport_->close();
+  // A loss that was noticed but not yet delivered is replaced by this disconnect.
+  incoming_.erase(std::remove_if(incoming_.begin(), incoming_.end(),
+                                 [](const Incoming& i) { return std::holds_alternative<ClosedEvent>(i); }),
+                  incoming_.end());
+  applyClosed(ClosedEvent{DisconnectCause::ClientDisconnect, ""});
+}
+
+void RoomClient::applyClosed(const ClosedEvent& e) {
+  // Anything that arrived before the loss was delivered first; what is still queued now came
+  // from a connection that no longer exists.
+  connected_ = false;
+  pending_ = Pending::None;
+  snapshot_.reset();
+  pendingLeaves_ = 0;
+  if (inRoom_) inRoom_ = false;  // room state stays for a rejoin
+  lastCause_ = e.cause;
+  lastCloseReason_ = e.reason;
+  emit([&](RoomListener& l) { l.onDisconnected(e.cause); });
+}
+
+// ---- rooms ----
+
+bool RoomClient::createRoom(std::string_view name, const RoomOptions& options) {
+  if (!connected_ || inRoom_ || pending_ != Pending::None) return false;
+  if (!isValidName(name, kMaxRoomNameBytes, false) || options.maxPlayers < 1 || options.maxPlayers > kMaxSeats) {
+    const int code = static_cast<int>(JoinFailure::InvalidRequest);
+    emit([&](RoomListener& l) { l.onCreateRoomFailed(code, joinFailureMessage(code)); });
+    return false;
+  }
+  dropRoomState();
+  token_.reset();
+  send(CreateRoom{std::string(name), static_cast<std::uint8_t>(options.maxPlayers), options.isOpen, options.isVisible});
+  pending_ = Pending::Create;
+  return true;
+}
+
+bool RoomClient::joinRoom(std::string_view name) {
+  if (!connected_ || inRoom_ || pending_ != Pending::None) return false;
+  if (!isValidName(name, kMaxRoomNameBytes, false)) {
+    const int code = static_cast<int>(JoinFailure::InvalidRequest);
+    emit([&](RoomListener& l) { l.onJoinRoomFailed(code, joinFailureMessage(code)); });
+    return false;
+  }
+  dropRoomState();
+  token_.reset();
+  send(JoinRoom{std::string(name)});
+  pending_ = Pending::Join;
+  return true;
+}
+
+bool RoomClient::leaveRoom() {
+  if (!inRoom_ && !hasRoomState_ && pending_ == Pending::None) return false;
+  if (connected_ && (inRoom_ || pending_ != Pending::None)) {
+    send(LeaveRoom{});
+    ++pendingLeaves_;  // whatever the service sends for that room until it confirms is stale
+  }
+  pending_ = Pending::None;
+  snapshot_.reset();
+  inRoom_ = false;
+  token_.reset();
+  dropRoomState();
+  emit([](RoomListener& l) { l.onLeftRoom(); });
+  return true;
+}
+
+void RoomClient::dropRoomState() {
+  if (!hasRoomState_) return;
+  hasRoomState_ = false;
+  std::vector<NetworkObject> gone;
+  for (auto it = objects_.begin(); it != objects_.end();) {
+    if (it->second.ownerSeat != 0) {
+      gone.push_back(std::move(it->second));
+      it = objects_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& p : players_) p.reset();
+  room_ = RoomInfo{};
+  localSeat_ = masterSeat_ = 0;
+  nextObjectIndex_ = 0;
+  for (const auto& o : gone) emit([&](RoomListener& l) { l.onObjectDestroyed(o); });
+}
+
+const RoomInfo* RoomClient::room() const { return hasRoomState_ ? &room_ : nullptr; }
+
+bool RoomClient::setRoomFlags(bool isOpen, bool isVisible) {
+  if (!inRoom_ || !isMasterClient()) return false;
+  send(SetRoomFlags{isOpen, isVisible});
+  return true;
+}
+
+// ---- players ----
+
+bool RoomClient::setNickname(std::string_view nickname) {
+  if (!isValidName(nickname, kMaxNicknameBytes, true)) return false;
+  nickname_ = std::string(nickname);
+  if (link_ == Link::Open) send(SetNickname{nickname_});
+  if (inRoom_ && players_[localSeat_]) players_[localSeat_]->nickname = nickname_;
+  return true;
+}
+
+const NetPlayer* RoomClient::player(int seat) const {
+  if (seat < 1 || seat > kMaxSeats || !players_[seat]) return nullptr;
+  return &*players_[seat];
+}
+
+std::vector<const NetPlayer*> RoomClient::players() const {
+  std::vector<const NetPlayer*> out;
+  for (const auto& p : players_) {
+    if (p) out.push_back(&*p);
+  }
+  return out;
+}
+
+int RoomClient::playerCount() const {
+  int n = 0;
+  for (const auto& p : players_) n += p ? 1 : 0;
+  return n;
+}
+
+bool RoomClient::setMasterClient(int seat) {
+  if (!inRoom_ || !isMasterClient() || seat == localSeat_ || !player(seat) || player(seat)->isInactive) return false;
+  send(SetMaster{static_cast<std::uint8_t>(seat)});
+  return true;
+}
+
+bool RoomClient::setLocalProperty(std::string_view key, NetValue value) {
+  if (!inRoom_ || !players_[localSeat_]) return false;
+  if (!isValidName(key, kMaxPropertyKeyBytes, false) || !validValue(value, kMaxPropertyStringBytes)) return false;
+  NetPlayer& self = *players_[localSeat_];
+  auto it = self.properties.find(key);
+  if (it == self.properties.end() && self.properties.size() >= kMaxPropertiesPerPlayer) return false;
+  const std::string k(key);
+  send(SetProperty{k, value});
+  self.properties[k] = std::move(value);
+  const NetPlayer copy = self;
+  emit([&](RoomListener& l) { l.onPropertiesChanged(copy, k); });
+  return true;
+}
+
+// ---- objects ----
+
+std::int32_t RoomClient::instantiate(std::string_view templateName, float x, float y, float rotation) {
+  if (!inRoom_ || nextObjectIndex_ >= kMaxObjectsPerPlayer) return 0;
+  if (!isValidName(templateName, kMaxTemplateNameBytes, false)) return 0;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(rotation)) return 0;
+  const std::int32_t id = kFirstPlayerObjectId * localSeat_ + ++nextObjectIndex_;
+  objects_[id] = NetworkObject{id, localSeat_, std::string(templateName), x, y, rotation};
+  send(Instantiate{id, std::string(templateName), x, y, rotation});
+  return id;
+}
+
+bool RoomClient::registerSceneObject(std::int32_t id) {
+  if (id < 1 || id >= kFirstPlayerObjectId) return false;
+  objects_[id] = NetworkObject{id, 0, "", 0, 0, 0};
+  return true;
+}
+
+void RoomClient::unregisterSceneObject(std::int32_t id) {
+  if (id >= 1 && id < kFirstPlayerObjectId) objects_.erase(id);
+}
+
+void RoomClient::clearSceneObjects() {
+  objects_.erase(objects_.begin(), objects_.lower_bound(kFirstPlayerObjectId));
+}
+
+const NetworkObject* RoomClient::findObject(std::int32_t id) const {
+  auto it = objects_.find(id);
+  return it == objects_.end() ? nullptr : &it->second;
+}
+
+bool RoomClient::isMine(std::int32_t id) const {
+  const NetworkObject* o = findObject(id);
+  if (!o) return false;
+  return o->ownerSeat == 0 ? isMasterClient() : o->ownerSeat == localSeat_;
+}
+
+std::string RoomClient::ownerNickname(std::int32_t id) const {
+  const NetworkObject* o = findObject(id);
+  if (!o) return "";
+  const NetPlayer* p = player(o->ownerSeat == 0 ? masterSeat_ : o->ownerSeat);
+  return p ? p->nickname : "";
+}
+
+std::vector<std::int32_t> RoomClient::objectsOf(int seat) const {
+  std::vector<std::int32_t> out;
+  for (const auto& [id, o] : objects_) {
+    if (o.ownerSeat == seat) out.push_back(id);
+  }
+  return out;
+}
+
+// ---- calls ----
+
+bool RoomClient::rpc(std::int32_t objectId, std::string_view method, NetArgs args, RpcTarget target) {
+  if (!inRoom_ || objectId < 1) return false;
+  if (!isValidName(method, kMaxMethodNameBytes, false) || args.size() > kMaxRpcArgs) return false;
+  for (const auto& a : args) {
+    if (!validValue(a, kMaxStringArgBytes)) return false;
+  }
+  if (target.seat() < 0 || target.seat() > kMaxSeats) return false;
+  const std::string name(method);
+  if (target.isAll()) {
+    // On the wire first, so that calls made from inside the local handler follow this one.
+    send(Rpc{objectId, 0, name, args});
+    deliverRpc(objectId, name, args, localSeat_);
+    return true;
+  }
+  if (target.seat() == localSeat_) {
+    deliverRpc(objectId, name, args, localSeat_);
+    return true;
+  }
+  if (!player(target.seat())) return false;
+  send(Rpc{objectId, static_cast<std::uint8_t>(target.seat()), name, std::move(args)});
+  return true;
+}
+
+void RoomClient::deliverRpc(std::int32_t objectId, const std::string& method, const NetArgs& args, int senderSeat) {
+  if (!objects_.count(objectId)) return;  // no such object on this phone: the call changes nothing
+  emit([&](RoomListener& l) { l.onRpc(objectId, method, args, senderSeat); });
+}
+
+// ---- scenes ----
+
+bool RoomClient::loadLevel(std::string_view sceneName) {
+  if (!isValidName(sceneName, kMaxSceneNameBytes, false)) return false;
+  const std::string name(sceneName);
+  if (inRoom_ && isMasterClient() && autoSync_) {
+    send(LoadLevel{name});
+    room_.sceneName = name;
+  }
+  lastLoadedScene_ = name;
+  queueRunning_ = false;
+  emit([&](RoomListener& l) { l.onLoadScene(name); });
+  return true;
+}
+
+// ---- incoming ----
+
+void RoomClient::process(Incoming& incoming) {
+  if (auto* closed = std::get_if<ClosedEvent>(&incoming)) return applyClosed(*closed);
+  apply(std::get<ServerRecord>(incoming));
+}
+
+void RoomClient::apply(ServerRecord& record) {
+  std::visit([&](auto& m) { apply(m); }, record);
+}
+
+void RoomClient::apply(Welcome&) {
+  if (connected_) return;
+  connected_ = true;
+  emit([](RoomListener& l) { l.onConnected(); });
+}
+
+void RoomClient::apply(RoomEntered& m) {
+  if (pendingLeaves_ > 0 || pending_ == Pending::None) return;
+  snapshot_.emplace();
+  snapshot_->entered = std::move(m);
+}
+
+void RoomClient::apply(PlayerPresent& m) {
+  if (pendingLeaves_ > 0 || !snapshot_) return;
+  NetPlayer p;
+  p.seat = m.seat;
+  p.nickname = std::move(m.nickname);
+  p.isInactive = !m.active;
+  for (auto& [k, v] : m.properties) p.properties[k] = std::move(v);
+  snapshot_->players[m.seat] = std::move(p);
+}
+
+void RoomClient::apply(ObjectPresent& m) {
+  if (pendingLeaves_ > 0 || !snapshot_) return;
+  snapshot_->objects[m.objectId] = NetworkObject{m.objectId, m.ownerSeat, std::move(m.templateName), m.x, m.y, m.rotation};
+}
+
+void RoomClient::apply(RoomReady&) {
+  if (pendingLeaves_ > 0 || !snapshot_) return;
+  finishSnapshot();
+}
+
+void RoomClient::finishSnapshot() {
+  Snapshot snap = std::move(*snapshot_);
+  snapshot_.reset();
+  const RoomEntered& e = snap.entered;
+  const bool rejoined = e.rejoined && hasRoomState_;
+  const int oldMaster = masterSeat_;
+
+  // What this phone knew of the room before a rejoin, to report only what changed meanwhile.
+  std::array<std::optional<NetPlayer>, kMaxSeats + 1> before;
+  std::map<std::int32_t, NetworkObject> beforeObjects;
+  if (rejoined) {
+    before = std::move(players_);
+    for (auto it = objects_.lower_bound(kFirstPlayerObjectId); it != objects_.end();) {
+      beforeObjects.insert(std::move(*it));
+      it = objects_.erase(it);
+    }
+  } else {
+    dropRoomState();
+  }
+
+  room_.name = e.roomName;
+  room_.maxPlayers = e.maxPlayers;
+  room_.isOpen = e.isOpen;
+  room_.isVisible = e.isVisible;
+  room_.sceneName = e.sceneName;
+  localSeat_ = e.yourSeat;
+  nextObjectIndex_ = e.nextObjectIndex;
+  token_ = e.token;
+  rejoinRoomName_ = e.roomName;
+  players_ = std::move(snap.players);
+  for (auto& p : players_) {
+    if (p) p->isLocal = p->seat == localSeat_;
+  }
+  setMaster(e.masterSeat);
+  for (auto& [id, o] : snap.objects) objects_[id] = o;
+  hasRoomState_ = true;
+  inRoom_ = true;
+  pending_ = Pending::None;
+
+  if (e.created) emit([](RoomListener& l) { l.onCreatedRoom(); });
+  emit([](RoomListener& l) { l.onJoinedRoom(); });
+
+  if (rejoined) {
+    for (const auto& entry : beforeObjects) {
+      const NetworkObject& o = entry.second;
+      if (!snap.objects.count(entry.first)) emit([&](RoomListener& l) { l.onObjectDestroyed(o); });
+    }
+    for (int seat = 1; seat <= kMaxSeats; ++seat) {
+      if (before[seat] && !players_[seat]) emit([&](RoomListener& l) { l.onPlayerLeft(*before[seat]); });
+    }
+    for (int seat = 1; seat <= kMaxSeats; ++seat) {
+      if (!players_[seat]) continue;
+      const NetPlayer now = *players_[seat];
+      if (!before[seat]) {
+        emit([&](RoomListener& l) { l.onPlayerEntered(now); });
+        continue;
+      }
+      for (const auto& property : now.properties) {
+        const std::string& key = property.first;
+        auto old = before[seat]->properties.find(key);
+        if (old == before[seat]->properties.end() || old->second != property.second) {
+          emit([&](RoomListener& l) { l.onPropertiesChanged(now, key); });
+        }
+      }
+    }
+    if (oldMaster != masterSeat_ && player(masterSeat_)) {
+      const NetPlayer master = *player(masterSeat_);
+      emit([&](RoomListener& l) { l.onMasterChanged(master); });
+    }
+  }
+  for (const auto& entry : snap.objects) {
+    const NetworkObject& o = entry.second;
+    if (!rejoined || !beforeObjects.count(entry.first)) emit([&](RoomListener& l) { l.onObjectCreated(o); });
+  }
+
+  // Scene following for a phone that enters a room whose master already moved on.
+  if (autoSync_ && !room_.sceneName.empty() && room_.sceneName != lastLoadedScene_) {
+    lastLoadedScene_ = room_.sceneName;
+    queueRunning_ = false;
+    const std::string scene = room_.sceneName;
+    emit([&](RoomListener& l) { l.onLoadScene(scene); });
+  }
+}
+
+void RoomClient::apply(JoinFailed& m) {
+  if (pendingLeaves_ > 0) return;
+  const Pending was = pending_;
+  pending_ = Pending::None;
+  snapshot_.reset();
+  const std::string message = joinFailureMessage(m.code);
+  const int code = m.code;
+  if (m.op == JoinOp::Create) {
+    if (was == Pending::Create) emit([&](RoomListener& l) { l.onCreateRoomFailed(code, message); });
+    return;
+  }
+  if (m.op == JoinOp::Rejoin) {
+    token_.reset();
+    dropRoomState();
+  }
+  if (was != Pending::None) emit([&](RoomListener& l) { l.onJoinRoomFailed(code, message); });
+}
+
+void RoomClient::apply(PlayerEntered& m) {
+  if (roomRecordsDropped()) return;
+  NetPlayer p;
+  p.seat = m.seat;
+  p.nickname = std::move(m.nickname);
+  players_[m.seat] = p;
+  emit([&](RoomListener& l) { l.onPlayerEntered(p); });
+}
+
+void RoomClient::apply(PlayerLeft& m) {
+  if (roomRecordsDropped() || !players_[m.seat]) return;
+  const NetPlayer leaver = *players_[m.seat];
+  std::vector<NetworkObject> gone;
+  for (auto it = objects_.begin(); it != objects_.end();) {
+    if (it->second.ownerSeat == m.seat) {
+      gone.push_back(std::move(it->second));
+      it = objects_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  players_[m.seat].reset();
+  if (m.newMasterSeat != 0) setMaster(m.newMasterSeat);
+  // Objects first: when the game hears of the departure, the player's objects are gone.
+  for (const auto& o : gone) emit([&](RoomListener& l) { l.onObjectDestroyed(o); });
+  emit([&](RoomListener& l) { l.onPlayerLeft(leaver); });
+  if (m.newMasterSeat != 0 && player(m.newMasterSeat)) {
+    const NetPlayer master = *player(m.newMasterSeat);
+    emit([&](RoomListener& l) { l.onMasterChanged(master); });
+  }
+}
+
+void RoomClient::apply(PlayerActivity& m) {
+  if (roomRecordsDropped() || !players_[m.seat]) return;
+  players_[m.seat]->isInactive = !m.active;
+}
+
+void RoomClient::apply(MasterChanged& m) {
+  if (roomRecordsDropped() || !players_[m.seat]) return;
+  setMaster(m.seat);
+  const NetPlayer master = *players_[m.seat];
+  emit([&](RoomListener& l) { l.onMasterChanged(master); });
+}
+
+void RoomClient::setMaster(int seat) {
+  masterSeat_ = seat;
+  for (auto& p : players_) {
+    if (p) p->isMaster = p->seat == seat;
+  }
+}
+
+void RoomClient::apply(PropertyChanged& m) {
+  if (roomRecordsDropped() || !players_[m.seat]) return;
+  players_[m.seat]->properties[m.key] = std::move(m.value);
+  const NetPlayer p = *players_[m.seat];
+  emit([&](RoomListener& l) { l.onPropertiesChanged(p, m.key); });
+}
+
+void RoomClient::apply(NicknameChanged& m) {
+  if (roomRecordsDropped() || !players_[m.seat]) return;
+  players_[m.seat]->nickname = std::move(m.nickname);
+}
+
+void RoomClient::apply(ObjectCreated& m) {
+  if (roomRecordsDropped() || !players_[m.ownerSeat]) return;
+  NetworkObject& o = objects_[m.objectId];
+  o = NetworkObject{m.objectId, m.ownerSeat, std::move(m.templateName), m.x, m.y, m.rotation};
+  const NetworkObject copy = o;
+  emit([&](RoomListener& l) { l.onObjectCreated(copy); });
+}
+
+void RoomClient::apply(RpcCall& m) {
+  if (roomRecordsDropped()) return;
+  deliverRpc(m.objectId, m.method, m.args, m.senderSeat);
+}
+
+void RoomClient::apply(SceneChanged& m) {
+  if (roomRecordsDropped()) return;
+  room_.sceneName = m.sceneName;
+  if (!autoSync_) return;
+  lastLoadedScene_ = m.sceneName;
+  queueRunning_ = false;  // the rest waits for the new scene
+  emit([&](RoomListener& l) { l.onLoadScene(m.sceneName); });
+}
+
+void RoomClient::apply(RoomFlags& m) {
+  if (roomRecordsDropped()) return;
+  room_.isOpen = m.isOpen;
+  room_.isVisible = m.isVisible;
+}
+
+void RoomClient::apply(LeftRoom&) {
+  if (pendingLeaves_ > 0) --pendingLeaves_;
+}
+
+}  // namespace platform

@@ -1,0 +1,215 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/net/disconnect_cause.h"
+#include "platform/net/net_clock.h"
+#include "platform/net/net_player.h"
+#include "platform/net/net_transport.h"
+#include "platform/net/net_value.h"
+#include "platform/net/network_object.h"
+#include "platform/net/room_info.h"
+#include "platform/net/room_listener.h"
+#include "platform/net/room_options.h"
+#include "platform/net/rpc_target.h"
+#include "platform/net/wire_message.h"
+
+namespace platform {
+
+struct RoomClientConfig {
+  std::int64_t pingIntervalMs = 1000;     // a heartbeat when nothing else was sent for this long
+  std::int64_t timeoutMs = 10000;         // nothing heard for this long: ClientTimeout
+  std::int64_t connectTimeoutMs = 10000;  // not connected after this long: ClientTimeout
+};
+
+// The game's side of the room service: one phone's connection, its room, players, network
+// objects, remote calls and scene following. Single-threaded and frame-driven: call poll() at
+// the start of a frame (delivers what arrived to the listeners) and flush() at its end (what
+// this frame sent leaves as one WebSocket message).
+//
+// What this phone does takes effect here at once: a call to all runs on the local listeners
+// inside rpc(), a property is set and reported inside setLocalProperty(), a scene load is
+// reported inside loadLevel(). The service relays it to the others and never echoes it back.
+class RoomClient : private TransportSink {
+ public:
+  explicit RoomClient(std::unique_ptr<NetTransport> transport, NetClock clock = steadyNetClock(),
+                      RoomClientConfig config = {});
+  ~RoomClient() override;
+  RoomClient(const RoomClient&) = delete;
+  RoomClient& operator=(const RoomClient&) = delete;
+
+  void addListener(RoomListener* listener);
+  void removeListener(RoomListener* listener);
+
+  // ---- frame ----
+  void poll();
+  void flush();
+
+  // ---- connection ----
+  // Starts connecting; onConnected or onDisconnected follows. False when already connected or
+  // when the version or nickname is not a valid name.
+  bool connect(const std::string& url, const std::string& appVersion, const std::string& nickname);
+  // Leaves the room if in one and closes the connection; onDisconnected(ClientDisconnect) inside.
+  void disconnect();
+  bool isConnected() const { return connected_; }
+  // After a lost connection: connects again and takes back the seat, nickname, properties and
+  // objects of the last room, if the service still keeps them (its grace period).
+  bool reconnectAndRejoin();
+  DisconnectCause lastDisconnectCause() const { return lastCause_; }
+  const std::string& lastCloseReason() const { return lastCloseReason_; }
+
+  // ---- rooms ----
+  bool createRoom(std::string_view name, const RoomOptions& options);
+  bool joinRoom(std::string_view name);
+  // Leaves the room (or gives up a join in flight); onObjectDestroyed for each object and
+  // onLeftRoom inside the call.
+  bool leaveRoom();
+  bool inRoom() const { return inRoom_; }
+  // The current room, or the last one while a lost connection may still rejoin it.
+  const RoomInfo* room() const;
+  // Master only: closes/opens and hides/shows the room.
+  bool setRoomFlags(bool isOpen, bool isVisible);
+
+  // ---- players ----
+  bool setNickname(std::string_view nickname);
+  const std::string& nickname() const { return nickname_; }
+  int localSeat() const { return localSeat_; }
+  const NetPlayer* localPlayer() const { return player(localSeat_); }
+  const NetPlayer* player(int seat) const;
+  std::vector<const NetPlayer*> players() const;
+  int playerCount() const;
+  int masterSeat() const { return masterSeat_; }
+  bool isMasterClient() const { return localSeat_ != 0 && localSeat_ == masterSeat_; }
+  // Master only: hands the role to another player of the room.
+  bool setMasterClient(int seat);
+  bool setLocalProperty(std::string_view key, NetValue value);
+
+  // ---- network objects ----
+  // Creates an object on every phone of the room; returns its id (1000 * seat + n), 0 if not
+  // in a room or out of ids.
+  std::int32_t instantiate(std::string_view templateName, float x, float y, float rotation);
+  // Objects fixed in a scene (ids 1 to 999) exist only once the scene names them here; calls to
+  // an object this phone does not know are dropped.
+  bool registerSceneObject(std::int32_t id);
+  void unregisterSceneObject(std::int32_t id);
+  void clearSceneObjects();
+  const NetworkObject* findObject(std::int32_t id) const;
+  bool isMine(std::int32_t id) const;
+  // The nickname of the player who controls the object ("" when nobody does).
+  std::string ownerNickname(std::int32_t id) const;
+  std::vector<std::int32_t> objectsOf(int seat) const;
+
+  // ---- remote calls ----
+  bool rpc(std::int32_t objectId, std::string_view method, NetArgs args, RpcTarget target);
+
+  // ---- scenes ----
+  // Reports the scene to the local listeners (onLoadScene) and holds incoming messages; with
+  // scene following on, the room master's load also goes to every phone of the room. The game
+  // calls setMessageQueueRunning(true) once the new scene has started.
+  bool loadLevel(std::string_view sceneName);
+  void setAutomaticallySyncScene(bool on) { autoSync_ = on; }
+  bool automaticallySyncScene() const { return autoSync_; }
+  // While false, poll() keeps what arrives queued, in order.
+  void setMessageQueueRunning(bool running) { queueRunning_ = running; }
+  bool isMessageQueueRunning() const { return queueRunning_; }
+
+ private:
+  struct ClosedEvent {
+    DisconnectCause cause;
+    std::string reason;
+  };
+  using Incoming = std::variant<wire::ServerRecord, ClosedEvent>;
+  enum class Link { Down, Opening, Open };
+  enum class Pending { None, Create, Join, Rejoin };
+  struct Snapshot {
+    wire::RoomEntered entered;
+    std::array<std::optional<NetPlayer>, wire::kMaxSeats + 1> players;
+    std::map<std::int32_t, NetworkObject> objects;
+  };
+
+  void transportOpened() override;
+  void transportMessage(const std::uint8_t* data, std::size_t size) override;
+  void transportClosed(const TransportClose& close) override;
+
+  void linkLost(DisconnectCause cause, std::string reason);
+  void openLink(bool rejoin);
+  void send(const wire::ClientRecord& record);
+  void process(Incoming& incoming);
+  void apply(wire::ServerRecord& record);
+  void apply(wire::Welcome&);
+  void apply(wire::RoomEntered& m);
+  void apply(wire::PlayerPresent& m);
+  void apply(wire::ObjectPresent& m);
+  void apply(wire::RoomReady&);
+  void apply(wire::JoinFailed& m);
+  void apply(wire::PlayerEntered& m);
+  void apply(wire::PlayerLeft& m);
+  void apply(wire::PlayerActivity& m);
+  void apply(wire::MasterChanged& m);
+  void apply(wire::PropertyChanged& m);
+  void apply(wire::NicknameChanged& m);
+  void apply(wire::ObjectCreated& m);
+  void apply(wire::RpcCall& m);
+  void apply(wire::SceneChanged& m);
+  void apply(wire::RoomFlags& m);
+  void apply(wire::Pong&) {}
+  void apply(wire::LeftRoom&);
+  void applyClosed(const ClosedEvent& e);
+  void finishSnapshot();
+  void setMaster(int seat);
+  void dropRoomState();
+  void deliverRpc(std::int32_t objectId, const std::string& method, const NetArgs& args, int senderSeat);
+  bool roomRecordsDropped() const { return pendingLeaves_ > 0 || !inRoom_; }
+  template <class F> void emit(F&& f);
+
+  std::unique_ptr<NetTransport> transport_;
+  NetClock clock_;
+  RoomClientConfig config_;
+  std::vector<RoomListener*> listeners_;
+  int dispatchDepth_ = 0;
+
+  // connection
+  Link link_ = Link::Down;
+  bool linkLossQueued_ = false;
+  bool connected_ = false;
+  bool rejoinOnOpen_ = false;
+  std::string url_, appVersion_, nickname_;
+  std::int64_t openedAtMs_ = 0, lastReceiveMs_ = 0, lastSendMs_ = 0;
+  DisconnectCause lastCause_ = DisconnectCause::None;
+  std::string lastCloseReason_;
+  std::deque<Incoming> incoming_;
+  std::vector<wire::ServerRecord> decoded_;
+  std::vector<std::uint8_t> outgoing_;
+  std::vector<std::uint8_t> scratch_;
+  std::size_t outgoingRecords_ = 0;
+  bool queueRunning_ = true;
+
+  // room
+  bool inRoom_ = false;
+  bool hasRoomState_ = false;  // room_, players_ and objects_ describe a room (current or lost)
+  Pending pending_ = Pending::None;
+  int pendingLeaves_ = 0;
+  std::optional<Snapshot> snapshot_;
+  RoomInfo room_;
+  std::array<std::optional<NetPlayer>, wire::kMaxSeats + 1> players_;
+  std::map<std::int32_t, NetworkObject> objects_;  // scene objects (owner 0) and room objects
+  int localSeat_ = 0;
+  int masterSeat_ = 0;
+  int nextObjectIndex_ = 0;
+  std::optional<wire::RejoinToken> token_;
+  std::string rejoinRoomName_;
+
+  // scenes
+  bool autoSync_ = false;
+  std::string lastLoadedScene_;
+};
+
+}  // namespace platform

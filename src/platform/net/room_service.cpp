@@ -1,0 +1,457 @@
+#include "platform/net/room_service.h"
+
+#include <random>
+
+#include "platform/net/wire_codec.h"
+
+namespace platform {
+
+using namespace wire;
+
+namespace {
+
+bool sameToken(const RejoinToken& a, const RejoinToken& b) {
+  // Constant time: the comparison does not stop at the first differing byte.
+  std::uint8_t diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= a[i] ^ b[i];
+  return diff == 0;
+}
+
+void systemRandomBytes(std::uint8_t* out, std::size_t size) {
+  static std::random_device device;
+  for (std::size_t i = 0; i < size; i += 4) {
+    const unsigned int word = device();
+    for (std::size_t k = 0; k < 4 && i + k < size; ++k) out[i + k] = static_cast<std::uint8_t>(word >> (8 * k));
+  }
+}
+
+}  // namespace
+
+RoomService::RoomService(RoomServiceConfig config, ServiceOutput& output, RandomBytes randomBytes)
+    : config_(config), output_(output), randomBytes_(std::move(randomBytes)) {
+  if (!randomBytes_) randomBytes_ = systemRandomBytes;
+}
+
+RoomService::~RoomService() = default;
+
+std::string RoomService::roomKey(const std::string& appVersion, const std::string& name) {
+  // Names hold no control characters, so the newline cannot be forged into either part.
+  return appVersion + '\n' + name;
+}
+
+ConnectionId RoomService::open(std::int64_t nowMs) {
+  const ConnectionId id = nextId_++;
+  Conn& c = conns_[id];
+  c.id = id;
+  c.lastReceiveMs = nowMs;
+  c.messages = TokenBucket(config_.messageBurst, config_.messagesPerSecond, nowMs);
+  c.records = TokenBucket(config_.recordBurst, config_.recordsPerSecond, nowMs);
+  c.bytes = TokenBucket(config_.byteBurst, config_.bytesPerSecond, nowMs);
+  c.failedJoins = TokenBucket(config_.failedJoinBurst, config_.failedJoinsPerSecond, nowMs);
+  return id;
+}
+
+void RoomService::receive(ConnectionId id, const std::uint8_t* data, std::size_t size, std::int64_t nowMs) {
+  auto it = conns_.find(id);
+  if (it == conns_.end()) return;
+  Conn& c = it->second;
+  now_ = nowMs;
+  c.lastReceiveMs = nowMs;
+  if (size > kMaxClientMessageBytes) return closeConn(id, CloseCode::TooBig, "message too large", true);
+  if (!c.messages.take(1, nowMs) || !c.bytes.take(static_cast<double>(size), nowMs)) {
+    return closeConn(id, CloseCode::PolicyViolation, "rate limit exceeded", true);
+  }
+  const DecodeError error = WireCodec::decode(data, size, records_);
+  if (error != DecodeError::None) {
+    return closeConn(id, CloseCode::ProtocolError, std::string("bad message: ") + WireCodec::errorText(error), true);
+  }
+  if (!c.records.take(static_cast<double>(records_.size()), nowMs)) {
+    return closeConn(id, CloseCode::PolicyViolation, "rate limit exceeded", true);
+  }
+  for (auto& record : records_) {
+    std::visit([&](auto& m) { handle(c, m); }, record);
+    if (c.doomed) return closeConn(id, c.doomCode, c.doomReason, true);
+  }
+}
+
+void RoomService::closed(ConnectionId id, std::int64_t nowMs) {
+  now_ = nowMs;
+  closeConn(id, CloseCode::GoingAway, "connection lost", false);
+}
+
+void RoomService::tick(std::int64_t nowMs) {
+  now_ = nowMs;
+  std::vector<ConnectionId> silent;
+  for (auto& [id, c] : conns_) {
+    if (nowMs - c.lastReceiveMs > config_.idleTimeoutMs) silent.push_back(id);
+  }
+  for (ConnectionId id : silent) closeConn(id, CloseCode::GoingAway, "heartbeat timeout", true);
+
+  std::vector<std::pair<std::string, int>> expired;
+  for (auto& [key, room] : rooms_) {
+    for (int seat = 1; seat <= kMaxSeats; ++seat) {
+      const auto& m = room->seats[seat];
+      if (m && m->conn == 0 && nowMs - m->awaySinceMs >= config_.graceMs) expired.emplace_back(key, seat);
+    }
+  }
+  for (const auto& [key, seat] : expired) {
+    auto it = rooms_.find(key);
+    if (it != rooms_.end()) removeMember(*it->second, seat);
+  }
+}
+
+void RoomService::flush() {
+  for (ConnectionId id : dirty_) {
+    auto it = conns_.find(id);
+    if (it == conns_.end() || !it->second.dirty) continue;
+    Conn& c = it->second;
+    c.dirty = false;
+    if (c.pending.size() > WireCodec::kHeaderBytes) output_.sendMessage(id, std::move(c.pending));
+    c.pending.clear();
+  }
+  dirty_.clear();
+}
+
+void RoomService::closeAll(CloseCode code, const std::string& reason) {
+  std::vector<ConnectionId> ids;
+  for (auto& [id, c] : conns_) ids.push_back(id);
+  for (ConnectionId id : ids) closeConn(id, code, reason, true);
+}
+
+// ---- sending ----
+
+void RoomService::queueBytes(Conn& c, const std::uint8_t* data, std::size_t size) {
+  if (!c.pending.empty() && c.pending.size() + size > kMaxServerMessageBytes) {
+    output_.sendMessage(c.id, std::move(c.pending));
+    c.pending.clear();
+  }
+  if (c.pending.empty()) WireCodec::beginMessage(c.pending);
+  c.pending.insert(c.pending.end(), data, data + size);
+  if (!c.dirty) {
+    c.dirty = true;
+    dirty_.push_back(c.id);
+  }
+}
+
+void RoomService::queue(Conn& c, const ServerRecord& record) {
+  scratch_.clear();
+  WireCodec::encode(record, scratch_);
+  queueBytes(c, scratch_.data(), scratch_.size());
+}
+
+RoomService::Conn* RoomService::memberConn(Room& r, int seat) {
+  const auto& m = r.seats[seat];
+  if (!m || m->conn == 0) return nullptr;
+  auto it = conns_.find(m->conn);
+  return it == conns_.end() ? nullptr : &it->second;
+}
+
+void RoomService::broadcast(Room& r, const ServerRecord& record, int exceptSeat) {
+  scratch_.clear();
+  WireCodec::encode(record, scratch_);
+  for (int seat = 1; seat <= kMaxSeats; ++seat) {
+    if (seat == exceptSeat) continue;
+    if (Conn* to = memberConn(r, seat)) queueBytes(*to, scratch_.data(), scratch_.size());
+  }
+}
+
+void RoomService::fail(Conn& c, CloseCode code, std::string reason) {
+  if (c.doomed) return;
+  c.doomed = true;
+  c.doomCode = code;
+  c.doomReason = std::move(reason);
+}
+
+void RoomService::closeConn(ConnectionId id, CloseCode code, const std::string& reason, bool tellOutput) {
+  auto it = conns_.find(id);
+  if (it == conns_.end()) return;
+  Conn& c = it->second;
+  if (c.state == Conn::State::InRoom && c.room) deactivateMember(*c.room, c.seat);
+  if (tellOutput) {
+    if (c.pending.size() > WireCodec::kHeaderBytes) output_.sendMessage(id, std::move(c.pending));
+    output_.closeConnection(id, code, reason);
+  }
+  if (log_ && code != CloseCode::Normal && code != CloseCode::GoingAway) {
+    log_("room service: connection " + std::to_string(id) + " closed: " + reason);
+  }
+  conns_.erase(it);
+}
+
+// ---- rooms ----
+
+RejoinToken RoomService::makeToken() {
+  RejoinToken token{};
+  randomBytes_(token.data(), token.size());
+  return token;
+}
+
+int RoomService::pickMaster(const Room& r) const {
+  for (int seat = 1; seat <= kMaxSeats; ++seat) {
+    if (r.seats[seat] && r.seats[seat]->conn != 0) return seat;
+  }
+  for (int seat = 1; seat <= kMaxSeats; ++seat) {
+    if (r.seats[seat]) return seat;
+  }
+  return 0;
+}
+
+void RoomService::ensureActiveMaster(Room& r, int exceptSeat) {
+  const auto& master = r.seats[r.masterSeat];
+  if (master && master->conn != 0) return;
+  const int next = pickMaster(r);
+  if (next == 0 || next == r.masterSeat) return;
+  r.masterSeat = next;
+  broadcast(r, MasterChanged{static_cast<std::uint8_t>(next)}, exceptSeat);
+}
+
+void RoomService::enter(Conn& c, Room& r, int seat, bool created, bool rejoined) {
+  Member& self = *r.seats[seat];
+  c.state = Conn::State::InRoom;
+  c.room = &r;
+  c.seat = seat;
+  self.conn = c.id;
+  self.token = makeToken();  // a fresh secret at every join and rejoin
+
+  RoomEntered entered;
+  entered.created = created;
+  entered.rejoined = rejoined;
+  entered.roomName = r.name;
+  entered.maxPlayers = r.maxPlayers;
+  entered.isOpen = r.isOpen;
+  entered.isVisible = r.isVisible;
+  entered.yourSeat = static_cast<std::uint8_t>(seat);
+  entered.masterSeat = static_cast<std::uint8_t>(r.masterSeat);
+  entered.token = self.token;
+  entered.nextObjectIndex = static_cast<std::uint16_t>(self.objectCount);
+  entered.sceneName = r.sceneName;
+  queue(c, entered);
+  for (int s = 1; s <= kMaxSeats; ++s) {
+    const auto& m = r.seats[s];
+    if (m) queue(c, PlayerPresent{static_cast<std::uint8_t>(s), m->nickname, m->conn != 0, m->properties});
+  }
+  for (const auto& [id, o] : r.objects) {
+    queue(c, ObjectPresent{id, o.ownerSeat, o.templateName, o.x, o.y, o.rotation});
+  }
+  queue(c, RoomReady{});
+}
+
+void RoomService::removeMember(Room& r, int seat) {
+  if (!r.seats[seat]) return;
+  if (Conn* c = memberConn(r, seat)) {
+    c->state = Conn::State::Lobby;
+    c->room = nullptr;
+    c->seat = 0;
+  }
+  r.seats[seat].reset();
+  for (auto it = r.objects.begin(); it != r.objects.end();) {
+    it = it->second.ownerSeat == seat ? r.objects.erase(it) : std::next(it);
+  }
+  int newMaster = 0;
+  if (r.masterSeat == seat) {
+    newMaster = pickMaster(r);
+    r.masterSeat = newMaster;
+  }
+  const std::string key = r.key;
+  if (pickMaster(r) == 0) {
+    rooms_.erase(key);  // nobody left, not even away: the room is gone
+    return;
+  }
+  broadcast(r, PlayerLeft{static_cast<std::uint8_t>(seat), static_cast<std::uint8_t>(newMaster)}, seat);
+}
+
+void RoomService::deactivateMember(Room& r, int seat) {
+  auto& m = r.seats[seat];
+  if (!m) return;
+  if (Conn* c = memberConn(r, seat)) {
+    c->state = Conn::State::Lobby;
+    c->room = nullptr;
+    c->seat = 0;
+  }
+  if (config_.graceMs <= 0) return removeMember(r, seat);
+  m->conn = 0;
+  m->awaySinceMs = now_;
+  broadcast(r, PlayerActivity{static_cast<std::uint8_t>(seat), false}, seat);
+  ensureActiveMaster(r, seat);
+}
+
+bool RoomService::joinAllowed(Conn& c, JoinOp op) {
+  if (c.failedJoins.has(1, now_)) return true;
+  queue(c, JoinFailed{op, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
+  return false;
+}
+
+void RoomService::joinFailed(Conn& c, JoinOp op, JoinFailure code) {
+  c.failedJoins.take(1, now_);
+  queue(c, JoinFailed{op, static_cast<std::uint8_t>(code)});
+}
+
+// ---- records ----
+
+void RoomService::handle(Conn& c, Hello& m) {
+  if (c.state != Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello sent twice");
+  c.appVersion = std::move(m.appVersion);
+  c.nickname = std::move(m.nickname);
+  c.state = Conn::State::Lobby;
+  queue(c, Welcome{});
+}
+
+void RoomService::handle(Conn& c, CreateRoom& m) {
+  if (c.state != Conn::State::Lobby) return fail(c, CloseCode::ProtocolError, "create in the wrong state");
+  if (!joinAllowed(c, JoinOp::Create)) return;
+  const std::string key = roomKey(c.appVersion, m.roomName);
+  if (rooms_.count(key)) return joinFailed(c, JoinOp::Create, JoinFailure::NameTaken);
+  auto room = std::make_unique<Room>();
+  Room& r = *room;
+  r.key = key;
+  r.name = std::move(m.roomName);
+  r.maxPlayers = m.maxPlayers;
+  r.isOpen = m.isOpen;
+  r.isVisible = m.isVisible;
+  r.masterSeat = 1;
+  r.seats[1].emplace().nickname = c.nickname;
+  rooms_.emplace(key, std::move(room));
+  enter(c, r, 1, true, false);
+}
+
+void RoomService::handle(Conn& c, JoinRoom& m) {
+  if (c.state != Conn::State::Lobby) return fail(c, CloseCode::ProtocolError, "join in the wrong state");
+  if (!joinAllowed(c, JoinOp::Join)) return;
+  auto it = rooms_.find(roomKey(c.appVersion, m.roomName));
+  if (it == rooms_.end()) return joinFailed(c, JoinOp::Join, JoinFailure::NoSuchRoom);
+  Room& r = *it->second;
+  if (!r.isOpen) return joinFailed(c, JoinOp::Join, JoinFailure::RoomClosed);
+  int seat = 0, taken = 0;
+  for (int s = 1; s <= kMaxSeats; ++s) {
+    if (r.seats[s]) ++taken;
+    else if (seat == 0) seat = s;
+  }
+  if (taken >= r.maxPlayers || seat == 0) return joinFailed(c, JoinOp::Join, JoinFailure::RoomFull);
+  Member& member = r.seats[seat].emplace();
+  member.nickname = c.nickname;
+  member.conn = c.id;
+  broadcast(r, PlayerEntered{static_cast<std::uint8_t>(seat), c.nickname}, seat);
+  ensureActiveMaster(r, seat);  // a room whose players are all away gets a master again
+  enter(c, r, seat, false, false);
+}
+
+void RoomService::handle(Conn& c, RejoinRoom& m) {
+  if (c.state != Conn::State::Lobby) return fail(c, CloseCode::ProtocolError, "rejoin in the wrong state");
+  if (!joinAllowed(c, JoinOp::Rejoin)) return;
+  auto it = rooms_.find(roomKey(c.appVersion, m.roomName));
+  int seat = 0;
+  if (it != rooms_.end()) {
+    for (int s = 1; s <= kMaxSeats; ++s) {
+      const auto& member = it->second->seats[s];
+      if (member && sameToken(member->token, m.token) && seat == 0) seat = s;
+    }
+  }
+  if (seat == 0) return joinFailed(c, JoinOp::Rejoin, JoinFailure::RejoinRefused);
+  Room& r = *it->second;
+  Member& member = *r.seats[seat];
+  const bool wasAway = member.conn == 0;
+  if (!wasAway) {
+    // The phone came back before the server noticed it had gone: the new connection takes over.
+    const ConnectionId old = member.conn;
+    if (Conn* oldConn = memberConn(r, seat)) {
+      oldConn->state = Conn::State::Lobby;
+      oldConn->room = nullptr;
+      oldConn->seat = 0;
+    }
+    member.conn = 0;
+    closeConn(old, CloseCode::PolicyViolation, "replaced by a new connection", true);
+  }
+  c.nickname = member.nickname;
+  if (wasAway) broadcast(r, PlayerActivity{static_cast<std::uint8_t>(seat), true}, seat);
+  member.conn = c.id;
+  ensureActiveMaster(r, seat);
+  enter(c, r, seat, false, true);
+}
+
+void RoomService::handle(Conn& c, LeaveRoom&) {
+  if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
+  if (c.state == Conn::State::InRoom && c.room) removeMember(*c.room, c.seat);
+  queue(c, LeftRoom{});
+}
+
+void RoomService::handle(Conn& c, SetNickname& m) {
+  if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
+  c.nickname = m.nickname;
+  if (c.state != Conn::State::InRoom) return;
+  c.room->seats[c.seat]->nickname = c.nickname;
+  broadcast(*c.room, NicknameChanged{static_cast<std::uint8_t>(c.seat), c.nickname}, c.seat);
+}
+
+void RoomService::handle(Conn& c, SetProperty& m) {
+  if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
+  if (c.state != Conn::State::InRoom) return;  // nothing to set outside a room
+  auto& props = c.room->seats[c.seat]->properties;
+  auto found = props.begin();
+  while (found != props.end() && found->first != m.key) ++found;
+  if (found == props.end()) {
+    if (props.size() >= kMaxPropertiesPerPlayer) return fail(c, CloseCode::PolicyViolation, "too many properties");
+    props.emplace_back(m.key, m.value);
+  } else {
+    found->second = m.value;
+  }
+  broadcast(*c.room, PropertyChanged{static_cast<std::uint8_t>(c.seat), std::move(m.key), std::move(m.value)}, c.seat);
+}
+
+void RoomService::handle(Conn& c, SetMaster& m) {
+  if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
+  if (c.state != Conn::State::InRoom) return;
+  Room& r = *c.room;
+  // Only the master hands the role on, and only to a player who is here.
+  if (r.masterSeat != c.seat || m.seat == c.seat) return;
+  if (!r.seats[m.seat] || r.seats[m.seat]->conn == 0) return;
+  r.masterSeat = m.seat;
+  broadcast(r, MasterChanged{m.seat}, 0);
+}
+
+void RoomService::handle(Conn& c, SetRoomFlags& m) {
+  if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
+  if (c.state != Conn::State::InRoom || c.room->masterSeat != c.seat) return;
+  c.room->isOpen = m.isOpen;
+  c.room->isVisible = m.isVisible;
+  broadcast(*c.room, RoomFlags{m.isOpen, m.isVisible}, 0);
+}
+
+void RoomService::handle(Conn& c, Instantiate& m) {
+  if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
+  if (c.state != Conn::State::InRoom) return;
+  Room& r = *c.room;
+  Member& self = *r.seats[c.seat];
+  if (self.objectCount >= kMaxObjectsPerPlayer) return fail(c, CloseCode::PolicyViolation, "too many objects");
+  // Identifiers are the server's: the n-th object of seat k is 1000 * k + n. The client names
+  // the identifier it expects so that a disagreement is caught here instead of going unseen.
+  const std::int32_t id = kFirstPlayerObjectId * c.seat + self.objectCount + 1;
+  if (m.objectId != id) return fail(c, CloseCode::ProtocolError, "object id out of sequence");
+  ++self.objectCount;
+  r.objects[id] = Object{static_cast<std::uint8_t>(c.seat), m.templateName, m.x, m.y, m.rotation};
+  broadcast(r, ObjectCreated{id, static_cast<std::uint8_t>(c.seat), std::move(m.templateName), m.x, m.y, m.rotation}, c.seat);
+}
+
+void RoomService::handle(Conn& c, Rpc& m) {
+  if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
+  if (c.state != Conn::State::InRoom) return;
+  Room& r = *c.room;
+  // A call to an object that is gone (its owner left) is dropped, like on the phones.
+  if (m.objectId >= kFirstPlayerObjectId && !r.objects.count(m.objectId)) return;
+  if (m.targetSeat == c.seat) return;  // a call to oneself never leaves the phone
+  RpcCall call{static_cast<std::uint8_t>(c.seat), m.objectId, std::move(m.method), std::move(m.args)};
+  if (m.targetSeat == 0) return broadcast(r, call, c.seat);
+  if (Conn* to = memberConn(r, m.targetSeat)) queue(*to, call);
+}
+
+void RoomService::handle(Conn& c, LoadLevel& m) {
+  if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
+  if (c.state != Conn::State::InRoom || c.room->masterSeat != c.seat) return;
+  c.room->sceneName = m.sceneName;
+  broadcast(*c.room, SceneChanged{std::move(m.sceneName)}, c.seat);
+}
+
+void RoomService::handle(Conn& c, Ping&) {
+  if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
+  queue(c, Pong{});
+}
+
+}  // namespace platform

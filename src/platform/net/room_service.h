@@ -1,0 +1,132 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/join_failure.h"
+#include "platform/net/room_service_config.h"
+#include "platform/net/service_output.h"
+#include "platform/net/token_bucket.h"
+#include "platform/net/wire_message.h"
+
+namespace platform {
+
+// The room service without any sockets: it is fed whole WebSocket messages per connection and
+// the time, and answers through a ServiceOutput. Everything a client sends is checked here:
+// message size, rate, encoding, state, the master-only operations and object ids; the sender
+// of everything it relays is the seat the server knows for that connection.
+// What it queues for a connection leaves as one message per flush().
+class RoomService {
+ public:
+  using RandomBytes = std::function<void(std::uint8_t* out, std::size_t size)>;
+
+  // randomBytes makes rejoin tokens; by default the system's random device.
+  RoomService(RoomServiceConfig config, ServiceOutput& output, RandomBytes randomBytes = {});
+  ~RoomService();
+
+  ConnectionId open(std::int64_t nowMs);
+  void receive(ConnectionId id, const std::uint8_t* data, std::size_t size, std::int64_t nowMs);
+  // The transport lost the connection (the peer went away or a socket error).
+  void closed(ConnectionId id, std::int64_t nowMs);
+  // Heartbeat time-outs and the expiry of lost players' seats.
+  void tick(std::int64_t nowMs);
+  // Hands each connection's queued records to the output as one message.
+  void flush();
+  // Closes every connection (server shutdown).
+  void closeAll(CloseCode code, const std::string& reason);
+
+  void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+  std::size_t connectionCount() const { return conns_.size(); }
+  std::size_t roomCount() const { return rooms_.size(); }
+  const RoomServiceConfig& config() const { return config_; }
+
+ private:
+  struct Member {
+    ConnectionId conn = 0;  // 0 while the player is away
+    std::string nickname;
+    std::vector<wire::Property> properties;
+    wire::RejoinToken token{};
+    int objectCount = 0;
+    std::int64_t awaySinceMs = 0;
+  };
+  struct Object {
+    std::uint8_t ownerSeat = 0;
+    std::string templateName;
+    float x = 0, y = 0, rotation = 0;
+  };
+  struct Room {
+    std::string key, name;
+    std::uint8_t maxPlayers = wire::kMaxSeats;
+    bool isOpen = true, isVisible = true;
+    int masterSeat = 0;
+    std::string sceneName;
+    std::array<std::optional<Member>, wire::kMaxSeats + 1> seats;  // by seat number, 0 unused
+    std::map<std::int32_t, Object> objects;
+  };
+  struct Conn {
+    enum class State { AwaitHello, Lobby, InRoom };
+    ConnectionId id = 0;
+    State state = State::AwaitHello;
+    std::string appVersion, nickname;
+    Room* room = nullptr;
+    int seat = 0;
+    std::int64_t lastReceiveMs = 0;
+    TokenBucket messages, records, bytes, failedJoins;
+    std::vector<std::uint8_t> pending;  // queued records, with the message header
+    bool dirty = false;
+    bool doomed = false;  // a record broke the rules; closed after the current record
+    CloseCode doomCode = CloseCode::ProtocolError;
+    std::string doomReason;
+  };
+
+  void handle(Conn& c, wire::Hello& m);
+  void handle(Conn& c, wire::CreateRoom& m);
+  void handle(Conn& c, wire::JoinRoom& m);
+  void handle(Conn& c, wire::RejoinRoom& m);
+  void handle(Conn& c, wire::LeaveRoom& m);
+  void handle(Conn& c, wire::SetNickname& m);
+  void handle(Conn& c, wire::SetProperty& m);
+  void handle(Conn& c, wire::SetMaster& m);
+  void handle(Conn& c, wire::SetRoomFlags& m);
+  void handle(Conn& c, wire::Instantiate& m);
+  void handle(Conn& c, wire::Rpc& m);
+  void handle(Conn& c, wire::LoadLevel& m);
+  void handle(Conn& c, wire::Ping& m);
+
+  void fail(Conn& c, CloseCode code, std::string reason);
+  void closeConn(ConnectionId id, CloseCode code, const std::string& reason, bool tellOutput);
+  void queue(Conn& c, const wire::ServerRecord& record);
+  void queueBytes(Conn& c, const std::uint8_t* data, std::size_t size);
+  void broadcast(Room& r, const wire::ServerRecord& record, int exceptSeat);
+  Conn* memberConn(Room& r, int seat);
+
+  bool joinAllowed(Conn& c, wire::JoinOp op);
+  void joinFailed(Conn& c, wire::JoinOp op, JoinFailure code);
+  void enter(Conn& c, Room& r, int seat, bool created, bool rejoined);
+  void removeMember(Room& r, int seat);
+  void deactivateMember(Room& r, int seat);
+  int pickMaster(const Room& r) const;
+  void ensureActiveMaster(Room& r, int exceptSeat);
+  wire::RejoinToken makeToken();
+  static std::string roomKey(const std::string& appVersion, const std::string& name);
+
+  RoomServiceConfig config_;
+  ServiceOutput& output_;
+  RandomBytes randomBytes_;
+  std::function<void(const std::string&)> log_;
+  std::unordered_map<ConnectionId, Conn> conns_;
+  std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+  std::vector<ConnectionId> dirty_;
+  std::vector<wire::ClientRecord> records_;
+  std::vector<std::uint8_t> scratch_;
+  ConnectionId nextId_ = 1;
+  std::int64_t now_ = 0;
+};
+
+}  // namespace platform

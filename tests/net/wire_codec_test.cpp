@@ -1,0 +1,229 @@
+#include "platform/net/wire_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/net/wire_text.h"
+
+namespace {
+
+using namespace platform;
+using namespace platform::wire;
+using Bytes = std::vector<std::uint8_t>;
+
+// Hand-made records, to reach what the encoder never writes.
+struct Raw {
+  Bytes b;
+  Raw& u8(int v) { b.push_back(static_cast<std::uint8_t>(v)); return *this; }
+  Raw& u16(int v) { u8(v & 0xFF); return u8((v >> 8) & 0xFF); }
+  Raw& i32(std::int32_t v) { for (int s = 0; s < 32; s += 8) u8((static_cast<std::uint32_t>(v) >> s) & 0xFF); return *this; }
+  Raw& f32(float f) { std::uint32_t u; std::memcpy(&u, &f, 4); return i32(static_cast<std::int32_t>(u)); }
+  Raw& str(const std::string& s) { u16(static_cast<int>(s.size())); b.insert(b.end(), s.begin(), s.end()); return *this; }
+};
+
+Bytes message(std::initializer_list<std::pair<int, Bytes>> records) {
+  Bytes m{kMagic, kProtocolVersion};
+  for (const auto& [kind, payload] : records) {
+    m.push_back(static_cast<std::uint8_t>(kind));
+    m.push_back(static_cast<std::uint8_t>(payload.size() & 0xFF));
+    m.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
+    m.insert(m.end(), payload.begin(), payload.end());
+  }
+  return m;
+}
+
+constexpr int kHello = kFirstClientKind + 0, kCreate = kFirstClientKind + 1, kJoin = kFirstClientKind + 2,
+              kSetProperty = kFirstClientKind + 6, kSetMaster = kFirstClientKind + 7,
+              kInstantiate = kFirstClientKind + 9, kRpc = kFirstClientKind + 10, kPing = kFirstClientKind + 12;
+constexpr int kPlayerPresent = kFirstServerKind + 2;
+
+DecodeError decodeClient(const Bytes& m) {
+  std::vector<ClientRecord> out;
+  const DecodeError e = WireCodec::decode(m.data(), m.size(), out);
+  if (e != DecodeError::None) {
+    EXPECT_TRUE(out.empty()) << "a rejected message must yield nothing";
+  }
+  return e;
+}
+
+Bytes rpcWithArgs(int count, const std::string& each = "") {
+  Raw r;
+  r.i32(1001).u8(0).str("CardCounter").u8(count);
+  for (int i = 0; i < count; ++i) {
+    if (each.empty()) r.u8(0).i32(i);
+    else r.u8(1).str(each);
+  }
+  return r.b;
+}
+
+TEST(WireCodec, EveryClientRecordSurvivesTheRoundTrip) {
+  const std::vector<ClientRecord> records = {
+      Hello{"1.0.3", "Ayşe"},
+      CreateRoom{"12345", 4, false, true},
+      JoinRoom{" 12345 "},
+      RejoinRoom{"12345", RejoinToken{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+      LeaveRoom{},
+      SetNickname{""},
+      SetProperty{"player", std::string("P2")},
+      SetProperty{"RandomNumber", std::int32_t{-7}},
+      SetMaster{5},
+      SetRoomFlags{false, false},
+      Instantiate{2001, "Player", -1.5f, 2.25f, 90.f},
+      Rpc{1001, 3, "GoMiddle", {std::string("Heart"), std::int32_t{1001}, std::int32_t{INT32_MIN}}},
+      LoadLevel{"OnlineBaby"},
+      Ping{},
+  };
+  Bytes m;
+  WireCodec::beginMessage(m);
+  for (const auto& r : records) WireCodec::encode(r, m);
+  std::vector<ClientRecord> out;
+  ASSERT_EQ(WireCodec::decode(m.data(), m.size(), out), DecodeError::None);
+  EXPECT_EQ(out, records);
+}
+
+TEST(WireCodec, EveryServerRecordSurvivesTheRoundTrip) {
+  RoomEntered entered;
+  entered.created = true;
+  entered.roomName = "99998";
+  entered.maxPlayers = 3;
+  entered.yourSeat = 2;
+  entered.masterSeat = 1;
+  entered.token[15] = 0xFF;
+  entered.nextObjectIndex = 1;
+  entered.sceneName = "OnlineBaby";
+  const std::vector<ServerRecord> records = {
+      Welcome{},
+      entered,
+      PlayerPresent{3, "Bob", false, {{"player", std::string("P3")}, {"RandomNumber", std::int32_t{4}}}},
+      ObjectPresent{3001, 3, "Player", 0, 0, 0},
+      RoomReady{},
+      JoinFailed{JoinOp::Rejoin, 5},
+      PlayerEntered{4, "Cem"},
+      PlayerLeft{1, 2},
+      PlayerActivity{2, false},
+      MasterChanged{4},
+      PropertyChanged{2, "player", std::string("P2")},
+      NicknameChanged{2, "Bo"},
+      ObjectCreated{2001, 2, "Player", 1, 2, 3},
+      RpcCall{2, 7, "Message", {std::string("Hi!"), std::int32_t{2001}}},
+      SceneChanged{"MainMenu"},
+      RoomFlags{false, true},
+      Pong{},
+      LeftRoom{},
+  };
+  Bytes m;
+  WireCodec::beginMessage(m);
+  for (const auto& r : records) WireCodec::encode(r, m);
+  std::vector<ServerRecord> out;
+  ASSERT_EQ(WireCodec::decode(m.data(), m.size(), out), DecodeError::None);
+  EXPECT_EQ(out, records);
+}
+
+TEST(WireCodec, RecordsOnlyDecodeInTheirOwnDirection) {
+  Bytes m;
+  WireCodec::beginMessage(m);
+  WireCodec::encode(ClientRecord{Ping{}}, m);
+  std::vector<ServerRecord> asServer;
+  EXPECT_EQ(WireCodec::decode(m.data(), m.size(), asServer), DecodeError::UnknownKind);
+
+  Bytes s;
+  WireCodec::beginMessage(s);
+  WireCodec::encode(ServerRecord{Pong{}}, s);
+  EXPECT_EQ(decodeClient(s), DecodeError::UnknownKind);
+}
+
+TEST(WireCodec, LimitsAreInclusive) {
+  EXPECT_EQ(decodeClient(message({{kJoin, Raw().str(std::string(kMaxRoomNameBytes, '9')).b}})), DecodeError::None);
+  EXPECT_EQ(decodeClient(message({{kRpc, rpcWithArgs(kMaxRpcArgs)}})), DecodeError::None);
+  EXPECT_EQ(decodeClient(message({{kRpc, rpcWithArgs(1, std::string(kMaxStringArgBytes, 'x'))}})), DecodeError::None);
+  Bytes many{kMagic, kProtocolVersion};
+  for (std::size_t i = 0; i < kMaxRecordsPerMessage; ++i) many.insert(many.end(), {kPing, 0, 0});
+  EXPECT_EQ(decodeClient(many), DecodeError::None);
+}
+
+struct Rejection {
+  const char* what;
+  Bytes message;
+  DecodeError expected;
+};
+
+TEST(WireCodec, RejectsEveryKindOfBadMessage) {
+  Bytes tooMany{kMagic, kProtocolVersion};
+  for (std::size_t i = 0; i <= kMaxRecordsPerMessage; ++i) tooMany.insert(tooMany.end(), {kPing, 0, 0});
+  Bytes huge(kMaxClientMessageBytes + 1, 0);
+  huge[0] = kMagic;
+  huge[1] = kProtocolVersion;
+  Bytes cutShort = message({{kJoin, Raw().str("12345").b}});
+  cutShort.pop_back();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+
+  const std::vector<Rejection> cases = {
+      {"nothing at all", {}, DecodeError::BadHeader},
+      {"wrong magic", {0x51, kProtocolVersion, kPing, 0, 0}, DecodeError::BadHeader},
+      {"other protocol version", {kMagic, 2, kPing, 0, 0}, DecodeError::UnsupportedVersion},
+      {"header only", {kMagic, kProtocolVersion}, DecodeError::EmptyMessage},
+      {"too large", huge, DecodeError::MessageTooLarge},
+      {"too many records", tooMany, DecodeError::TooManyRecords},
+      {"record header cut", {kMagic, kProtocolVersion, kPing, 0}, DecodeError::Truncated},
+      {"payload cut", cutShort, DecodeError::Truncated},
+      {"kind zero", message({{0, {}}}), DecodeError::UnknownKind},
+      {"kind past the last", message({{kPing + 1, {}}}), DecodeError::UnknownKind},
+      {"junk after the fields", message({{kPing, {0}}}), DecodeError::LengthMismatch},
+      {"fields past the length", message({{kHello, Raw().u16(5).b}}), DecodeError::LengthMismatch},
+      {"room name too long", message({{kJoin, Raw().str(std::string(kMaxRoomNameBytes + 1, '1')).b}}), DecodeError::StringTooLong},
+      {"string arg too long", message({{kRpc, rpcWithArgs(1, std::string(kMaxStringArgBytes + 1, 'x'))}}), DecodeError::StringTooLong},
+      {"empty room name", message({{kJoin, Raw().str("").b}}), DecodeError::EmptyName},
+      {"empty app version", message({{kHello, Raw().str("").str("Ann").b}}), DecodeError::EmptyName},
+      {"broken UTF-8", message({{kJoin, Raw().str("\xC3\x28").b}}), DecodeError::BadUtf8},
+      {"control byte in a name", message({{kJoin, Raw().str("123\n45").b}}), DecodeError::BadName},
+      {"NUL in a nickname", message({{kHello, Raw().str("1.0").str(std::string("A\0B", 3)).b}}), DecodeError::BadName},
+      {"flag of 2", message({{kCreate, Raw().str("1").u8(5).u8(2).u8(1).b}}), DecodeError::BadFlag},
+      {"unknown value type", message({{kSetProperty, Raw().str("player").u8(7).i32(1).b}}), DecodeError::BadValueType},
+      {"17 arguments", message({{kRpc, rpcWithArgs(kMaxRpcArgs + 1)}}), DecodeError::TooManyArgs},
+      {"room of 0", message({{kCreate, Raw().str("1").u8(0).u8(1).u8(1).b}}), DecodeError::OutOfRange},
+      {"room of 6", message({{kCreate, Raw().str("1").u8(6).u8(1).u8(1).b}}), DecodeError::OutOfRange},
+      {"master seat 6", message({{kSetMaster, Raw().u8(6).b}}), DecodeError::OutOfRange},
+      {"call to seat 6", message({{kRpc, Raw().i32(1001).u8(6).str("M").u8(0).b}}), DecodeError::OutOfRange},
+      {"object id 0", message({{kRpc, Raw().i32(0).u8(0).str("M").u8(0).b}}), DecodeError::OutOfRange},
+      {"NaN position", message({{kInstantiate, Raw().i32(1001).str("Player").f32(nan).f32(0).f32(0).b}}), DecodeError::NotFinite},
+      {"infinite rotation", message({{kInstantiate, Raw().i32(1001).str("Player").f32(0).f32(0).f32(inf).b}}), DecodeError::NotFinite},
+      {"good record then a bad one", message({{kPing, {}}, {kJoin, Raw().str("").b}}), DecodeError::EmptyName},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decodeClient(c.message), c.expected) << c.what;
+}
+
+TEST(WireCodec, RejectsTooManyPropertiesFromTheServer) {
+  Raw r;
+  r.u8(1).str("Ann").u8(1).u8(kMaxPropertiesPerPlayer + 1);
+  for (std::size_t i = 0; i <= kMaxPropertiesPerPlayer; ++i) r.str("k" + std::to_string(i)).u8(0).i32(1);
+  const Bytes m = message({{kPlayerPresent, r.b}});
+  std::vector<ServerRecord> out;
+  EXPECT_EQ(WireCodec::decode(m.data(), m.size(), out), DecodeError::TooManyProperties);
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(WireText, Utf8Validation) {
+  struct Case { std::string text; bool valid; };
+  const std::vector<Case> cases = {
+      {"", true}, {"P1", true}, {"Ay\xC5\x9F" "e", true}, {"\xE2\x82\xAC", true}, {"\xF0\x9F\x83\x8F", true},
+      {"\x80", false},                 // continuation first
+      {"\xC0\xAF", false},             // overlong slash
+      {"\xE0\x80\xAF", false},         // overlong three bytes
+      {"\xED\xA0\x80", false},         // surrogate
+      {"\xF4\x90\x80\x80", false},     // above U+10FFFF
+      {"\xE2\x82", false},             // cut short
+      {"\xC3\x28", false},             // bad continuation
+  };
+  for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
+  EXPECT_TRUE(isValidName(" 12345 ", kMaxRoomNameBytes, false));
+  EXPECT_FALSE(isValidName("a\x7F", 10, false));
+  EXPECT_FALSE(isValidName("", 10, false));
+  EXPECT_TRUE(isValidName("", 10, true));
+  EXPECT_TRUE(isValidText("line\nbreak", 20));
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Request targets to files: only what lies under the web root, whatever the target says.
+#include "static_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "content_type.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using server::StaticFiles;
+
+// root/ index.html, app.wasm, game.mjs, sub/index.html, sub/deep.svg, inside -> sub/deep.svg,
+// escape -> ../secret.txt, escapedir -> .. ; and secret.txt beside the root.
+class StaticFilesTest : public ::testing::Test {
+ protected:
+  StaticFilesTest() {
+    base = fs::temp_directory_path() / ("pilorin_static_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    root = base / "root";
+    fs::create_directories(root / "sub");
+    write(root / "index.html");
+    write(root / "app.wasm");
+    write(root / "game.mjs");
+    write(root / "sub" / "index.html");
+    write(root / "sub" / "deep.svg");
+    write(base / "secret.txt");
+    fs::create_symlink(root / "sub" / "deep.svg", root / "inside.svg");
+    fs::create_symlink(base / "secret.txt", root / "escape.txt");
+    fs::create_symlink(base, root / "escapedir");
+  }
+  ~StaticFilesTest() override { fs::remove_all(base); }
+  static void write(const fs::path& p) { std::ofstream(p) << "x"; }
+  fs::path base, root;
+};
+
+TEST_F(StaticFilesTest, OnlyFilesUnderTheRootAreServed) {
+  const StaticFiles files(root.string());
+  struct Case { std::string target; int status; const char* file; };
+  const std::vector<Case> cases = {
+      {"/", 200, "index.html"},
+      {"/index.html", 200, "index.html"},
+      {"/index.html?v=3#top", 200, "index.html"},
+      {"/app.wasm", 200, "app.wasm"},
+      {"/sub/", 200, "sub/index.html"},
+      {"/sub", 200, "sub/index.html"},
+      {"//sub//deep.svg", 200, "sub/deep.svg"},
+      {"/s%75b/deep.svg", 200, "sub/deep.svg"},
+      {"/inside.svg", 200, "sub/deep.svg"},
+      {"/missing.png", 404, nullptr},
+      {"/../secret.txt", 400, nullptr},
+      {"/sub/../../secret.txt", 400, nullptr},
+      {"/%2e%2e/secret.txt", 400, nullptr},
+      {"/%2E%2E/secret.txt", 400, nullptr},
+      {"/.%2e/secret.txt", 400, nullptr},
+      {"/./index.html", 400, nullptr},
+      {"/..%2fsecret.txt", 400, nullptr},
+      {"/sub%2fdeep.svg", 400, nullptr},
+      {"/sub%2Fdeep.svg", 400, nullptr},
+      {"/%2fetc/passwd", 400, nullptr},
+      {"/..\\secret.txt", 400, nullptr},
+      {"/sub%5cdeep.svg", 400, nullptr},
+      {"/index.html%00.png", 400, nullptr},
+      {std::string("/index.html\0.png", 16), 400, nullptr},
+      {"/index%0a.html", 400, nullptr},
+      {"/bad%zzescape", 400, nullptr},
+      {"/cut%2", 400, nullptr},
+      {"http://127.0.0.1/index.html", 400, nullptr},
+      {"index.html", 400, nullptr},
+      {"*", 400, nullptr},
+      {"", 400, nullptr},
+      {"/" + std::string(StaticFiles::kMaxTargetBytes, 'a'), 414, nullptr},
+      {"/" + std::string(StaticFiles::kMaxSegmentBytes + 1, 'a'), 400, nullptr},
+      {"/escape.txt", 404, nullptr},
+      {"/escapedir/secret.txt", 404, nullptr},
+      {"/escapedir/root/index.html", 200, "index.html"},
+  };
+  const std::string realRoot = fs::canonical(root).string();
+  for (const auto& c : cases) {
+    const auto r = files.resolve(c.target);
+    EXPECT_EQ(r.status, c.status) << c.target;
+    if (c.file) {
+      EXPECT_EQ(r.path, realRoot + "/" + c.file) << c.target;
+    }
+    if (c.status != 200) {
+      EXPECT_TRUE(r.path.empty()) << c.target;
+    }
+  }
+}
+
+TEST_F(StaticFilesTest, NoRootServesNothing) {
+  const StaticFiles none("");
+  EXPECT_EQ(none.resolve("/index.html").status, 404);
+  const StaticFiles notADir((root / "index.html").string());
+  EXPECT_TRUE(notADir.root().empty());
+}
+
+TEST(ContentTypes, ByExtension) {
+  struct Case { const char* name; const char* type; const char* cache; };
+  const std::vector<Case> cases = {
+      {"index.html", "text/html; charset=utf-8", "no-cache"},
+      {"pilorin.wasm", "application/wasm", "public, max-age=3600"},
+      {"pilorin.js", "text/javascript; charset=utf-8", "public, max-age=3600"},
+      {"net_socket.mjs", "text/javascript; charset=utf-8", "public, max-age=3600"},
+      {"style.CSS", "text/css; charset=utf-8", "public, max-age=3600"},
+      {"cards/AH.svg", "image/svg+xml", "public, max-age=3600"},
+      {"put.wav", "audio/wav", "public, max-age=3600"},
+      {"icon.png", "image/png", "public, max-age=3600"},
+      {"manifest.webmanifest", "application/manifest+json", "no-cache"},
+      {"data.json", "application/json", "public, max-age=3600"},
+      {"version.txt", "text/plain; charset=utf-8", "no-cache"},
+      {"blob", "application/octet-stream", "public, max-age=3600"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(server::contentTypeFor(c.name), c.type) << c.name;
+    EXPECT_EQ(server::cacheControlFor(c.name), c.cache) << c.name;
+  }
+}
+
+}  // namespace
