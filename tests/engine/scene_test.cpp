@@ -152,6 +152,15 @@ TEST(Scene, InstancesPublishedByDestroyedComponentsAreWithdrawn) {
   EXPECT_EQ(t.app.instance<Probe>(), nullptr);
 }
 
+TEST(Scene, ScenesAddedAfterALoadRequestDoNotDisturbIt) {
+  TwoScenes t;
+  t.app.loadScene("Beta");
+  for (int i = 0; i < 100; ++i) t.app.scenes().add("Extra" + std::to_string(i), 10 + i, nullptr);
+  t.app.frame(0.1f);
+  EXPECT_EQ(t.app.activeScene().name, "Beta");
+  EXPECT_NE(t.app.find("BetaThing"), nullptr);
+}
+
 TEST(Scene, ReloadingTheSameSceneBuildsItAfresh) {
   TwoScenes t;
   t.app.loadScene("Alpha");

@@ -106,4 +106,15 @@ TEST(Animator, AdvancesOnTheScaledClockOnlyWhileShown) {
   EXPECT_EQ(a.currentState(), "B");
 }
 
+TEST(Animator, AnUnscaledAnimatorRunsWhileTheClockIsFrozen) {
+  App app;
+  auto& a = app.create("banner").addAnimator();
+  a.addState({"Show", 1.0f, "Shown", {}});
+  a.addState({"Shown", 0, "", {}});
+  a.unscaledTime = true;
+  app.setTimeScale(0);
+  enginetest::run(app, 1.1);
+  EXPECT_EQ(a.currentState(), "Shown");
+}
+
 }  // namespace

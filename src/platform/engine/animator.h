@@ -60,7 +60,9 @@ class Animator {
   // Advances by `dt` game seconds: takes triggered transitions, then timed ones.
   void advance(float dt);
   AnimPose pose() const;  // the combined look of all layers
+  int layerCount() const { return static_cast<int>(layers_.size()); }
   bool enabled = true;
+  bool unscaledTime = false;  // runs on while the game clock is frozen (pause menus, banners)
 
  private:
   struct Layer {

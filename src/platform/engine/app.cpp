@@ -260,8 +260,10 @@ void App::requestLoad(const SceneInfo* info, std::string_view what, bool async) 
     log(line);
     return;
   }
-  pendingScene_ = info;
-  if (!async) pendingAsync_.reset();
+  if (async) return;
+  pendingScene_ = *info;
+  pendingAsync_.reset();
+  asyncScene_.reset();
 }
 
 void App::loadScene(std::string_view name) { requestLoad(scenes_.find(name), name, false); }
@@ -277,8 +279,8 @@ std::shared_ptr<SceneLoad> App::loadSceneAsync(std::string_view name) {
   if (info) {
     pendingAsync_ = load;
     asyncFrames_ = 0;
-    pendingScene_ = nullptr;
-    asyncScene_ = info;
+    pendingScene_.reset();
+    asyncScene_ = *info;
   }
   return load;
 }
@@ -299,20 +301,21 @@ void App::unloadScene() {
 }
 
 void App::applySceneLoad() {
-  const SceneInfo* info = pendingScene_;
-  if (!info && pendingAsync_) {
+  std::optional<SceneInfo> info;
+  if (pendingScene_) {
+    info.swap(pendingScene_);
+  } else if (pendingAsync_) {
     ++asyncFrames_;
     pendingAsync_->progress = std::min(1.0f, static_cast<float>(asyncFrames_) / kAsyncLoadFrames);
-    if (asyncFrames_ >= kAsyncLoadFrames) info = asyncScene_;
+    if (asyncFrames_ >= kAsyncLoadFrames) info.swap(asyncScene_);
   }
   if (!info) return;
-  pendingScene_ = nullptr;
   if (pendingAsync_) {
     pendingAsync_->progress = 1;
     pendingAsync_->isDone = true;
     pendingAsync_.reset();
   }
-  asyncScene_ = nullptr;
+  asyncScene_.reset();
   unloadScene();
   active_.name = info->name;
   active_.buildIndex = info->buildIndex;
@@ -379,8 +382,10 @@ void App::frame(float dt) {
   runUpdates();
   scheduler_.resumeDue();
 
-  for (std::size_t i = 0; i < animated_.size(); ++i)
-    if (animated_[i]->shown_) animated_[i]->animator_->advance(clock_.deltaTime);
+  for (std::size_t i = 0; i < animated_.size(); ++i) {
+    Animator& a = *animated_[i]->animator_;
+    if (animated_[i]->shown_) a.advance(a.unscaledTime ? clock_.unscaledDeltaTime : clock_.deltaTime);
+  }
   for (std::size_t i = 0; i < audible_.size(); ++i) audible_[i]->audio_->advance(clock_.unscaledDeltaTime);
 
   applyDestroys();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -217,9 +218,10 @@ class App {
 
   SceneList scenes_;
   ActiveScene active_;
-  const SceneInfo* pendingScene_ = nullptr;
+  // Copies, so the scene list may grow between a request and the end of the frame.
+  std::optional<SceneInfo> pendingScene_;
   std::shared_ptr<SceneLoad> pendingAsync_;
-  const SceneInfo* asyncScene_ = nullptr;
+  std::optional<SceneInfo> asyncScene_;
   int asyncFrames_ = 0;
 
   DisplayList display_;

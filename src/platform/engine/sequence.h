@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -130,8 +131,12 @@ struct NextFrame {
 // Waits `seconds` on the scaled game clock (at least until the next frame).
 inline WaitSeconds wait(double seconds) { return {seconds}; }
 // Waits until `pred()` holds; goes straight on if it already does. Checked once per frame.
+// The condition must own nothing (capture `this`, pointers or plain values): g++ 12 destroys
+// the awaiter of a sequence ended at this wait twice, which is harmless only for such types.
 template <class Pred>
 WaitUntil<Pred> waitUntil(Pred pred) {
+  static_assert(std::is_trivially_destructible_v<Pred>,
+                "waitUntil: capture pointers or plain values, not owning objects");
   return {std::move(pred)};
 }
 inline NextFrame nextFrame() { return {}; }

@@ -1,0 +1,552 @@
+#include "scenes/table_scene.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/prefs_store.h"
+#include "profile/keys.h"
+#include "scenes/banner_presentation.h"
+#include "scenes/fit_to_screen.h"
+#include "scenes/state_mirror.h"
+#include "scenes/ui_kit.h"
+#include "services/me_enable.h"
+#include "services/sound_manager.h"
+#include "table/ai_turn.h"
+#include "table/buttons_script.h"
+#include "table/cards_left_per_player.h"
+#include "table/close_it.h"
+#include "table/game_manager.h"
+#include "table/give_names_to_orphans.h"
+#include "table/panel_opener.h"
+#include "table/plate.h"
+#include "table/timer.h"
+#include "table/trigger.h"
+#include "table/turn_manager.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::GameObject;
+using engine::ObjectRef;
+using engine::TweenKind;
+using engine::Vec2;
+using ui::centered;
+using ui::state;
+
+constexpr const char* kRanks[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+constexpr const char* kSuits[4] = {"S", "H", "D", "C"};
+constexpr int kAvatarCount = 12;
+constexpr const char* kCloths[4] = {"cloth_blue", "cloth_yellow", "cloth_violet", "cloth_green"};
+
+// Where things sit on the table, in the table's own pixels (origin at its centre). Computer
+// seats go round the cloth clockwise from the player's left; seats that do not play keep
+// the five-seat places.
+struct Layout {
+  Vec2 design;
+  Vec2 player;
+  std::array<Vec2, 4> ai;
+  Vec2 middle;
+  Vec2 dealer;
+  Vec2 seatSize;
+  Vec2 aiSize;
+};
+
+Layout layoutFor(const engine::Screen& screen, int n) {
+  Layout l;
+  if (screen.width > screen.height) {
+    l.design = {600, 340};
+    l.player = {0, 105};
+    l.middle = {0, -2};
+    l.dealer = {-110, -4};
+    l.seatSize = {150, 130};
+    l.aiSize = {100, 130};
+    switch (n) {
+      case 2: l.ai = {{{0, -105}, {-110, -105}, {110, -105}, {230, 30}}}; break;
+      case 3: l.ai = {{{-170, -85}, {170, -85}, {110, -105}, {230, 30}}}; break;
+      case 4: l.ai = {{{-220, 20}, {0, -105}, {220, 20}, {230, 30}}}; break;
+      default: l.ai = {{{-230, 30}, {-110, -105}, {110, -105}, {230, 30}}}; break;
+    }
+  } else {
+    l.design = {360, 600};
+    l.player = {0, 205};
+    l.middle = {0, 10};
+    l.dealer = {-115, 10};
+    l.seatSize = {150, 170};
+    l.aiSize = {100, 140};
+    switch (n) {
+      case 2: l.ai = {{{0, -215}, {-75, -215}, {75, -215}, {115, -40}}}; break;
+      case 3: l.ai = {{{-95, -205}, {95, -205}, {75, -215}, {115, -40}}}; break;
+      case 4: l.ai = {{{-115, -60}, {0, -215}, {115, -60}, {115, -40}}}; break;
+      default: l.ai = {{{-115, -40}, {-75, -215}, {75, -215}, {115, -40}}}; break;
+    }
+  }
+  return l;
+}
+
+GameObject& iconButton(engine::App& app, GameObject* parent, std::string name, std::string caption,
+                       std::string picture, const engine::Transform& t) {
+  GameObject& o = ui::image(app, parent, std::move(name), std::move(picture), t);
+  o.addButton();
+  ui::label(app, &o, "Label", std::move(caption), 10,
+            ui::at({0.5f, 1}, {0, 1}, {t.size.x + 16, 12}, {0.5f, 0}));
+  return o;
+}
+
+engine::AnimState flight(std::string name, float seconds, std::string next, Vec2 delta) {
+  return state(std::move(name), seconds, std::move(next), TweenKind::Move, {0, 0}, delta);
+}
+
+// A card image that flies when its seat's animator enters `flyState`: `flySeconds` to the
+// middle, then it rests there for `restSeconds` and fades out. Invisible in between.
+void addFlight(GameObject& card, const std::string& flyState, float flySeconds, float restSeconds, Vec2 delta) {
+  engine::Animator& a = card.addAnimator();
+  a.addState(state("Idle", 0));
+  a.addState(flight(flyState, flySeconds, "Landed", delta));
+  a.addState(state("Landed", restSeconds, "Idle", TweenKind::Move, delta, delta));
+  const int fade = a.addLayer();
+  a.addState(state("Idle", 0, {}, TweenKind::Fade, {0, 0}, {0, 0}), fade);
+  a.addState(state(flyState, flySeconds, "Landed", TweenKind::Fade, {1, 0}, {1, 0}), fade);
+  a.addState(state("Landed", restSeconds, "Idle", TweenKind::Fade, {1, 0}, {1, 0}), fade);
+}
+
+// A short scale pop on trigger `trigger`.
+void addPop(GameObject& o, const std::string& trigger, float from, float seconds) {
+  engine::Animator& a = o.addAnimator();
+  a.addState(state("Idle", 0));
+  a.addState(state(trigger, seconds, "Idle", TweenKind::Scale, {from, from}, {1, 1}));
+  ui::onTrigger(a, trigger, trigger);
+}
+
+struct Seat {
+  GameObject* seat = nullptr;
+  GameObject* name = nullptr;
+  GameObject* wins = nullptr;
+  GameObject* card = nullptr;        // the computer seat's moving card
+  GameObject* cardOnPlate = nullptr;
+  GameObject* useme = nullptr;
+  GameObject* count = nullptr;       // cards-left label
+  GameObject* putButton = nullptr;   // computer seats only
+  GameObject* cover = nullptr;       // computer seats only
+  std::vector<ObjectRef> avatars;
+};
+
+// The avatar pictures of a seat, all hidden; the seat's component shows one.
+std::vector<ObjectRef> addAvatars(engine::App& app, GameObject& info, Vec2 at, float size, bool tagged) {
+  std::vector<ObjectRef> out;
+  ui::image(app, &info, "AvatarRing", "button_round", centered(at, {size + 6, size + 6}));
+  for (int k = 0; k < kAvatarCount; ++k) {
+    GameObject& a = ui::image(app, &info, "avatar_" + std::to_string(k), "avatar_" + std::to_string(k),
+                              centered(at, {size, size}));
+    if (tagged) a.setTag("Avatar");
+    a.setActive(false);
+    out.emplace_back(&a);
+  }
+  return out;
+}
+
+// Player → Info → Badge → Plaque → Name / Wins; Player → CardSpot → plate card and flying card.
+Seat buildPlayerSeat(engine::App& app, GameObject* board, const Layout& l) {
+  Seat s;
+  GameObject& seat = ui::box(app, board, "Player", centered(l.player, l.seatSize));
+  seat.setTag("Player");
+  s.seat = &seat;
+  GameObject& info = ui::box(app, &seat, "Info", centered({0, -42}, {l.seatSize.x, 86}));
+  GameObject& badge = ui::image(app, &info, "Badge", "panel", centered({0, 28}, {l.seatSize.x, 32}));
+  GameObject& plaque = ui::box(app, &badge, "Plaque", engine::Transform::stretch());
+  s.name = &ui::label(app, &plaque, "Name", "", 14, centered({0, -7}, {l.seatSize.x, 16}), true);
+  s.wins = &ui::label(app, &plaque, "Wins", "", 11, centered({0, 8}, {l.seatSize.x, 14}));
+  s.avatars = addAvatars(app, info, {0, -16}, 50, true);
+  ui::image(app, &info, "PlayerFrame", "frame_default", centered({0, -16}, {62, 62}));
+
+  GameObject& spot = ui::box(app, &seat, "CardSpot", centered({0, 42}, {60, 84}));
+  s.cardOnPlate = &ui::image(app, &spot, "CardOnPlate", "card_back", engine::Transform::stretch());
+  addPop(*s.cardOnPlate, "Done", 0.85f, 0.25f);
+  s.cardOnPlate->setActive(false);
+  s.useme = &ui::image(app, &spot, "FlyingCard", "card_back", engine::Transform::stretch());
+  const Vec2 spotAt = l.player + Vec2{0, 42};
+  addFlight(*s.useme, "Middle", 0.5f, 0.5f, l.middle - spotAt);
+
+  GameObject& left = ui::image(app, &seat, "CardsLeft", "panel", centered({56, 42}, {38, 26}));
+  addPop(left, "Count", 1.3f, 0.3f);
+  s.count = &ui::label(app, &left, "Count", "0", 14, engine::Transform::stretch(), true);
+
+  engine::Animator& a = seat.addAnimator();
+  a.addState(state("Idle", 0));
+  a.addState(state("Middle", 1.0f, "Idle"));
+  ui::onTrigger(a, "Middle", "Middle");
+  return s;
+}
+
+// AIk → Info → Badge → Plaque → Name; AIk → CardSpot → Card (the moving card) and the seat's
+// face-down stack.
+Seat buildComputerSeat(engine::App& app, GameObject* board, const Layout& l, int k) {
+  Seat s;
+  const std::string seatName = "AI" + std::to_string(k);
+  const Vec2 at = l.ai[static_cast<std::size_t>(k - 1)];
+  GameObject& seat = ui::box(app, board, seatName, centered(at, l.aiSize));
+  s.seat = &seat;
+  GameObject& info = ui::box(app, &seat, "Info", centered({0, -36}, {l.aiSize.x, 68}));
+  GameObject& badge = ui::image(app, &info, "Badge", "panel", centered({0, 24}, {l.aiSize.x, 20}));
+  GameObject& plaque = ui::box(app, &badge, "Plaque", engine::Transform::stretch());
+  s.name = &ui::label(app, &plaque, "Name", seatName, 13, engine::Transform::stretch(), true);
+  s.avatars = addAvatars(app, info, {0, -10}, 42, false);
+  ui::image(app, &info, "Frame", "frame_default", centered({0, -10}, {52, 52}));
+
+  // The seat's face-down stack sits in Info, so it is drawn under the moving card.
+  s.cardOnPlate = &ui::image(app, &info, "CardOnPlate", "card_back", centered({-8, 70}, {40, 56}));
+  s.cardOnPlate->setActive(false);
+  GameObject& spot = ui::box(app, &seat, "CardSpot", centered({-8, 34}, {40, 56}));
+  s.card = &ui::image(app, &spot, "Card", "card_back", engine::Transform::stretch());
+  addFlight(*s.card, "Done", 0.9f, 0.6f, l.middle - (at + Vec2{-8, 34}));
+  s.useme = &ui::image(app, &spot, "Back", "card_back", engine::Transform::stretch());
+  s.useme->setActive(false);
+
+  GameObject& left = ui::image(app, &seat, "CardsLeft", "panel", centered({30, 34}, {34, 24}));
+  s.count = &ui::label(app, &left, "Count", "0", 13, engine::Transform::stretch(), true);
+
+  // Shown by the seat to put; clicks itself half a second later. Not the player's to press.
+  s.putButton = &ui::button(app, &seat, "PutButton" + std::to_string(k), "...", "button_round",
+                            centered({-8, 34}, {34, 34}), nullptr, 14);
+  s.putButton->button()->interactable = false;
+  s.putButton->setActive(false);
+
+  s.cover = &ui::box(app, &seat, "AI" + std::to_string(k) + "DeadCover", engine::Transform::stretch());
+  s.cover->addImage().color = engine::Color{0, 0, 0, 0.6f};
+  ui::label(app, s.cover, "Label", "OUT", 16, engine::Transform::stretch(), true);
+  s.cover->setActive(false);
+
+  engine::Animator& a = seat.addAnimator();
+  a.addState(state("Idle", 0));
+  a.addState(state("Done", 1.0f, "Idle"));
+  ui::onTrigger(a, "Done", "Done");
+  return s;
+}
+
+void buildMissingProfileNotice(engine::App& app) {
+  app.log("The table needs a profile store; none is provided");
+  GameObject& canvas = ui::box(app, nullptr, "Canvas", engine::Transform::stretch());
+  ui::label(app, &canvas, "Notice", "The table could not open.", 18, engine::Transform::stretch());
+}
+
+}  // namespace
+
+void buildOfflineTable(engine::App& app) {
+  platform::PrefsStore* store = app.service<platform::PrefsStore>();
+  if (!store) {
+    buildMissingProfileNotice(app);
+    return;
+  }
+  const int n = store->getInt(profile::keys::No);
+  const Layout l = layoutFor(app.screen(), n);
+  using engine::Transform;
+
+  // ---- objects
+  services::buildSoundObjects(app);
+  GameObject& view = ui::box(app, nullptr, "TableView", Transform::stretch());
+  GameObject& canvas = ui::box(app, nullptr, "Canvas", Transform::stretch());
+
+  GameObject& board = ui::box(app, &canvas, "Table_Canvas", centered({0, 0}, l.design));
+  {
+    engine::Animator& a = board.addAnimator();
+    a.addState(state("Idle", 0));
+    a.addState(state("Left", 0.3f, {}, TweenKind::Move, {0, 0}, {-90, 0}));
+    a.addState(state("Right", 0.3f, {}, TweenKind::Move, {-90, 0}, {0, 0}));
+    ui::onTrigger(a, "Left", "Left");
+    ui::onTrigger(a, "Right", "Right");
+  }
+  GameObject& look = ui::box(app, &board, "TableLook", centered({0, 0}, l.design - Vec2{10, 10}));
+  for (int c = 0; c < 4; ++c) ui::image(app, &look, kCloths[c], kCloths[c], Transform::stretch()).setActive(c == 0);
+
+  GameObject& middle = ui::box(app, &board, "Table_Middle", centered(l.middle, {140, 110}));
+  GameObject& card5 = ui::image(app, &middle, "Card5", "card_back", centered({-6, -4}, {64, 90}));
+  {
+    engine::Animator& a = card5.addAnimator();
+    a.addState(state("Idle", 0));
+    a.addState(state("CardPlacing", 0.4f, "Idle"));
+    ui::onTrigger(a, "Done", "CardPlacing");
+  }
+  GameObject& middleCard = ui::image(app, &middle, "MiddleCard", "card_back", centered({0, 0}, {64, 90}));
+  middleCard.setTag("MiddleCard");
+  middleCard.image()->enabled = false;
+  GameObject& cardsForWinner = ui::image(app, &middle, "CardsForWinner", "card_back", centered({0, 0}, {56, 78}));
+  cardsForWinner.setActive(false);
+
+  GameObject& dealer = ui::image(app, &board, "DealorBoi", "dealer", centered(l.dealer, {70, 70}));
+
+  Seat player = buildPlayerSeat(app, &board, l);
+  std::array<Seat, 4> ai;
+  for (int k = 1; k <= 4; ++k) ai[static_cast<std::size_t>(k - 1)] = buildComputerSeat(app, &board, l, k);
+  {
+    engine::Animator& a = cardsForWinner.addAnimator();
+    a.addState(state("Idle", 0));
+    const char* triggers[5] = {"Player", "AI", "AI2", "AI3", "AI4"};
+    for (int t = 0; t < 5; ++t) {
+      const Vec2 to = (t == 0 ? l.player : l.ai[static_cast<std::size_t>(t - 1)]) - l.middle;
+      a.addState(flight(triggers[t], 0.8f, {}, to));
+      ui::onTrigger(a, triggers[t], triggers[t]);
+    }
+  }
+
+  GameObject& cash = ui::image(app, &board, "CashCanvas", "cash", centered(l.middle, {110, 70}));
+  {
+    engine::Animator& a = cash.addAnimator();
+    a.addState(state("Fly", 1.0f, "Rest", TweenKind::Scale, {0.4f, 0.4f}, {1.2f, 1.2f}));
+    a.addState(state("Rest", 0, {}, TweenKind::Scale, {1.2f, 1.2f}, {1.2f, 1.2f}));
+    const int fade = a.addLayer();
+    a.addState(state("Fly", 1.0f, "Gone", TweenKind::Fade, {1, 0}, {1, 0}), fade);
+    a.addState(state("Gone", 0.5f, {}, TweenKind::Fade, {1, 0}, {0, 0}), fade);
+  }
+  cash.setActive(false);
+
+  // ---- controls over the table (screen corners, within thumb reach)
+  GameObject& hud = ui::box(app, &canvas, "HUD", Transform::stretch());
+  GameObject& pause = iconButton(app, &hud, "Pause_Button", "Pause", "icon_pause", ui::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
+  GameObject& theButton = iconButton(app, &hud, "The_Button", "Info", "icon_menu", ui::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
+  GameObject& turnBox = ui::image(app, &hud, "TurnBox", "panel", ui::at({0.5f, 0}, {0, 8}, {150, 50}, {0.5f, 0}));
+  GameObject& turnLabel = ui::label(app, &turnBox, "TurnLabel", "Get\nReady", 16, Transform::stretch(), true);
+  GameObject& countdown = ui::image(app, &hud, "Countdown", "timer_ring", ui::at({1, 0}, {-8, 8}, {72, 44}, {1, 0}));
+  countdown.addText("00:20", 18).bold = true;
+  GameObject& theButton2 = iconButton(app, &hud, "The_Button2", "Slide", "icon_play", ui::at({1, 0}, {-8, 70}, {44, 44}, {1, 0}));
+
+  GameObject& pot = ui::image(app, &hud, "TheMoneyPanel", "pot", ui::at({0, 1}, {8, -8}, {104, 56}, {0, 1}));
+  ui::label(app, &pot, "PotLabel", "", 18, centered({16, 0}, {70, 30}), true);
+  pot.setActive(false);
+
+  GameObject& putButton = ui::button(app, &hud, "Put_Button", "PUT", "button", ui::at({1, 1}, {-8, -8}, {112, 60}, {1, 1}),
+                                     nullptr, 22);
+  putButton.setActive(false);
+
+  GameObject& drawer = ui::image(app, &hud, "Panel", "panel", ui::at({0.5f, 0}, {0, 64}, {280, 96}, {0.5f, 0}));
+  {
+    engine::Animator& a = drawer.addAnimator();
+    const Vec2 away{0, -200};
+    a.addState(state("Hidden", 0, {}, TweenKind::Move, away, away));
+    a.addState(state("Down", 0.3f, {}, TweenKind::Move, away, {0, 0}));
+    a.addState(state("Up", 0.3f, {}, TweenKind::Move, {0, 0}, away));
+    ui::onTrigger(a, "Down", "Down");
+    ui::onTrigger(a, "Up", "Up");
+  }
+  GameObject& audioButton = ui::image(app, &drawer, "AudioButton", "icon_sound_on", centered({-90, 0}, {40, 40}));
+  ui::label(app, &drawer, "Seats", std::to_string(n) + " seats, pot " + std::to_string(100 * n) + " coins", 14,
+            centered({30, 0}, {190, 40}));
+
+  // ---- panels over the table
+  GameObject& banner = ui::backdrop(app, &canvas, "CaptureBanner", 0.35f);
+  GameObject& winningPanel = ui::image(app, &banner, "WinningPanel", "banner", centered({0, 0}, {300, 110}));
+  winningPanel.addButton();
+  GameObject& whoWonText = ui::label(app, &winningPanel, "WhoWonText", "", 22, centered({0, 0}, {280, 60}), true);
+  GameObject& closeButton = iconButton(app, &winningPanel, "CloseButton", "Close", "icon_close",
+                                       ui::at({1, 0}, {-4, 4}, {44, 44}, {1, 0}));
+  closeButton.setActive(false);
+  ui::label(app, &winningPanel, "Hint", "Tap to continue", 11, ui::at({0.5f, 1}, {0, -4}, {200, 14}, {0.5f, 1}));
+  banner.setActive(false);
+
+  GameObject& warning = ui::backdrop(app, &canvas, "WarningThings", 0.4f);
+  GameObject& warningBox = ui::image(app, &warning, "Box", "panel", centered({0, 0}, {300, 170}));
+  ui::label(app, &warningBox, "Text", "Are you still there?\nOne more missed turn ends the match.", 16,
+            centered({0, -30}, {280, 70}));
+  GameObject& warningOk = ui::button(app, &warningBox, "Warning_OK", "OK", "button", centered({0, 48}, {120, 48}), nullptr);
+  warning.setActive(false);
+
+  GameObject& timeOut = ui::backdrop(app, &canvas, "GameOverThings", 0.6f);
+  GameObject& timeOutBox = ui::image(app, &timeOut, "Box", "panel", centered({0, 0}, {300, 220}));
+  ui::label(app, &timeOutBox, "Title", "TIME'S UP", 24, centered({0, -80}, {280, 32}), true);
+  ui::label(app, &timeOutBox, "Text", "You missed three turns,\nso the match has stopped.", 16, centered({0, -25}, {280, 56}));
+  GameObject& timeOutMenu = ui::button(app, &timeOutBox, "TimeOut_MainMenu", "Main Menu", "button",
+                                       centered({-72, 60}, {130, 48}), nullptr);
+  GameObject& timeOutRestart = ui::button(app, &timeOutBox, "TimeOut_Restart", "Restart (100)", "button",
+                                          centered({72, 60}, {130, 48}), nullptr);
+  timeOut.setActive(false);
+
+  // The end panel: its first child holds the messages at positions 1 to 4.
+  GameObject& endPanel = ui::backdrop(app, &canvas, "GameOverThingsActual", 0.6f);
+  GameObject& messages = ui::image(app, &endPanel, "Messages", "panel", centered({0, 0}, {300, 330}));
+  ui::label(app, &messages, "Title", "MATCH OVER", 24, centered({0, -140}, {280, 30}), true);
+  GameObject& winMessage = ui::label(app, &messages, "WinMessage", "You won!", 22, centered({0, -108}, {280, 28}), true);
+  {
+    engine::Animator& a = winMessage.addAnimator();
+    a.addState(state("Idle", 0));
+    a.addState(state("GO", 0.5f, "Shown", TweenKind::Scale, {0.5f, 0.5f}, {1, 1}));
+    a.addState(state("Shown", 0));
+    ui::onTrigger(a, "GO", "GO", 0, "Idle");
+  }
+  GameObject& lossMessage = ui::label(app, &messages, "LossMessage", "You ran out of cards.\nBetter luck next time!",
+                                      18, centered({0, -40}, {280, 60}), true);
+  lossMessage.setActive(false);
+  GameObject& places = ui::box(app, &messages, "Places", centered({0, -50}, {280, 66}));
+  GameObject& first = ui::label(app, &places, "FirstPosition", "", 15, centered({0, -22}, {260, 20}));
+  GameObject& second = ui::label(app, &places, "SecondPosition", "", 15, centered({0, 0}, {260, 20}));
+  GameObject& third = ui::label(app, &places, "ThirdPosition", "", 15, centered({0, 22}, {260, 20}));
+  GameObject& winsLine = ui::label(app, &messages, "WinsLine", "", 14, centered({0, 0}, {280, 20}));
+  GameObject& whoWon = ui::label(app, &endPanel, "WhoWon", "", 16, centered({0, 28}, {280, 22}), true);
+  GameObject& panel1 = ui::image(app, &endPanel, "Panel1", "trophy", centered({-70, 68}, {40, 40}));
+  GameObject& panel2 = ui::image(app, &endPanel, "Panel2", "coin", centered({20, 68}, {150, 40}));
+  panel2.addText("", 18).bold = true;
+  GameObject& endMenu = ui::button(app, &endPanel, "End_MainMenu", "Main Menu", "button", centered({-72, 125}, {130, 48}), nullptr);
+  GameObject& endRestart = ui::button(app, &endPanel, "End_Restart", "Restart (100)", "button",
+                                      centered({72, 125}, {130, 48}), nullptr);
+  endPanel.setActive(false);
+
+  GameObject& pauseMenu = ui::backdrop(app, &canvas, "PauseMenu", 0.6f);
+  GameObject& pauseBox = ui::image(app, &pauseMenu, "Box", "panel", centered({0, 0}, {260, 250}));
+  ui::label(app, &pauseBox, "Title", "PAUSED", 24, centered({0, -95}, {240, 30}), true);
+  GameObject& resume = ui::button(app, &pauseBox, "Resume_Button", "Resume", "button", centered({0, -40}, {180, 48}), nullptr);
+  GameObject& soundButton = iconButton(app, &pauseBox, "SoundButton", "Sound", "icon_sound_on", centered({0, 22}, {44, 44}));
+  GameObject& pauseMenuButton = ui::button(app, &pauseBox, "Pause_MainMenu", "Main Menu", "button",
+                                           centered({0, 88}, {180, 48}), nullptr);
+  pauseMenu.setActive(false);
+
+  GameObject& loading = ui::backdrop(app, &canvas, "Lol", 0.9f);
+  ui::label(app, &loading, "Text", "Loading...", 22, Transform::stretch(), true);
+  loading.setActive(false);
+
+  // The pack: 52 cards, tagged by rank (the matching key), named by rank and suit. The cards
+  // stay hidden; what moves on the table is their pictures.
+  GameObject& deck = ui::box(app, &canvas, "Deck", centered({0, 0}, {64, 90}));
+  std::vector<ObjectRef> cards;
+  for (const char* suit : kSuits) {
+    for (const char* rank : kRanks) {
+      const std::string name = std::string(rank) + suit;
+      GameObject& card = ui::image(app, &deck, name, "card_" + name, Transform::stretch());
+      card.setTag(rank);
+      cards.emplace_back(&card);
+    }
+  }
+  deck.setActive(false);
+
+  // ---- components. The per-frame order is the order they are added here, and the game
+  // depends on part of it: the pile's capture step (Trigger) runs before the seats' steps
+  // (Plate, AITurn), and those before the counters' end test (CardsLeftPerPlayer). So the
+  // won cards of a last card that captures are credited before the end test looks at the
+  // counters, and the seat stays in the match, the player's as well as a computer seat's.
+  // The set-up (GameManager) starts before the seats, so they read the names it draws.
+  view.addComponent<table::GiveNamesToOrphans>();
+  board.addComponent<FitToScreen>().design = l.design;
+
+  auto& gm = canvas.addComponent<table::GameManager>();
+  auto& turns = middle.addComponent<table::TurnManager>();
+  auto& pile = middle.addComponent<table::Trigger>();
+  auto& plate = player.seat->addComponent<table::Plate>();
+  std::array<table::AITurn*, 4> seats{};
+  for (int k = 0; k < 4; ++k) seats[static_cast<std::size_t>(k)] = &ai[static_cast<std::size_t>(k)].seat->addComponent<table::AITurn>();
+  auto& buttons = hud.addComponent<table::Buttons_Script>();
+  auto& timer = hud.addComponent<table::Timer>();
+  auto& counters = hud.addComponent<table::CardsLeftPerPlayer>();
+  auto& opener = endPanel.addComponent<table::PanelOpener>();
+  auto& presentation = banner.addComponent<BannerPresentation>();
+  auto& closeIt = closeButton.addComponent<table::CloseIt>();
+  {
+    auto& m = player.seat->addComponent<StateMirror>();
+    m.targets = {ObjectRef(player.useme)};
+    m.states = {"Middle"};
+  }
+  for (Seat& s : ai) {
+    auto& m = s.seat->addComponent<StateMirror>();
+    m.targets = {ObjectRef(s.card)};
+    m.states = {"Done"};
+    s.putButton->addComponent<services::MeEnable>();
+  }
+
+  // ---- fields
+  gm.TheMoneyPanel = &pot;
+  gm.cards = cards;
+  for (int k = 0; k < 4; ++k) gm.AIs[static_cast<std::size_t>(k)] = ai[static_cast<std::size_t>(k)].seat;
+  gm.CashCanvas = &cash;
+  gm.DealorBoi = &dealer;
+
+  turns.playerGroup.push_back({player.seat});
+  for (Seat& s : ai) turns.playerGroup.push_back({s.seat});
+  turns.txt = &turnLabel;
+
+  pile.Instance = &gm;
+  pile.WinningPanel = &winningPanel;
+  pile.CardsForWinner = &cardsForWinner;
+
+  plate.GameManager = &gm;
+  plate.Button = &putButton;
+  plate.Avatars = player.avatars;
+
+  for (int k = 0; k < 4; ++k) {
+    table::AITurn& t = *seats[static_cast<std::size_t>(k)];
+    Seat& s = ai[static_cast<std::size_t>(k)];
+    t.GameManager = &gm;
+    t.Button = s.putButton;
+    t.CardCount = s.count;
+    t.CardsForWinner = &cardsForWinner;
+    t.useme = s.useme;
+    t.CardOnPlate = s.cardOnPlate;
+    t.Avatars = s.avatars;
+    s.putButton->button()->addListener([&t] { t.Put(); });
+  }
+
+  buttons.turn = &turns;
+  buttons.PutButton = &putButton;
+  buttons.useme = player.useme;
+  buttons.CardOnPlate = player.cardOnPlate;
+  buttons.nos = player.count;
+  buttons.PauseMenuPanel = &pauseMenu;
+  buttons.Panel = &drawer;
+  buttons.The_Button = &theButton;
+  buttons.Table_Canvas = &board;
+  buttons.The_Button2 = &theButton2;
+  buttons.Lol = &loading;
+  buttons.Button_Up = "icon_close";
+  buttons.Button_Down = "icon_menu";
+  buttons.Button_Up1 = "icon_close";
+  buttons.Button_Down1 = "icon_play";
+  buttons.ON = buttons.SoundOn = "icon_sound_on";
+  buttons.OFF = buttons.SoundOff = "icon_sound_off";
+  buttons.SoundButton = &soundButton;
+  buttons.AudioButton = &audioButton;
+
+  timer.g = &gm;
+  timer.bruh = &countdown;
+  timer.GameOverThings = &timeOut;
+  timer.WarningThings = &warning;
+
+  counters.gameManager = &gm;
+  counters.PlayersPosition = 1;
+  counters.AIposition = 2;
+  counters.AI2position = n >= 3 ? 3 : 0;
+  counters.GameOverThingsActual = &endPanel;
+  counters.Panel1 = &panel1;
+  counters.Panel2 = &panel2;
+  counters.WhoWon = &whoWon;
+  counters.AI1DeadCover = ai[0].cover;
+  counters.AI2DeadCover = ai[1].cover;
+  counters.AI3DeadCover = ai[2].cover;
+  counters.AI4DeadCover = ai[3].cover;
+
+  opener.GameOverThingsActual = &endPanel;
+  opener.FirstPosition = &first;
+  opener.SecondPosition = &second;
+  opener.ThirdPosition = &third;
+  opener.Win = &winsLine;
+
+  presentation.text = &whoWonText;
+  presentation.closeControl = &closeButton;
+
+  // ---- bindings
+  putButton.button()->addListener([&buttons] { buttons.Put(); });
+  pause.button()->addListener([&buttons] { buttons.PauseMenu(); });
+  theButton.button()->addListener([&buttons] { buttons.DoThis(); });
+  theButton2.button()->addListener([&buttons] { buttons.DoThisForLeft(); });
+  resume.button()->addListener([&buttons] { buttons.ResumeGame(); });
+  soundButton.button()->addListener([&buttons] { buttons.Sound(); });
+  for (GameObject* menu : {&pauseMenuButton, &endMenu, &timeOutMenu})
+    menu->button()->addListener([&buttons] { buttons.MainMenu(); });
+  for (GameObject* restart : {&endRestart, &timeOutRestart})
+    restart->button()->addListener([&buttons] { buttons.LoadScene(0); });
+  warningOk.button()->addListener([&buttons] { buttons.CloseWarning(); });
+  winningPanel.button()->addListener([&presentation] { presentation.skip(); });
+  closeButton.button()->addListener([&closeIt] { closeIt.TurnOff(); });
+}
+
+void registerTableScenes(engine::App& app) {
+  app.scenes().add(kOfflineTableScene, -1, buildOfflineTable);
+  app.scenes().add(kOnlineTableScene, kOnlineTableBuildIndex, buildOfflineTable);
+}
+
+}  // namespace scenes

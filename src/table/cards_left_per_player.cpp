@@ -1,0 +1,87 @@
+#include "table/cards_left_per_player.h"
+
+#include <string>
+
+#include "table/game_manager.h"
+#include "table/lookup.h"
+#include "table/trigger.h"
+
+namespace table {
+
+void CardsLeftPerPlayer::start() {
+  SoundManager = app().findComponent<services::SoundManager>();
+  app().publish<CardsLeftPerPlayer>(this);
+}
+
+std::int32_t* CardsLeftPerPlayer::counter(int seat) {
+  switch (seat) {
+    case 0: return &PlayerCardsinteger;
+    case 1: return &AICardsinteger;
+    case 2: return &AI2Cardsinteger;
+    case 3: return &AI3Cardsinteger;
+    case 4: return &AI4Cardsinteger;
+    default: return nullptr;
+  }
+}
+
+void CardsLeftPerPlayer::update() {
+  if (!gameManager || !gameManager->GAMESTARTED) return;
+  const std::int32_t n = profileOf(app()).get(profile::No);
+  const engine::ObjectRef* covers[4] = {&AI1DeadCover, &AI2DeadCover, &AI3DeadCover, &AI4DeadCover};
+  for (int seat = 1; seat <= 4; ++seat)
+    if (n >= seat + 1 && n <= 5) show(covers[seat - 1]->get(), *counter(seat) == 0);
+
+  if (!i || n < 2 || n > 5) return;
+  if (PlayerCardsinteger == 0) {
+    GameOver2();
+    return;
+  }
+  for (int seat = 1; seat < n; ++seat)
+    if (*counter(seat) != 0) return;
+  GameOver(100 * n);
+}
+
+void CardsLeftPerPlayer::effects(bool on) {
+  services::SoundManager* sm = soundOf(app());
+  if (sm && sm->SecondOne) sm->SecondOne->setEnabled(on);
+}
+
+void CardsLeftPerPlayer::GameOver(std::int32_t REWARD) {
+  show(Panel1.get(), true);
+  show(Panel2.get(), true);
+  if (services::SoundManager* sm = soundOf(app())) sm->PlayGameOverSound();
+  profile::Profile prof = profileOf(app());
+  prof.add(profile::YourWins, 1);
+  prof.add(profile::Coins, REWARD);
+  Trigger* pile = app().findComponent<Trigger>();
+  prof.add(profile::Trophies, 5 * (pile ? pile->winnings : 1));
+  setText(Panel2.get(), "Reward: " + std::to_string(REWARD));
+  setText(WhoWon.get(), prof.get(profile::PlayerName) + " Won the match");
+  show(GameOverThingsActual.get(), true);
+  effects(false);
+  i = false;
+}
+
+void CardsLeftPerPlayer::GameOver2() {
+  show(Panel1.get(), false);
+  show(Panel2.get(), false);
+  if (engine::GameObject* panel = GameOverThingsActual.get()) {
+    if (engine::GameObject* messages = panel->child(0)) {
+      show(messages->child(1), false);
+      show(messages->child(3), false);
+      show(messages->child(4), false);
+      show(messages->child(2), true);
+    }
+  }
+  if (i) {
+    if (services::SoundManager* sm = soundOf(app())) sm->PlayGameOverSound();
+    i = false;
+  }
+  show(GameOverThingsActual.get(), true);
+  effects(false);
+  app().setTimeScale(0);
+}
+
+void CardsLeftPerPlayer::ResetGameOver() { effects(true); }
+
+}  // namespace table

@@ -1,0 +1,49 @@
+#include "table/timer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "table/game_manager.h"
+#include "table/lookup.h"
+
+namespace table {
+
+void Timer::start() {
+  PutButton = engine::ObjectRef(findInScene(app(), "Put_Button"));
+  app().publish<Timer>(this);
+  setText(bruh.get(), "00:20");
+}
+
+void Timer::TimeReset(std::int32_t no) { time = static_cast<float>(no); }
+
+void Timer::update() {
+  if (g && g->GAMESTARTED) {
+    time -= app().deltaTime();
+    // Whole seconds, halves away from zero; the label has room for two digits.
+    long seconds = std::lround(time);
+    if (seconds < 0) seconds = 0;
+    if (seconds > 99) seconds = 99;
+    std::snprintf(label_, sizeof label_, "00:%02ld", seconds);
+    setText(bruh.get(), label_);
+  }
+  if (time < 1) {
+    if (services::SoundManager* sm = soundOf(app())) sm->TimesUpSoundFunction();
+    time = 20;
+    if (engine::GameObject* put = PutButton.get())
+      if (put->button()) put->button()->click();
+    Inactive += 1;
+  }
+  show(WarningThings.get(), Inactive == 2);
+  if (Inactive == 66 || Inactive == 3) {
+    if (WarningThings && WarningThings->activeSelf()) show(WarningThings.get(), false);
+    app().setTimeScale(0);
+    if (i) {
+      if (services::SoundManager* sm = app().findComponent<services::SoundManager>()) sm->PlayGameOverSound();
+      i = false;
+    }
+    show(GameOverThings.get(), true);
+    Inactive = 0;
+  }
+}
+
+}  // namespace table
