@@ -132,7 +132,9 @@ TEST(Scene, BackgroundLoadReportsProgressThenSwitches) {
   while (!load->isDone && progress.size() < 10) {
     t.app.frame(0.1f);
     progress.push_back(load->progress);
-    if (!load->isDone) EXPECT_EQ(t.app.activeScene().name, "Alpha");
+    if (!load->isDone) {
+      EXPECT_EQ(t.app.activeScene().name, "Alpha");
+    }
   }
   EXPECT_EQ(t.app.activeScene().name, "Beta");
   ASSERT_EQ(progress.size(), static_cast<std::size_t>(App::kAsyncLoadFrames));
