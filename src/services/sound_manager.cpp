@@ -18,6 +18,7 @@ void SoundManager::start() {
 }
 
 void SoundManager::update() {
+  if (gameObject().destroyPending()) return;  // a newcomer removing itself is never the instance
   app().publish<SoundManager>(this);
   const engine::ActiveScene& scene = app().activeScene();
   const bool inMenu = scene.name == "MainMenu" || scene.buildIndex == kMainMenuBuildIndex;

@@ -47,6 +47,15 @@ TEST_F(SoundFixture, ASceneBringingItsOwnSoundObjectLeavesOneThatKeepsPlaying) {
   EXPECT_NE(app.find("SoundManager2"), nullptr);
 }
 
+TEST_F(SoundFixture, TheInstanceStaysTheSurvivorInTheFrameANewcomerRemovesItself) {
+  load("MainMenu");
+  SoundManager* survivor = &sm();
+  app.loadScene("1AI");
+  app.frame(1 / 60.0f);  // the new scene is built
+  app.frame(1 / 60.0f);  // its copy starts, steps and goes
+  EXPECT_EQ(SoundManager::Instance(app), survivor);
+}
+
 TEST_F(SoundFixture, EffectsAreSilentWhileTheMusicIsPaused) {
   load("MainMenu");
   sm().music()->pause();

@@ -1,0 +1,23 @@
+#include "frontend/app_pause.h"
+#include "frontend/load_main_menu.h"
+#include "scenes/frontend/front_end_scenes.h"
+#include "scenes/frontend/ui_kit.h"
+#include "services/sound_manager.h"
+
+namespace scenes {
+
+using namespace fe;
+
+void buildLaunchScene(engine::App& app) {
+  services::buildSoundObjects(app);
+  frontend::ensureReminderObject(app);
+  frontend::ScreenLayout* layout = nullptr;
+  GameObject& root = canvas(app, layout);
+  picture(app, &root, "Background", "menu_bg", Transform::stretch()).image()->preserveAspect = false;
+  GameObject& logo = picture(app, &root, "Logo", "logo", centre({0, -40}, {300, 135}));
+  layout->add(logo, centre({0, -40}, {300, 135}), centre({0, -30}, {360, 162}));
+  label(app, &root, "LoadingText", "Loading...", 18, centre({0, 90}, {240, 30}));
+  node(app, &root, "LoadMainMenu", centre({0, 0}, {0, 0})).addComponent<frontend::LoadMainMenu>();
+}
+
+}  // namespace scenes

@@ -1,0 +1,667 @@
+#include <array>
+#include <string>
+
+#include "frontend/app_pause.h"
+#include "frontend/avatar_selection.h"
+#include "frontend/buy_frame.h"
+#include "frontend/ctr_panel.h"
+#include "frontend/finding_text_blink.h"
+#include "frontend/name.h"
+#include "frontend/player_name.h"
+#include "frontend/price.h"
+#include "frontend/table_look.h"
+#include "frontend/tutorial.h"
+#include "scenes/frontend/front_end_scenes.h"
+#include "scenes/frontend/run_at_start.h"
+#include "scenes/frontend/ui_kit.h"
+#include "services/ads/other_object.h"
+#include "services/sound_manager.h"
+
+namespace scenes {
+
+using namespace fe;
+using engine::ObjectRef;
+using frontend::FindingTextBlink;
+
+namespace {
+
+// A button handler that reaches component C on `host` when pressed (never a dangling pointer).
+template <class C, class F>
+std::function<void()> on(GameObject& host, F f) {
+  ObjectRef ref(&host);
+  return [ref, f] {
+    if (ref)
+      if (C* c = ref->getComponent<C>()) f(*c);
+  };
+}
+
+// Below the top bar, filling the rest of the canvas.
+Transform belowBar() {
+  Transform t = Transform::stretch();
+  t.size = {0, -64};
+  t.position = {0, 32};
+  return t;
+}
+
+engine::Animator& pulse(GameObject& o, const std::vector<std::string>& triggers, float scale) {
+  engine::Animator& a = o.addAnimator();
+  a.addState({"Idle", 0, "", {}});
+  for (const std::string& t : triggers) {
+    a.addState({t, 0.4f, "Idle", {engine::TweenKind::Scale, {scale, scale}, {1, 1}, true}});
+    a.addTransition({"", t, t});
+  }
+  return a;
+}
+
+struct MenuBuilder {
+  explicit MenuBuilder(engine::App& a) : app(a) {}
+  engine::App& app;
+  frontend::ScreenLayout* layout = nullptr;
+  GameObject* root = nullptr;
+  GameObject* menuHost = nullptr;
+  GameObject* adsHost = nullptr;
+  GameObject* shopHost = nullptr;
+  GameObject* tutorialHost = nullptr;
+
+  // The menu component, made first, and what the others are given, filled as the screens are
+  // built.
+  FindingTextBlink* fields = nullptr;
+  ObjectRef coinPicture, giftPanel;
+  std::array<ObjectRef, 3> frames;
+  ObjectRef panelToBuy, panelAfterBuy;
+  ObjectRef avatarGrid;
+  ObjectRef tutorial[8];  // OnlyOnePanel, OnlyOneCallout, OnlySecondPanel, OnlySecondCallout, second, OnlyThirdPanel, AnimatedPanel, third
+  ObjectRef inputFieldPanel, newNameField, nameHint;
+
+  std::function<void()> menu(void (FindingTextBlink::*op)()) {
+    return on<FindingTextBlink>(*menuHost, [op](FindingTextBlink& m) { (m.*op)(); });
+  }
+
+  void build();
+  void topBar();
+  void mainScreen();
+  void playScreen();
+  void seatChooser(const char* name, const char* title, bool online);
+  void friendsPanels();
+  void avatarScreen();
+  void settingsScreen();
+  void shop();
+  void prompts();
+  void tutorialLayer();
+  void quitQuestion();
+  void components();
+};
+
+void MenuBuilder::topBar() {
+  Transform bar;
+  bar.anchorMin = {0, 0};
+  bar.anchorMax = {1, 0};
+  bar.pivot = {0.5f, 0};
+  bar.size = {0, 64};
+  GameObject& top = node(app, root, "TopBar", bar);
+  top.addImage("").color = engine::Color::rgb(12, 40, 84, 0.85f);
+  fields->FrameCanvas = ObjectRef(&top);
+
+  // [0] the shop button, hidden while the shop is open
+  iconButton(app, &top, "ShopButton", "Shop", "coin", at({1, 0.5f}, {-36, -6}, {46, 46}), menu(&FindingTextBlink::OpenShop));
+  // [1] name and wins
+  GameObject& who = node(app, &top, "PlayerInfo", at({0, 0.5f}, {78, 0}, {140, 56}));
+  GameObject& name = label(app, &who, "PlayerName", "", 18, at({0.5f, 0}, {0, 16}, {140, 24}));
+  name.text()->bold = true;
+  name.text()->align = engine::TextAlign::Left;
+  fields->YourName = ObjectRef(&name);
+  label(app, &who, "WinsCaption", "Wins", 13, at({0, 1}, {22, -14}, {44, 20})).text()->align = engine::TextAlign::Left;
+  GameObject& wins = label(app, &who, "WinsCount", "0", 15, at({0, 1}, {80, -14}, {60, 20}));
+  wins.text()->align = engine::TextAlign::Left;
+  fields->Wins = ObjectRef(&wins);
+  // [2] coins, with the coin that jumps for a reward
+  GameObject& coins = node(app, &top, "CoinsBox", at({0.5f, 0.5f}, {24, -14}, {110, 26}));
+  GameObject& coin = picture(app, &coins, "CoinPicture", "coin", at({0, 0.5f}, {12, 0}, {24, 24}));
+  pulse(coin, {"Done"}, 1.6f);
+  coinPicture = ObjectRef(&coin);
+  GameObject& coinText = label(app, &coins, "CoinsCount", "0", 16, at({0, 0.5f}, {70, 0}, {84, 24}));
+  coinText.text()->align = engine::TextAlign::Left;
+  fields->Coins = ObjectRef(&coinText);
+  // [3] trophies
+  GameObject& trophies = node(app, &top, "TrophiesBox", at({0.5f, 0.5f}, {24, 14}, {110, 26}));
+  picture(app, &trophies, "TrophyPicture", "trophy", at({0, 0.5f}, {12, 0}, {24, 24}));
+  GameObject& trophyText = label(app, &trophies, "TrophiesCount", "0", 16, at({0, 0.5f}, {70, 0}, {84, 24}));
+  trophyText.text()->align = engine::TextAlign::Left;
+  fields->YourWins = ObjectRef(&trophyText);
+}
+
+void MenuBuilder::mainScreen() {
+  GameObject& screen = node(app, root, "MainScreen", belowBar());
+  fields->MainMenuCanvas = ObjectRef(&screen);
+  GameObject& logo = picture(app, &screen, "Logo", "logo", {});
+  layout->add(logo, centre({0, -190}, {280, 126}), centre({-150, 0}, {270, 122}));
+  struct Entry {
+    const char* name;
+    const char* text;
+    std::function<void()> click;
+    float portraitY, landscapeY;
+  };
+  const Entry entries[] = {
+      {"PlayButton", "Play", menu(&FindingTextBlink::PlayButton), -60, -104},
+      {"AvatarsButton", "Avatars", menu(&FindingTextBlink::AchievementButton), 2, -50},
+      {"FreeCoinsButton", "Free coins", on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.OnAdPanel(); }), 64, 4},
+      {"SettingsButton", "Settings", menu(&FindingTextBlink::OpenSettings), 126, 58},
+  };
+  for (const Entry& e : entries) {
+    GameObject& b = button(app, &screen, e.name, e.text, {}, e.click);
+    layout->add(b, centre({0, e.portraitY}, {220, 54}), centre({150, e.landscapeY}, {220, 48}));
+  }
+  GameObject& quit = button(app, &screen, "QuitButton", "Quit", {}, {});
+  layout->add(quit, centre({0, 182}, {140, 44}), at({0, 0}, {70, 28}, {110, 44}));
+  fields->ExitButton1ForTable = ObjectRef(&quit);
+}
+
+void MenuBuilder::seatChooser(const char* name, const char* title, bool online) {
+  GameObject& shade = backdrop(app, root, name);
+  GameObject& box = card(app, &shade, "Card", {300, 280}, {0, -15});
+  label(app, &box, "Title", title, 20, at({0.5f, 0}, {0, 36}, {270, 30}), Ink).text()->bold = true;
+  for (int seats = 2; seats <= 5; ++seats) {
+    const int i = seats - 2;
+    const Vec2 offset{i % 2 == 0 ? -70.0f : 70.0f, i < 2 ? -20.0f : 46.0f};
+    auto click = online ? on<FindingTextBlink>(*menuHost, [seats](FindingTextBlink& m) { m.PlayerLoad(seats); })
+                        : on<FindingTextBlink>(*menuHost, [seats](FindingTextBlink& m) { m.LoadScene(seats); });
+    button(app, &box, "Seats" + std::to_string(seats) + "Button", std::to_string(seats) + " players",
+           centre(offset, {128, 54}), click);
+  }
+  button(app, &box, "CloseButton", "Close", at({0.5f, 1}, {0, -36}, {130, 44}), show(shade, false));
+  (online ? fields->CoverForPlayer : fields->CoverForAI) = ObjectRef(&shade);
+}
+
+void MenuBuilder::playScreen() {
+  GameObject& screen = node(app, root, "PlayScreen", Transform::stretch());
+  fields->PlayGameCanvas = ObjectRef(&screen);
+  label(app, &screen, "Title", "Choose a game", 24, at({0.5f, 0}, {0, 44}, {300, 34})).text()->bold = true;
+  button(app, &screen, "BackButton", "Back", at({0, 0}, {50, 44}, {84, 44}), menu(&FindingTextBlink::BackPlayButton));
+
+  GameObject& vsComputer = button(app, &screen, "VsComputerButton", "Play vs computer", {}, menu(&FindingTextBlink::CoverAI));
+  layout->add(vsComputer, centre({0, -90}, {260, 60}), centre({0, -70}, {280, 56}));
+
+  // The online button's fourth child holds, third, the "new" marker of the first visit.
+  GameObject& online = node(app, &screen, "OnlineButton", {});
+  layout->add(online, centre({0, -10}, {260, 60}), centre({0, -6}, {280, 56}));
+  online.addImage("button");
+  online.addButton().interactable = false;  // usable once the multiplayer introduction is closed
+  online.button()->addListener(menu(&FindingTextBlink::CoverPlayer));
+  label(app, &online, "Label", "Play online", 20, Transform::stretch(), Ink).text()->bold = true;
+  picture(app, &online, "Icon", "icon_play", at({0, 0.5f}, {28, 0}, {26, 26}));
+  label(app, &online, "Hint", "", 12, at({0.5f, 1}, {0, -8}, {200, 14}), Ink);
+  GameObject& badge = node(app, &online, "Badge", at({1, 0}, {-22, 4}, {44, 22}));
+  node(app, &badge, "BadgeBack", Transform::stretch());
+  node(app, &badge, "BadgeSpacer", Transform::stretch());
+  GameObject& marker = picture(app, &badge, "NewMarker", "button_round", Transform::stretch());
+  marker.image()->color = engine::Color::rgb(230, 60, 60);
+  label(app, &marker, "Label", "NEW", 11, Transform::stretch());
+  fields->MultiplayerPanel = ObjectRef(&online);
+
+  GameObject& friends = button(app, &screen, "FriendsButton", "Play with friends", {}, menu(&FindingTextBlink::PlayWithFriends));
+  friends.button()->interactable = false;
+  layout->add(friends, centre({0, 70}, {260, 60}), centre({0, 58}, {280, 56}));
+  fields->MultiplayerPanel2 = ObjectRef(&friends);
+  screen.setActive(false);
+}
+
+void MenuBuilder::friendsPanels() {
+  seatChooser("CoverForAI", "Players at the table", false);
+  seatChooser("CoverForPlayer", "Players online", true);
+
+  GameObject& choice = backdrop(app, root, "PlayWithFriendPanel");
+  GameObject& choiceCard = card(app, &choice, "Card", {300, 270});
+  label(app, &choiceCard, "Title", "Play with friends", 20, at({0.5f, 0}, {0, 36}, {270, 30}), Ink).text()->bold = true;
+  button(app, &choiceCard, "CreateRoomButton", "Create a room", centre({0, -22}, {220, 52}), menu(&FindingTextBlink::CreateGame));
+  button(app, &choiceCard, "JoinRoomButton", "Join a room", centre({0, 40}, {220, 52}), menu(&FindingTextBlink::Join));
+  button(app, &choiceCard, "BackButton", "Back", at({0.5f, 1}, {0, -34}, {130, 44}),
+         menu(&FindingTextBlink::BackFromPlayWithFriends));
+  fields->PlayWithFriendPanel = ObjectRef(&choice);
+
+  GameObject& join = backdrop(app, root, "JoinPanel");
+  GameObject& joinCard = card(app, &join, "Card", {300, 260});
+  label(app, &joinCard, "Title", "Room number", 20, at({0.5f, 0}, {0, 36}, {270, 30}), Ink).text()->bold = true;
+  GameObject& number = node(app, &joinCard, "RoomNumberField", centre({0, -24}, {200, 50}));
+  number.addImage("button").color = engine::Color::rgb(255, 250, 235);
+  number.addInputField().characterLimit = 5;
+  number.inputField()->placeholder = "5 digits";
+  button(app, &joinCard, "JoinButton", "Join", centre({0, 44}, {150, 50}), {});
+  button(app, &joinCard, "BackButton", "Back", at({0.5f, 1}, {0, -32}, {130, 44}), menu(&FindingTextBlink::BackJoin));
+  fields->JoinPanel = ObjectRef(&join);
+
+  GameObject& waiting = backdrop(app, root, "JoiningPanel");
+  GameObject& waitCard = card(app, &waiting, "Card", {300, 220});
+  label(app, &waitCard, "Title", "Your room", 20, at({0.5f, 0}, {0, 36}, {270, 30}), Ink).text()->bold = true;
+  label(app, &waitCard, "Status", "Waiting for players to join", 17, centre({0, -6}, {270, 50}), Ink);
+  button(app, &waitCard, "BackButton", "Back", at({0.5f, 1}, {0, -34}, {130, 44}), menu(&FindingTextBlink::BackGame));
+  fields->JoiningPanel = ObjectRef(&waiting);
+}
+
+void MenuBuilder::avatarScreen() {
+  GameObject& screen = node(app, root, "AvatarScreen", Transform::stretch());
+  fields->AchievmentCanvas = ObjectRef(&screen);
+  // Children in order: the grid must be the seventh.
+  label(app, &screen, "Title", "Avatars", 24, at({0.5f, 0}, {0, 40}, {240, 34})).text()->bold = true;  // [0]
+  label(app, &screen, "Note", "Win matches to unlock more faces", 15, at({0.5f, 0}, {0, 72}, {300, 22}));  // [1]
+  button(app, &screen, "BackButton", "Back", at({0, 0}, {50, 40}, {84, 44}), menu(&FindingTextBlink::BackAchievmentButton));  // [2]
+  GameObject& prev = iconButton(app, &screen, "PrevPageButton", "Back page", "icon_play", {}, menu(&FindingTextBlink::MoveBack));  // [3]
+  prev.child(1)->transform().rotation = 180;
+  prev.setActive(false);
+  GameObject& next = iconButton(app, &screen, "NextPageButton", "Next page", "icon_play", {}, menu(&FindingTextBlink::MoveNext));  // [4]
+  layout->add(prev, centre({-70, 190}, {48, 48}), centre({-230, 10}, {48, 48}));
+  layout->add(next, centre({70, 190}, {48, 48}), centre({230, 10}, {48, 48}));
+  fields->ButtonDown = ObjectRef(&prev);
+  fields->ButtonUp = ObjectRef(&next);
+  GameObject& back = card(app, &screen, "GridCard", {270, 270});  // [5]
+  // Turned, the grid shrinks to stay clear of the banner.
+  auto small = [](engine::Transform t) {
+    t.scale = {0.82f, 0.82f};
+    return t;
+  };
+  layout->add(back, centre({0, 20}, {270, 270}), small(centre({0, 12}, {270, 270})));
+  GameObject& grid = node(app, &screen, "AvatarGrid", {});  // [6]
+  layout->add(grid, centre({0, 20}, {240, 240}), small(centre({0, 12}, {240, 240})));
+  avatarGrid = ObjectRef(&grid);
+
+  for (int i = 0; i < frontend::AvatarCount; ++i) {
+    const int slot = i % 4;
+    const Vec2 offset{slot % 2 == 0 ? -60.0f : 60.0f, slot < 2 ? -60.0f : 60.0f};
+    const std::string avatar = frontend::avatarName(i);
+    GameObject& entry = node(app, &grid, "Avatar" + std::to_string(i + 1), centre(offset, {108, 108}));
+    entry.addImage("button_round");
+    entry.addComponent<frontend::Name>().TheName = avatar;
+    engine::Button& b = entry.addButton();
+    const bool free = frontend::AvatarSelection::WinsNeeded[static_cast<std::size_t>(i)] == 0;
+    b.interactable = free;
+    b.addListener(on<frontend::AvatarSelection>(grid, [avatar](frontend::AvatarSelection& a) { a.SelectedAvatar(avatar); }));
+    b.addListener(on<frontend::AvatarSelection>(grid, [i](frontend::AvatarSelection& a) { a.SelectedAvatarIndex(i); }));
+    picture(app, &entry, "Picture", avatar, centre({0, -6}, {84, 84}));  // [0]
+    const std::string wins = std::to_string(frontend::AvatarSelection::WinsNeeded[static_cast<std::size_t>(i)]);
+    label(app, &entry, "Caption", "Avatar " + std::to_string(i + 1), 12, at({0.5f, 1}, {0, -9}, {100, 16}), Ink);  // [1]
+    GameObject& shade = picture(app, &entry, "LockShade", "button_round", Transform::stretch());  // [2]
+    shade.image()->color = engine::Color::rgb(0, 0, 0, 0.6f);
+    GameObject& mark = picture(app, &entry, "ChosenMark", "icon_check", at({1, 0}, {-16, 16}, {28, 28}));  // [3]
+    mark.setActive(false);
+    GameObject& lock = picture(app, &entry, "LockIcon", "icon_lock", centre({0, -10}, {36, 36}));  // [4]
+    GameObject& need = label(app, &entry, "LockText", wins + " wins", 14, centre({0, 24}, {100, 20}));  // [5]
+    if (free) {
+      shade.setActive(false);
+      lock.setActive(false);
+      need.setActive(false);
+    }
+    if (i >= 4) entry.setActive(false);  // page 1 shows entries 0 to 3
+  }
+  screen.setActive(false);
+}
+
+void MenuBuilder::settingsScreen() {
+  GameObject& screen = node(app, root, "SettingsScreen", Transform::stretch());
+  fields->SettingsCanvas = ObjectRef(&screen);
+  label(app, &screen, "Title", "Settings", 24, at({0.5f, 0}, {0, 40}, {240, 34})).text()->bold = true;
+  button(app, &screen, "BackButton", "Back", at({0, 0}, {50, 40}, {84, 44}), menu(&FindingTextBlink::BackSettingsButton));
+
+  GameObject& music = node(app, &screen, "SoundButton", {});
+  layout->add(music, centre({-110, -190}, {56, 56}), centre({-250, -95}, {56, 56}));
+  music.addImage("icon_sound_on");
+  music.addButton().addListener(menu(&FindingTextBlink::SoundButtonControl));
+  label(app, &music, "Label", "Music", 14, at({0.5f, 1}, {0, 12}, {90, 18}));
+  fields->SoundButton = ObjectRef(&music);
+  fields->ButtonOn = "icon_sound_on";
+  fields->ButtonOff = "icon_sound_off";
+
+  GameObject& volume = node(app, &screen, "VolumeRow", {});
+  layout->add(volume, centre({50, -190}, {200, 56}), centre({-90, -95}, {200, 56}));
+  label(app, &volume, "Caption", "Volume", 14, at({0.5f, 0}, {0, -8}, {120, 18}));
+  auto down = on<FindingTextBlink>(*menuHost, [](FindingTextBlink& m) { m.DecreaseSound("volume"); });
+  auto up = on<FindingTextBlink>(*menuHost, [](FindingTextBlink& m) { m.IncreaseSound("volume"); });
+  button(app, &volume, "VolumeDownButton", "-", at({0, 0.5f}, {26, 4}, {48, 48}), down, "button_round");
+  GameObject& level = picture(app, &volume, "VolumeLevel", "icon_volume_5", centre({0, 4}, {80, 40}));
+  fields->differentSOundButton = ObjectRef(&level);
+  fields->Soundsprites = {"icon_volume_0", "icon_volume_1", "icon_volume_2", "icon_volume_3", "icon_volume_4", "icon_volume_5"};
+  button(app, &volume, "VolumeUpButton", "+", at({1, 0.5f}, {-26, 4}, {48, 48}), up, "button_round");
+
+  GameObject& colourPanel = node(app, &screen, "TableColorPanel", {});
+  layout->add(colourPanel, centre({0, -100}, {200, 80}), centre({-160, 30}, {220, 80}));
+  pulse(colourPanel, {"Blue", "Yellow", "Voilet", "Green"}, 1.12f);
+  fields->TableColorPanel = ObjectRef(&colourPanel);
+  GameObject& colour = node(app, &colourPanel, "TableColorButton", Transform::stretch());
+  colour.addImage("cloth_blue");
+  colour.addButton().addListener(menu(&FindingTextBlink::TableColorButtonControl));
+  label(app, &colour, "Label", "Table colour", 16, Transform::stretch());
+  fields->TableColorButton = ObjectRef(&colour);
+  fields->TablesColors = {"cloth_blue", "cloth_yellow", "cloth_violet", "cloth_green"};
+
+  auto openNameChange = on<frontend::Tutorial>(*tutorialHost, [](frontend::Tutorial& t) { t.OpenChangeName(); });
+  GameObject& rename = button(app, &screen, "ChangeNameButton", "Change name", {}, openNameChange);
+  layout->add(rename, centre({0, -10}, {220, 50}), centre({150, -100}, {220, 48}));
+  GameObject& rules = button(app, &screen, "RulesButton", "How to play", {}, {});
+  layout->add(rules, centre({0, 52}, {220, 50}), centre({150, -44}, {220, 48}));
+  GameObject& rate = button(app, &screen, "RateButton", "Rate the game", {}, menu(&FindingTextBlink::RateUs));
+  layout->add(rate, centre({0, 114}, {220, 50}), centre({150, 12}, {220, 48}));
+  GameObject& done = button(app, &screen, "DoneButton", "Done", {}, menu(&FindingTextBlink::BackSettingsButton));
+  layout->add(done, centre({0, 176}, {160, 48}), centre({150, 72}, {160, 48}));
+  done.setActive(false);  // shown once a setting was changed
+  fields->ExitButton2ForTable = ObjectRef(&done);
+  screen.setActive(false);
+
+  // The rules: a paged viewer over the settings.
+  GameObject& viewer = backdrop(app, root, "RulesViewer");
+  GameObject& box = card(app, &viewer, "Card", {310, 300});
+  label(app, &box, "Title", "", 20, at({0.5f, 0}, {0, 32}, {260, 28}), Ink).text()->bold = true;
+  GameObject& pages = node(app, &box, "Pages", centre({0, 0}, {270, 150}));
+  const char* texts[][2] = {
+      {"How to play", "In turn, each seat puts the next card of its stack on the middle pile."},
+      {"Captures", "A card that matches the card beneath it takes the whole pile: that many new cards."},
+      {"Winning", "Keep cards in your stack: you win when every other seat has run out."},
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    GameObject& page = node(app, &pages, texts[i][0], Transform::stretch());
+    label(app, &page, "Text", texts[i][1], 16, Transform::stretch(), Ink);
+    page.setActive(i == 0);
+  }
+  GameObject& prev = button(app, &box, "PrevButton", "<", at({0, 1}, {40, -36}, {52, 48}), {}, "button_round");
+  GameObject& next = button(app, &box, "NextButton", ">", at({1, 1}, {-40, -36}, {52, 48}), {}, "button_round");
+  button(app, &box, "CloseButton", "Close", at({0.5f, 1}, {0, -36}, {120, 44}), show(viewer, false));
+  frontend::CtrPanel& ctr = viewer.addComponent<frontend::CtrPanel>();
+  ctr.panelTransform = ObjectRef(&pages);
+  ctr.arrowBack = ObjectRef(&prev);
+  ctr.arrowNext = ObjectRef(&next);
+  prev.button()->addListener(on<frontend::CtrPanel>(viewer, [](frontend::CtrPanel& c) { c.Click_Prev(); }));
+  next.button()->addListener(on<frontend::CtrPanel>(viewer, [](frontend::CtrPanel& c) { c.Click_Next(); }));
+  rules.button()->addListener(show(viewer, true));
+}
+
+void MenuBuilder::shop() {
+  GameObject& shopPanel = node(app, root, "ShopPanel", belowBar());
+  shopPanel.addImage("panel");
+  shopPanel.addButton();
+  fields->ShopPanel = ObjectRef(&shopPanel);
+  label(app, &shopPanel, "Title", "Shop", 24, at({0.5f, 0}, {0, 34}, {200, 34}), Ink).text()->bold = true;
+  GameObject& framesTile = button(app, &shopPanel, "FramesTile", "Table frames", {}, menu(&FindingTextBlink::OpenFramePanel));
+  layout->add(framesTile, centre({0, -60}, {240, 90}), centre({-130, -10}, {220, 100}));
+  picture(app, &framesTile, "Picture", "frame_Golden", at({0, 0.5f}, {34, 0}, {50, 50}));
+  GameObject& coinsTile = button(app, &shopPanel, "FreeCoinsTile", "Free coins", {},
+                                 on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.OnAdPanel(); }));
+  layout->add(coinsTile, centre({0, 50}, {240, 90}), centre({130, -10}, {220, 100}));
+  picture(app, &coinsTile, "Picture", "coin", at({0, 0.5f}, {34, 0}, {44, 44}));
+  button(app, &shopPanel, "CloseButton", "Close", at({0, 0}, {56, 30}, {96, 44}), menu(&FindingTextBlink::CloseShop));
+  shopPanel.setActive(false);
+
+  GameObject& framesPanel = node(app, root, "PanelForFrames", belowBar());
+  framesPanel.addImage("panel");
+  framesPanel.addButton();
+  fields->PanelForFrames = ObjectRef(&framesPanel);
+  label(app, &framesPanel, "Title", "Table frames", 22, at({0.5f, 0}, {0, 30}, {240, 30}), Ink).text()->bold = true;
+  button(app, &framesPanel, "BackButton", "Back", at({0, 0}, {50, 30}, {84, 44}), menu(&FindingTextBlink::BackFromPanel));
+  struct FrameEntry {
+    const char* object;  // named in the purchase message
+    const char* key;
+    const char* art;
+    int coins, trophies;
+    void (frontend::BuyFrame::*open)();
+  };
+  const FrameEntry entries[3] = {
+      {"Wooden", "Wodden", "frame_Wodden", 500, 20, &frontend::BuyFrame::Wodden},
+      {"Rocky", "Rocky", "frame_Rocky", 1500, 60, &frontend::BuyFrame::Rocky},
+      {"Golden", "Golden", "frame_Golden", 3000, 120, &frontend::BuyFrame::Golden},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const FrameEntry& f = entries[i];
+    GameObject& entry = node(app, &framesPanel, f.object, {});
+    layout->add(entry, centre({0, -120.0f + 128.0f * i}, {320, 116}), centre({-200.0f + 200.0f * i, 0}, {190, 180}));
+    entry.addImage("panel");
+    frontend::price& cost = entry.addComponent<frontend::price>();
+    cost.CoinPrice = f.coins;
+    cost.WinsPrice = f.trophies;
+    const std::string key = f.key;
+    entry.addButton().interactable = false;  // until bought
+    entry.button()->addListener(on<frontend::BuyFrame>(*shopHost, [key](frontend::BuyFrame& b) { b.Selection(key); }));
+    // Children 0 and 1 are the locked look, 2 the chosen mark. Upright the entry is a row,
+    // turned a column.
+    GameObject& shade = node(app, &entry, "LockShade", Transform::stretch());  // [0]
+    shade.addImage("").color = engine::Color::rgb(0, 0, 0, 0.25f);
+    auto open = f.open;
+    GameObject& buyButton = button(app, &entry, "BuyButton", "Buy", {},
+                                   on<frontend::BuyFrame>(*shopHost, [open](frontend::BuyFrame& b) { (b.*open)(); }));  // [1]
+    layout->add(buyButton, at({1, 1}, {-56, -32}, {90, 44}), at({0.5f, 1}, {0, -30}, {100, 44}));
+    GameObject& mark = picture(app, &entry, "ChosenMark", "icon_check", at({1, 0}, {-22, 22}, {30, 30}));  // [2]
+    mark.setActive(false);
+    GameObject& preview = picture(app, &entry, "Preview", f.art, {});  // [3]
+    layout->add(preview, at({0, 0.5f}, {54, 0}, {80, 80}), at({0.5f, 0}, {0, 78}, {76, 76}));
+    GameObject& title = label(app, &entry, "Title", std::string(f.object) + " frame", 17, {}, Ink);  // [4]
+    layout->add(title, at({0.5f, 0}, {40, 28}, {200, 24}), at({0.5f, 0}, {0, 22}, {180, 24}));
+    GameObject& prices = label(app, &entry, "Prices",
+                               std::to_string(f.coins) + " coins or " + std::to_string(f.trophies) + " trophies", 13, {},
+                               Ink);  // [5]
+    layout->add(prices, at({0.5f, 0}, {40, 54}, {200, 20}), at({0.5f, 1}, {0, -66}, {180, 18}));
+    frames[static_cast<std::size_t>(i)] = ObjectRef(&entry);
+  }
+  framesPanel.setActive(false);
+
+  // The purchase panel: its first child's first child holds the two price texts.
+  GameObject& buy = backdrop(app, root, "PanelToBuy");
+  GameObject& buyCard = card(app, &buy, "Card", {300, 280}, {0, -20});
+  GameObject& row = node(app, &buyCard, "PriceRow", at({0.5f, 0}, {0, 80}, {260, 40}));
+  GameObject& coinPrice = label(app, &row, "CoinPrice", "", 20, centre({-60, 0}, {70, 30}), Ink);
+  GameObject& trophyPrice = label(app, &row, "TrophyPrice", "", 20, centre({80, 0}, {70, 30}), Ink);
+  coinPrice.text()->bold = trophyPrice.text()->bold = true;
+  picture(app, &row, "CoinIcon", "coin", centre({-110, 0}, {28, 28}));
+  picture(app, &row, "TrophyIcon", "trophy", centre({30, 0}, {28, 28}));
+  label(app, &buyCard, "Title", "Buy this frame", 20, at({0.5f, 0}, {0, 34}, {260, 28}), Ink);
+  button(app, &buyCard, "PayCoinsButton", "Pay with coins", centre({0, 10}, {220, 48}),
+         on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.Buy(); }));
+  button(app, &buyCard, "PayTrophiesButton", "Pay with trophies", centre({0, 64}, {220, 48}),
+         on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.BuyWithTrophies(); }));
+  button(app, &buyCard, "BackButton", "Back", at({0.5f, 1}, {0, -30}, {120, 44}),
+         on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.BackFromThisPanel(); }));
+  panelToBuy = ObjectRef(&buy);
+
+  GameObject& after = backdrop(app, root, "PanelAfterBuy");
+  GameObject& afterCard = card(app, &after, "Card", {290, 190});
+  label(app, &afterCard, "Message", "", 18, at({0.5f, 0}, {0, 60}, {260, 60}), Ink);
+  button(app, &afterCard, "OkButton", "OK", at({0.5f, 1}, {0, -38}, {120, 48}),
+         on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.OKAfterBuy(); }));
+  panelAfterBuy = ObjectRef(&after);
+
+  GameObject& gift = backdrop(app, root, "GiftPanel");
+  GameObject& giftCard = card(app, &gift, "Card", {300, 250});
+  picture(app, &giftCard, "Coin", "coin", at({0.5f, 0}, {0, 50}, {56, 56}));
+  label(app, &giftCard, "Message", "Watch a short video and get 100 coins.", 17, at({0.5f, 0}, {0, 110}, {260, 44}), Ink);
+  button(app, &giftCard, "WatchButton", "Watch", at({0.5f, 1}, {-66, -40}, {120, 50}),
+         on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.ShowRewardedVideo(); }));
+  button(app, &giftCard, "CloseButton", "Close", at({0.5f, 1}, {66, -40}, {120, 50}),
+         on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.BackAdPanel(); }));
+  giftPanel = ObjectRef(&gift);
+}
+
+void MenuBuilder::prompts() {
+  // The name change panel: its first child's second child is the field's hint.
+  GameObject& rename = backdrop(app, root, "InputFieldPanel");
+  GameObject& box = card(app, &rename, "NameBox", {300, 240});
+  GameObject& field = node(app, &box, "NewNameField", at({0.5f, 0}, {0, 90}, {240, 48}));
+  field.addImage("button").color = engine::Color::rgb(255, 250, 235);
+  field.addInputField().characterLimit = static_cast<int>(frontend::MaxPlayerNameLength);
+  field.inputField()->placeholder = "New name";
+  GameObject& hint = label(app, &box, "Hint", "Type your new name", 15, at({0.5f, 0}, {0, 40}, {260, 24}), Ink);
+  button(app, &box, "SaveButton", "Save", at({0.5f, 1}, {-66, -40}, {120, 50}),
+         on<frontend::Tutorial>(*tutorialHost, [](frontend::Tutorial& t) { t.ChangeName(); }));
+  button(app, &box, "CancelButton", "Cancel", at({0.5f, 1}, {66, -40}, {120, 50}), show(rename, false));
+  inputFieldPanel = ObjectRef(&rename);
+  newNameField = ObjectRef(&field);
+  nameHint = ObjectRef(&hint);
+
+  // The message panel: its first child carries the text (on the card itself).
+  GameObject& message = backdrop(app, root, "NotEnoughMoney");
+  GameObject& text = card(app, &message, "Message", {290, 200});
+  text.addText("", 19).color = Ink;
+  text.text()->bold = true;
+  button(app, &message, "OkButton", "OK", centre({0, 60}, {120, 48}), menu(&FindingTextBlink::CloseNotEnoughMoney));
+  fields->NotEnoughMoney = ObjectRef(&message);
+
+  GameObject& rate = backdrop(app, root, "RateUsPanel");
+  GameObject& rateCard = card(app, &rate, "Card", {300, 300});
+  label(app, &rateCard, "Message", "Enjoying Pilorin? A rating helps other families find it.", 17,
+        at({0.5f, 0}, {0, 60}, {260, 70}), Ink);
+  button(app, &rateCard, "RateNowButton", "Rate now", centre({0, 10}, {200, 48}), menu(&FindingTextBlink::RateUsNow));
+  button(app, &rateCard, "LaterButton", "Later", centre({-56, 76}, {104, 44}), menu(&FindingTextBlink::Later));
+  button(app, &rateCard, "NeverButton", "Never", centre({56, 76}, {104, 44}), menu(&FindingTextBlink::Never));
+  fields->Rateus = ObjectRef(&rate);
+
+  // The daily bonus: its first child's first child is the reward.
+  GameObject& bonus = backdrop(app, root, "DailyBonusPanel");
+  GameObject& bonusCard = card(app, &bonus, "Card", {280, 220});
+  GameObject& reward = node(app, &bonusCard, "Reward", centre({0, 10}, {200, 60}));
+  picture(app, &reward, "Coin", "coin", centre({-50, 0}, {48, 48}));
+  label(app, &reward, "Amount", "+100", 28, centre({30, 0}, {100, 40}), Ink).text()->bold = true;
+  label(app, &bonusCard, "Title", "Daily bonus", 22, at({0.5f, 0}, {0, 36}, {240, 30}), Ink).text()->bold = true;
+  label(app, &bonusCard, "Note", "Come back tomorrow for more", 14, at({0.5f, 1}, {0, -30}, {240, 20}), Ink);
+  fields->DailyBonusPanel = ObjectRef(&bonus);
+
+  // The first multiplayer visit: closing its first child makes the multiplayer buttons usable.
+  GameObject& intro = backdrop(app, root, "MultiplayerIntro");
+  GameObject& introCard = card(app, &intro, "Intro", {300, 250});
+  label(app, &introCard, "Title", "Play with people", 21, at({0.5f, 0}, {0, 36}, {260, 30}), Ink).text()->bold = true;
+  label(app, &introCard, "Message", "Play online, or make a room and share its number with friends.", 16,
+        at({0.5f, 0}, {0, 100}, {260, 70}), Ink);
+  button(app, &introCard, "OkButton", "OK", at({0.5f, 1}, {0, -40}, {120, 48}), show(introCard, false));
+  fields->MuliplayerFirstScene = ObjectRef(&intro);
+}
+
+void MenuBuilder::tutorialLayer() {
+  auto banner = [&](const char* name, const char* text) -> GameObject& {
+    GameObject& panel = node(app, root, name, {});
+    // Upright at the bottom; turned, at the left, clear of the buttons' column.
+    layout->add(panel, at({0.5f, 1}, {0, -128}, {320, 120}), at({0, 1}, {170, -100}, {320, 120}));
+    panel.addImage("panel");
+    label(app, &panel, "Text", text, 16, at({0.5f, 0}, {0, 34}, {290, 50}), Ink);
+    panel.setActive(false);
+    return panel;
+  };
+  GameObject& one = banner("TutorialShop", "Welcome to Pilorin! Open the shop to see what your coins can buy.");
+  button(app, &one, "OpenShopButton", "Open the shop", at({0.5f, 1}, {0, -30}, {180, 44}), menu(&FindingTextBlink::OpenShop));
+  GameObject& oneArrow = picture(app, root, "TutorialShopArrow", "icon_play", at({1, 0}, {-36, 100}, {34, 34}));
+  oneArrow.transform().rotation = -90;  // points up at the shop button
+  oneArrow.setActive(false);
+
+  GameObject& two = banner("TutorialAvatars", "Now pick a face for your seat.");
+  ObjectRef twoRef(&two);
+  ObjectRef menuRef(menuHost);
+  button(app, &two, "AvatarsButton", "Avatars", at({0.5f, 1}, {0, -30}, {160, 44}), [twoRef, menuRef] {
+    if (twoRef) twoRef->setActive(false);
+    if (menuRef)
+      if (auto* m = menuRef->getComponent<FindingTextBlink>()) {
+        m->CloseShop();
+        m->AchievementButton();
+      }
+  });
+  GameObject& twoArrow = picture(app, &two, "TutorialAvatarsArrow", "icon_play", at({0.5f, 0}, {0, -20}, {30, 30}));
+  twoArrow.transform().rotation = 90;  // points down at the panel
+  twoArrow.setActive(false);
+  GameObject& twoMark = picture(app, &two, "TutorialAvatarsMark", "trophy", at({0, 0}, {20, 20}, {32, 32}));
+  twoMark.setActive(false);
+
+  GameObject& three = banner("TutorialChoose", "Tap a free avatar to wear it.");
+  GameObject& threeMark = picture(app, &three, "TutorialChooseMark", "icon_check", at({0, 0}, {20, 20}, {30, 30}));
+  threeMark.setActive(false);
+
+  GameObject& done = backdrop(app, root, "TutorialDone");
+  pulse(done, {"Show"}, 0.8f).play("Show");
+  GameObject& doneCard = card(app, &done, "Card", {300, 230});
+  label(app, &doneCard, "Title", "You're all set!", 22, at({0.5f, 0}, {0, 40}, {260, 30}), Ink).text()->bold = true;
+  label(app, &doneCard, "Message", "Win matches for coins and trophies, then dress up your table.", 16,
+        at({0.5f, 0}, {0, 96}, {260, 60}), Ink);
+  button(app, &doneCard, "GoButton", "Let's go", at({0.5f, 1}, {0, -38}, {150, 48}), show(doneCard, false));
+
+  tutorial[0] = ObjectRef(&one);
+  tutorial[1] = ObjectRef(&oneArrow);
+  tutorial[2] = ObjectRef(&two);
+  tutorial[3] = ObjectRef(&twoArrow);
+  tutorial[4] = ObjectRef(&twoMark);
+  tutorial[5] = ObjectRef(&three);
+  tutorial[6] = ObjectRef(&done);
+  tutorial[7] = ObjectRef(&threeMark);
+
+}
+
+void MenuBuilder::quitQuestion() {
+  GameObject& sure = backdrop(app, root, "ReallySure");
+  GameObject& sureCard = card(app, &sure, "Card", {280, 190});
+  label(app, &sureCard, "Message", "Leave the game?", 20, at({0.5f, 0}, {0, 56}, {240, 30}), Ink).text()->bold = true;
+  button(app, &sureCard, "YesButton", "Yes", at({0.5f, 1}, {-60, -40}, {104, 48}), menu(&FindingTextBlink::ExitButton));
+  button(app, &sureCard, "NoButton", "No", at({0.5f, 1}, {60, -40}, {104, 48}), show(sure, false));
+  fields->ReallySure = ObjectRef(&sure);
+  // The main screen's quit control asks first.
+  if (GameObject* quit = fields->ExitButton1ForTable.get()) quit->button()->addListener(show(sure, true));
+}
+
+void MenuBuilder::components() {
+  // The per-frame order is the creation order: the menu (made in build()), then ads, shop,
+  // avatars and the tutorial. The daily check reads the tutorial's 99 either way round.
+
+  services::OtherObject& ads = adsHost->addComponent<services::OtherObject>();
+  ads.Image = coinPicture;
+  ads.GiftPanel = giftPanel;
+  // The first load: the menu asks for its ads once it has started.
+  ObjectRef adsRef(adsHost);
+  adsHost->addComponent<RunAtStart>([adsRef] {
+    if (adsRef)
+      if (auto* o = adsRef->getComponent<services::OtherObject>()) o->LoadAd();
+  });
+
+  frontend::BuyFrame& shopLogic = shopHost->addComponent<frontend::BuyFrame>();
+  shopLogic.Frames = frames;
+  shopLogic.PanelToBuy = panelToBuy;
+  shopLogic.PanelAfterBuy = panelAfterBuy;
+
+  avatarGrid->addComponent<frontend::AvatarSelection>();
+
+  frontend::Tutorial& t = tutorialHost->addComponent<frontend::Tutorial>();
+  t.OnlyOnePanel = tutorial[0];
+  t.OnlyOneCallout = tutorial[1];
+  t.OnlySecondPanel = tutorial[2];
+  t.OnlySecondCallout = tutorial[3];
+  t.second = tutorial[4];
+  t.OnlyThirdPanel = tutorial[5];
+  t.AnimatedPanel = tutorial[6];
+  t.third = tutorial[7];
+  t.InputFieldPanel = inputFieldPanel;
+  t.Text = newNameField;
+  t.PlaceHolder = nameHint;
+}
+
+void MenuBuilder::build() {
+  services::buildSoundObjects(app);
+  frontend::ensureReminderObject(app);
+  GameObject& canvasRoot = canvas(app, layout);
+  root = &canvasRoot;
+  picture(app, root, "Background", "menu_bg", Transform::stretch()).image()->preserveAspect = false;
+  // The logic objects come first so buttons can name them; they draw nothing.
+  menuHost = &node(app, root, "Menu", centre({0, 0}, {0, 0}));
+  adsHost = &node(app, root, "Ads", centre({0, 0}, {0, 0}));
+  shopHost = &node(app, root, "Shop", centre({0, 0}, {0, 0}));
+  tutorialHost = &node(app, root, "Tutorial", centre({0, 0}, {0, 0}));
+  fields = &menuHost->addComponent<FindingTextBlink>();
+
+  topBar();
+  mainScreen();
+  playScreen();
+  avatarScreen();
+  settingsScreen();
+  shop();
+  friendsPanels();
+  // The tutorial's banners under the prompts: the multiplayer introduction of a first visit
+  // comes first. The quit question over everything.
+  tutorialLayer();
+  prompts();
+  quitQuestion();
+  components();
+}
+
+}  // namespace
+
+void buildMainMenuScene(engine::App& app) {
+  MenuBuilder b(app);
+  b.build();
+}
+
+}  // namespace scenes
