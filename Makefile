@@ -18,9 +18,12 @@ asan: deps
 	@cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DPILORIN_SANITIZE=ON -DPILORIN_ENGINE_ONLY=ON >/dev/null
 	@cmake --build $(BUILD)/asan -j $(JOBS)
 
+# The browser build, then the folder the server serves (build/web-root): the page, the
+# WebAssembly and the generated art, sound and icons.
 web: deps
 	@emcmake cmake -S . -B $(BUILD)/web -DCMAKE_BUILD_TYPE=Release $(EMULATOR) >/dev/null
 	@cmake --build $(BUILD)/web -j $(JOBS)
+	@WEB_BUILD=$(BUILD)/web bash scripts/web_root.sh $(BUILD)/web-root
 
 test-native: native
 	@cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
@@ -31,16 +34,20 @@ test-asan: asan
 test-web: web
 	@cd $(BUILD)/web && ctest --output-on-failure -j $(JOBS)
 
+# End-to-end in Debian's Chromium (playwright-core from the lockfile), against the game's
+# server when it is built.
 test-browser: native web
-	@if [ -d tests/browser ]; then node --test --test-concurrency=1 tests/browser/; fi
+	@PILORIN_WEB_ROOT=$(BUILD)/web-root PILORIN_SERVER=$(BUILD)/native/server/pilorin-server \
+	  node --test --test-concurrency=1 tests/browser/
 
 test: test-native test-asan test-web test-browser
 
 play: native web
 	@bash scripts/play.sh
 
-bench: native
+bench: native web
 	@bash scripts/bench.sh
+	@PILORIN_WEB_ROOT=$(BUILD)/web-root PILORIN_SERVER=$(BUILD)/native/server/pilorin-server bash scripts/bench_web.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -8,6 +8,7 @@
 #include "profile/keys.h"
 #include "scenes/banner_presentation.h"
 #include "scenes/fit_to_screen.h"
+#include "scenes/scale_controls.h"
 #include "scenes/state_mirror.h"
 #include "scenes/ui_kit.h"
 #include "services/me_enable.h"
@@ -39,47 +40,74 @@ constexpr const char* kRanks[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9",
 constexpr const char* kSuits[4] = {"S", "H", "D", "C"};
 constexpr int kAvatarCount = 12;
 constexpr const char* kCloths[4] = {"cloth_blue", "cloth_yellow", "cloth_violet", "cloth_green"};
+// Text on the cream plaques and panels: white would not read there.
+constexpr engine::Color kInk = engine::Color::rgb(74, 44, 16);
+constexpr float kPlayerInfoWidth = 150;
+
+engine::GameObject& inked(engine::GameObject& label) {
+  label.text()->color = kInk;
+  return label;
+}
 
 // Where things sit on the table, in the table's own pixels (origin at its centre). Computer
 // seats go round the cloth clockwise from the player's left; seats that do not play keep
-// the five-seat places.
+// the five-seat places. The table is scaled to fit the screen, the controls only grow on big
+// screens (ScaleControls): the seats keep clear of the corners and edges the controls take
+// (see the HUD below). On a
+// phone held sideways the player's seat lies flat (avatar beside the card) and the turn label
+// moves down beside the put control, so the seats across the table have the top edge.
 struct Layout {
   Vec2 design;
   Vec2 player;
+  Vec2 playerInfo;   // the avatar and name plaque, from the seat's centre
+  Vec2 playerCard;   // the plate card
+  Vec2 playerCount;  // the cards-left label
   std::array<Vec2, 4> ai;
   Vec2 middle;
   Vec2 dealer;
+  float dealerSize;
   Vec2 seatSize;
   Vec2 aiSize;
+  engine::Transform turnBox;
 };
 
 Layout layoutFor(const engine::Screen& screen, int n) {
   Layout l;
   if (screen.width > screen.height) {
     l.design = {600, 340};
-    l.player = {0, 105};
-    l.middle = {0, -2};
-    l.dealer = {-110, -4};
-    l.seatSize = {150, 130};
+    l.player = {0, 110};
+    l.playerInfo = {-90, 0};
+    l.playerCard = {12, 0};
+    l.playerCount = {70, 0};
+    l.middle = {0, -5};
+    l.dealer = {-150, 30};
+    l.dealerSize = 60;
+    l.seatSize = {220, 100};
     l.aiSize = {100, 130};
+    l.turnBox = ui::at({1, 1}, {-8, -76}, {112, 48}, {1, 1});
     switch (n) {
-      case 2: l.ai = {{{0, -105}, {-110, -105}, {110, -105}, {230, 30}}}; break;
-      case 3: l.ai = {{{-170, -85}, {170, -85}, {110, -105}, {230, 30}}}; break;
-      case 4: l.ai = {{{-220, 20}, {0, -105}, {220, 20}, {230, 30}}}; break;
-      default: l.ai = {{{-230, 30}, {-110, -105}, {110, -105}, {230, 30}}}; break;
+      case 2: l.ai = {{{0, -90}, {-110, -90}, {110, -90}, {220, -10}}}; break;
+      case 3: l.ai = {{{-130, -90}, {130, -90}, {110, -90}, {220, -10}}}; break;
+      case 4: l.ai = {{{-220, -10}, {0, -90}, {220, -10}, {220, -10}}}; break;
+      default: l.ai = {{{-220, -10}, {-110, -90}, {110, -90}, {220, -10}}}; break;
     }
   } else {
     l.design = {360, 600};
-    l.player = {0, 205};
-    l.middle = {0, 10};
-    l.dealer = {-115, 10};
+    l.player = {0, 195};
+    l.playerInfo = {0, -42};
+    l.playerCard = {0, 42};
+    l.playerCount = {56, 42};
+    l.middle = {0, 0};
+    l.dealer = n == 2 ? Vec2{-115, 0} : Vec2{-110, 100};
+    l.dealerSize = 70;
     l.seatSize = {150, 170};
     l.aiSize = {100, 140};
+    l.turnBox = ui::at({0.5f, 0}, {0, 8}, {150, 50}, {0.5f, 0});
     switch (n) {
-      case 2: l.ai = {{{0, -215}, {-75, -215}, {75, -215}, {115, -40}}}; break;
-      case 3: l.ai = {{{-95, -205}, {95, -205}, {75, -215}, {115, -40}}}; break;
-      case 4: l.ai = {{{-115, -60}, {0, -215}, {115, -60}, {115, -40}}}; break;
-      default: l.ai = {{{-115, -40}, {-75, -215}, {75, -215}, {115, -40}}}; break;
+      case 2: l.ai = {{{0, -170}, {-70, -170}, {70, -170}, {120, -30}}}; break;
+      case 3: l.ai = {{{-95, -170}, {95, -170}, {70, -170}, {120, -30}}}; break;
+      case 4: l.ai = {{{-120, -30}, {0, -170}, {120, -30}, {120, -30}}}; break;
+      default: l.ai = {{{-120, -30}, {-70, -170}, {70, -170}, {120, -30}}}; break;
     }
   }
   return l;
@@ -135,7 +163,8 @@ struct Seat {
 // The avatar pictures of a seat, all hidden; the seat's component shows one.
 std::vector<ObjectRef> addAvatars(engine::App& app, GameObject& info, Vec2 at, float size, bool tagged) {
   std::vector<ObjectRef> out;
-  ui::image(app, &info, "AvatarRing", "button_round", centered(at, {size + 6, size + 6}));
+  ui::image(app, &info, "AvatarRing", "button_round", centered(at, {size + 6, size + 6})).image()->color =
+      engine::Color::rgb(70, 86, 104);
   for (int k = 0; k < kAvatarCount; ++k) {
     GameObject& a = ui::image(app, &info, "avatar_" + std::to_string(k), "avatar_" + std::to_string(k),
                               centered(at, {size, size}));
@@ -152,25 +181,25 @@ Seat buildPlayerSeat(engine::App& app, GameObject* board, const Layout& l) {
   GameObject& seat = ui::box(app, board, "Player", centered(l.player, l.seatSize));
   seat.setTag("Player");
   s.seat = &seat;
-  GameObject& info = ui::box(app, &seat, "Info", centered({0, -42}, {l.seatSize.x, 86}));
-  GameObject& badge = ui::image(app, &info, "Badge", "panel", centered({0, 28}, {l.seatSize.x, 32}));
+  GameObject& info = ui::box(app, &seat, "Info", centered(l.playerInfo, {kPlayerInfoWidth, 86}));
+  GameObject& badge = ui::image(app, &info, "Badge", "panel", centered({0, 28}, {kPlayerInfoWidth, 32}));
   GameObject& plaque = ui::box(app, &badge, "Plaque", engine::Transform::stretch());
-  s.name = &ui::label(app, &plaque, "Name", "", 14, centered({0, -7}, {l.seatSize.x, 16}), true);
-  s.wins = &ui::label(app, &plaque, "Wins", "", 11, centered({0, 8}, {l.seatSize.x, 14}));
+  s.name = &inked(ui::label(app, &plaque, "Name", "", 14, centered({0, -7}, {kPlayerInfoWidth, 16}), true));
+  s.wins = &inked(ui::label(app, &plaque, "Wins", "", 11, centered({0, 8}, {kPlayerInfoWidth, 14})));
   s.avatars = addAvatars(app, info, {0, -16}, 50, true);
   ui::image(app, &info, "PlayerFrame", "frame_default", centered({0, -16}, {62, 62}));
 
-  GameObject& spot = ui::box(app, &seat, "CardSpot", centered({0, 42}, {60, 84}));
+  GameObject& spot = ui::box(app, &seat, "CardSpot", centered(l.playerCard, {60, 84}));
   s.cardOnPlate = &ui::image(app, &spot, "CardOnPlate", "card_back", engine::Transform::stretch());
   addPop(*s.cardOnPlate, "Done", 0.85f, 0.25f);
   s.cardOnPlate->setActive(false);
   s.useme = &ui::image(app, &spot, "FlyingCard", "card_back", engine::Transform::stretch());
-  const Vec2 spotAt = l.player + Vec2{0, 42};
+  const Vec2 spotAt = l.player + l.playerCard;
   addFlight(*s.useme, "Middle", 0.5f, 0.5f, l.middle - spotAt);
 
-  GameObject& left = ui::image(app, &seat, "CardsLeft", "panel", centered({56, 42}, {38, 26}));
+  GameObject& left = ui::image(app, &seat, "CardsLeft", "panel", centered(l.playerCount, {38, 26}));
   addPop(left, "Count", 1.3f, 0.3f);
-  s.count = &ui::label(app, &left, "Count", "0", 14, engine::Transform::stretch(), true);
+  s.count = &inked(ui::label(app, &left, "Count", "0", 14, engine::Transform::stretch(), true));
 
   engine::Animator& a = seat.addAnimator();
   a.addState(state("Idle", 0));
@@ -190,7 +219,7 @@ Seat buildComputerSeat(engine::App& app, GameObject* board, const Layout& l, int
   GameObject& info = ui::box(app, &seat, "Info", centered({0, -36}, {l.aiSize.x, 68}));
   GameObject& badge = ui::image(app, &info, "Badge", "panel", centered({0, 24}, {l.aiSize.x, 20}));
   GameObject& plaque = ui::box(app, &badge, "Plaque", engine::Transform::stretch());
-  s.name = &ui::label(app, &plaque, "Name", seatName, 13, engine::Transform::stretch(), true);
+  s.name = &inked(ui::label(app, &plaque, "Name", seatName, 13, engine::Transform::stretch(), true));
   s.avatars = addAvatars(app, info, {0, -10}, 42, false);
   ui::image(app, &info, "Frame", "frame_default", centered({0, -10}, {52, 52}));
 
@@ -204,7 +233,7 @@ Seat buildComputerSeat(engine::App& app, GameObject* board, const Layout& l, int
   s.useme->setActive(false);
 
   GameObject& left = ui::image(app, &seat, "CardsLeft", "panel", centered({30, 34}, {34, 24}));
-  s.count = &ui::label(app, &left, "Count", "0", 13, engine::Transform::stretch(), true);
+  s.count = &inked(ui::label(app, &left, "Count", "0", 13, engine::Transform::stretch(), true));
 
   // Shown by the seat to put; clicks itself half a second later. Not the player's to press.
   s.putButton = &ui::button(app, &seat, "PutButton" + std::to_string(k), "...", "button_round",
@@ -273,7 +302,8 @@ void buildOfflineTable(engine::App& app) {
   GameObject& cardsForWinner = ui::image(app, &middle, "CardsForWinner", "card_back", centered({0, 0}, {56, 78}));
   cardsForWinner.setActive(false);
 
-  GameObject& dealer = ui::image(app, &board, "DealorBoi", "dealer", centered(l.dealer, {70, 70}));
+  GameObject& dealer = ui::image(app, &board, "DealorBoi", "dealer", centered(l.dealer, {l.dealerSize, l.dealerSize}));
+  dealer.image()->preserveAspect = true;
 
   Seat player = buildPlayerSeat(app, &board, l);
   std::array<Seat, 4> ai;
@@ -304,8 +334,8 @@ void buildOfflineTable(engine::App& app) {
   GameObject& hud = ui::box(app, &canvas, "HUD", Transform::stretch());
   GameObject& pause = iconButton(app, &hud, "Pause_Button", "Pause", "icon_pause", ui::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
   GameObject& theButton = iconButton(app, &hud, "The_Button", "Info", "icon_menu", ui::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
-  GameObject& turnBox = ui::image(app, &hud, "TurnBox", "panel", ui::at({0.5f, 0}, {0, 8}, {150, 50}, {0.5f, 0}));
-  GameObject& turnLabel = ui::label(app, &turnBox, "TurnLabel", "Get\nReady", 16, Transform::stretch(), true);
+  GameObject& turnBox = ui::image(app, &hud, "TurnBox", "panel", l.turnBox);
+  GameObject& turnLabel = inked(ui::label(app, &turnBox, "TurnLabel", "Get\nReady", 16, Transform::stretch(), true));
   GameObject& countdown = ui::image(app, &hud, "Countdown", "timer_ring", ui::at({1, 0}, {-8, 8}, {72, 44}, {1, 0}));
   countdown.addText("00:20", 18).bold = true;
   GameObject& theButton2 = iconButton(app, &hud, "The_Button2", "Slide", "icon_play", ui::at({1, 0}, {-8, 70}, {44, 44}, {1, 0}));
@@ -329,8 +359,8 @@ void buildOfflineTable(engine::App& app) {
     ui::onTrigger(a, "Up", "Up");
   }
   GameObject& audioButton = ui::image(app, &drawer, "AudioButton", "icon_sound_on", centered({-90, 0}, {40, 40}));
-  ui::label(app, &drawer, "Seats", std::to_string(n) + " seats, pot " + std::to_string(100 * n) + " coins", 14,
-            centered({30, 0}, {190, 40}));
+  inked(ui::label(app, &drawer, "Seats", std::to_string(n) + " seats, pot " + std::to_string(100 * n) + " coins", 14,
+                  centered({30, 0}, {190, 40})));
 
   // ---- panels over the table
   GameObject& banner = ui::backdrop(app, &canvas, "CaptureBanner", 0.35f);
@@ -345,15 +375,16 @@ void buildOfflineTable(engine::App& app) {
 
   GameObject& warning = ui::backdrop(app, &canvas, "WarningThings", 0.4f);
   GameObject& warningBox = ui::image(app, &warning, "Box", "panel", centered({0, 0}, {300, 170}));
-  ui::label(app, &warningBox, "Text", "Are you still there?\nOne more missed turn ends the match.", 16,
-            centered({0, -30}, {280, 70}));
+  inked(ui::label(app, &warningBox, "Text", "Are you still there?\nOne more missed turn ends the match.", 16,
+                  centered({0, -30}, {280, 70})));
   GameObject& warningOk = ui::button(app, &warningBox, "Warning_OK", "OK", "button", centered({0, 48}, {120, 48}), nullptr);
   warning.setActive(false);
 
   GameObject& timeOut = ui::backdrop(app, &canvas, "GameOverThings", 0.6f);
   GameObject& timeOutBox = ui::image(app, &timeOut, "Box", "panel", centered({0, 0}, {300, 220}));
-  ui::label(app, &timeOutBox, "Title", "TIME'S UP", 24, centered({0, -80}, {280, 32}), true);
-  ui::label(app, &timeOutBox, "Text", "You missed three turns,\nso the match has stopped.", 16, centered({0, -25}, {280, 56}));
+  inked(ui::label(app, &timeOutBox, "Title", "TIME'S UP", 24, centered({0, -80}, {280, 32}), true));
+  inked(ui::label(app, &timeOutBox, "Text", "You missed three turns,\nso the match has stopped.", 16,
+                  centered({0, -25}, {280, 56})));
   GameObject& timeOutMenu = ui::button(app, &timeOutBox, "TimeOut_MainMenu", "Main Menu", "button",
                                        centered({-72, 60}, {130, 48}), nullptr);
   GameObject& timeOutRestart = ui::button(app, &timeOutBox, "TimeOut_Restart", "Restart (100)", "button",
@@ -363,8 +394,9 @@ void buildOfflineTable(engine::App& app) {
   // The end panel: its first child holds the messages at positions 1 to 4.
   GameObject& endPanel = ui::backdrop(app, &canvas, "GameOverThingsActual", 0.6f);
   GameObject& messages = ui::image(app, &endPanel, "Messages", "panel", centered({0, 0}, {300, 330}));
-  ui::label(app, &messages, "Title", "MATCH OVER", 24, centered({0, -140}, {280, 30}), true);
-  GameObject& winMessage = ui::label(app, &messages, "WinMessage", "You won!", 22, centered({0, -108}, {280, 28}), true);
+  inked(ui::label(app, &messages, "Title", "MATCH OVER", 24, centered({0, -132}, {280, 30}), true));
+  GameObject& winMessage =
+      inked(ui::label(app, &messages, "WinMessage", "You won!", 22, centered({0, -100}, {280, 28}), true));
   {
     engine::Animator& a = winMessage.addAnimator();
     a.addState(state("Idle", 0));
@@ -372,18 +404,20 @@ void buildOfflineTable(engine::App& app) {
     a.addState(state("Shown", 0));
     ui::onTrigger(a, "GO", "GO", 0, "Idle");
   }
-  GameObject& lossMessage = ui::label(app, &messages, "LossMessage", "You ran out of cards.\nBetter luck next time!",
-                                      18, centered({0, -40}, {280, 60}), true);
+  GameObject& lossMessage = inked(ui::label(app, &messages, "LossMessage",
+                                            "You ran out of cards.\nBetter luck next time!", 18,
+                                            centered({0, -40}, {280, 60}), true));
   lossMessage.setActive(false);
   GameObject& places = ui::box(app, &messages, "Places", centered({0, -50}, {280, 66}));
-  GameObject& first = ui::label(app, &places, "FirstPosition", "", 15, centered({0, -22}, {260, 20}));
-  GameObject& second = ui::label(app, &places, "SecondPosition", "", 15, centered({0, 0}, {260, 20}));
-  GameObject& third = ui::label(app, &places, "ThirdPosition", "", 15, centered({0, 22}, {260, 20}));
-  GameObject& winsLine = ui::label(app, &messages, "WinsLine", "", 14, centered({0, 0}, {280, 20}));
-  GameObject& whoWon = ui::label(app, &endPanel, "WhoWon", "", 16, centered({0, 28}, {280, 22}), true);
+  GameObject& first = inked(ui::label(app, &places, "FirstPosition", "", 15, centered({0, -22}, {260, 20})));
+  GameObject& second = inked(ui::label(app, &places, "SecondPosition", "", 15, centered({0, 0}, {260, 20})));
+  GameObject& third = inked(ui::label(app, &places, "ThirdPosition", "", 15, centered({0, 22}, {260, 20})));
+  GameObject& winsLine = inked(ui::label(app, &messages, "WinsLine", "", 14, centered({0, 0}, {280, 20})));
+  GameObject& whoWon = inked(ui::label(app, &endPanel, "WhoWon", "", 16, centered({0, 28}, {280, 22}), true));
   GameObject& panel1 = ui::image(app, &endPanel, "Panel1", "trophy", centered({-70, 68}, {40, 40}));
   GameObject& panel2 = ui::image(app, &endPanel, "Panel2", "coin", centered({20, 68}, {150, 40}));
   panel2.addText("", 18).bold = true;
+  panel2.text()->color = kInk;
   GameObject& endMenu = ui::button(app, &endPanel, "End_MainMenu", "Main Menu", "button", centered({-72, 125}, {130, 48}), nullptr);
   GameObject& endRestart = ui::button(app, &endPanel, "End_Restart", "Restart (100)", "button",
                                       centered({72, 125}, {130, 48}), nullptr);
@@ -391,9 +425,13 @@ void buildOfflineTable(engine::App& app) {
 
   GameObject& pauseMenu = ui::backdrop(app, &canvas, "PauseMenu", 0.6f);
   GameObject& pauseBox = ui::image(app, &pauseMenu, "Box", "panel", centered({0, 0}, {260, 250}));
-  ui::label(app, &pauseBox, "Title", "PAUSED", 24, centered({0, -95}, {240, 30}), true);
+  inked(ui::label(app, &pauseBox, "Title", "PAUSED", 24, centered({0, -95}, {240, 30}), true));
+  // A dark disc under the white sound glyph, which would not show on the cream panel.
+  ui::image(app, &pauseBox, "SoundBack", "button_round", centered({0, 22}, {52, 52})).image()->color =
+      engine::Color::rgb(70, 86, 104);
   GameObject& resume = ui::button(app, &pauseBox, "Resume_Button", "Resume", "button", centered({0, -40}, {180, 48}), nullptr);
   GameObject& soundButton = iconButton(app, &pauseBox, "SoundButton", "Sound", "icon_sound_on", centered({0, 22}, {44, 44}));
+  inked(*soundButton.findChild("Label"));
   GameObject& pauseMenuButton = ui::button(app, &pauseBox, "Pause_MainMenu", "Main Menu", "button",
                                            centered({0, 88}, {180, 48}), nullptr);
   pauseMenu.setActive(false);
@@ -424,6 +462,8 @@ void buildOfflineTable(engine::App& app) {
   // The set-up (GameManager) starts before the seats, so they read the names it draws.
   view.addComponent<table::GiveNamesToOrphans>();
   board.addComponent<FitToScreen>().design = l.design;
+  for (GameObject* layer : {&hud, &banner, &warning, &timeOut, &endPanel, &pauseMenu, &loading})
+    layer->addComponent<ScaleControls>();
 
   auto& gm = canvas.addComponent<table::GameManager>();
   auto& turns = middle.addComponent<table::TurnManager>();

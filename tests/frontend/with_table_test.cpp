@@ -102,3 +102,19 @@ TEST(WithTheTables, TheLookGoesOnTheTablesOwnObjects) {
 }
 
 }  // namespace
+
+namespace fetest {
+namespace {
+
+TEST(WithTheTables, TheRegisteredTablesCarryTheMenusChoices) {
+  headless::Driver phone({.ints = {{"No", 2}, {"TableColor", 2}}, .strings = {{"SelectedFrame", "Wodden"}}});
+  scenes::registerLookedTables(phone.app());
+  phone.load("1AI");
+  phone.frames(2);
+  EXPECT_TRUE(phone.shown("TableLook/cloth_yellow"));
+  EXPECT_FALSE(phone.shown("TableLook/cloth_blue"));
+  EXPECT_EQ(phone.picture("Player/Info/PlayerFrame"), "frame_Wodden");
+}
+
+}  // namespace
+}  // namespace fetest

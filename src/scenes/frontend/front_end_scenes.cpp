@@ -1,4 +1,5 @@
 #include "scenes/frontend/front_end_scenes.h"
+#include "scenes/table_scene.h"
 
 namespace scenes {
 
@@ -10,6 +11,11 @@ void registerFrontEndScenes(engine::App& app) {
   if (list.find("MAINMENU") == nullptr) list.alias("MAINMENU", "MainMenu");
   list.add("MatchMakingScene", -1, buildMatchMakingScene);
   list.add("UpdateScene", -1, buildUpdateScene);
+}
+
+void registerLookedTables(engine::App& app) {
+  app.scenes().add(kOfflineTableScene, -1, buildLookedOfflineTable);
+  app.scenes().add(kOnlineTableScene, kOnlineTableBuildIndex, buildLookedOfflineTable);
 }
 
 }  // namespace scenes

@@ -7,6 +7,9 @@ namespace scenes {
 // also opened as "MAINMENU"), "MatchMakingScene" and "UpdateScene". Call it after the table's
 // own registrations: it replaces a "MainMenu" registered before it.
 void registerFrontEndScenes(engine::App& app);
+// Registers the tables ("1AI" and position 4) with the menu's choices on them, in place of
+// the plain tables.
+void registerLookedTables(engine::App& app);
 
 inline constexpr const char* LaunchSceneName = "Launch";
 
@@ -15,6 +18,8 @@ void buildTakeNameScene(engine::App& app);
 void buildMainMenuScene(engine::App& app);
 void buildMatchMakingScene(engine::App& app);
 void buildUpdateScene(engine::App& app);
+// The offline table with the menu's choices (cloth, frames, avatars) on it.
+void buildLookedOfflineTable(engine::App& app);
 
 }  // namespace scenes
 

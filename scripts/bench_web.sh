@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Figures of the browser build (a benchmark, not a test: it asserts nothing):
+#   - download size: gzipped WebAssembly and JavaScript           (target <= 300 KB)
+#   - time to the first interactive frame, headless Chromium, loopback (target <= 500 ms)
+#   - the engine's frame for the five-seat table, in WebAssembly   (target <= 100 us)
+#   - the page's DOM work per frame while a five-seat match plays  (target <= 1 ms)
+# Needs `make web` and the native server (`make native`).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="${PILORIN_WEB_ROOT:-build/web-root}"
+if [ ! -f "$root/pilorin.wasm" ]; then
+  echo "bench_web: $root is not assembled; run 'make web'" >&2
+  exit 1
+fi
+
+gz() { gzip -9 -c "$1" | wc -c; }
+wasm=$(gz "$root/pilorin.wasm")
+glue=$(gz "$root/pilorin.js")
+bridge=0
+for f in "$root"/*.mjs; do bridge=$((bridge + $(gz "$f"))); done
+echo "== size (gzip -9)"
+printf '  pilorin.wasm  %7d B\n  pilorin.js    %7d B\n  bridge *.mjs  %7d B\n' "$wasm" "$glue" "$bridge"
+total=$((wasm + glue + bridge))
+awk -v t="$total" 'BEGIN { printf "  total         %7d B = %.1f KB   (target <= 300 KB)\n", t, t / 1024 }'
+
+PILORIN_WEB_ROOT="$root" node --input-type=module - <<'JS'
+const { startGameServer, launchBrowser, button, waitForText } = await import(
+  `${process.cwd()}/tests/browser/support/harness.mjs`);
+const server = await startGameServer();
+const browser = await launchBrowser();
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+try {
+  // A fresh context each time: nothing cached.
+  const firsts = [];
+  for (let i = 0; i < 7; i++) {
+    const ctx = await browser.newContext({ viewport: { width: 360, height: 640 } });
+    const page = await ctx.newPage();
+    await page.goto(`${server.url}?profile=bench${i}`);
+    await button(page, '2 Players').waitFor();
+    firsts.push(await page.evaluate(() => window.pilorin.stats.firstFrameMs));
+    await ctx.close();
+  }
+  console.log('== first interactive frame (navigation start to the seat buttons drawn, cold cache)');
+  console.log(`  median ${median(firsts).toFixed(0)} ms, all ${firsts.map((x) => x.toFixed(0)).join(' ')}   (target <= 500 ms)`);
+
+  const ctx = await browser.newContext({ viewport: { width: 360, height: 640 } });
+  const page = await ctx.newPage();
+  await page.goto(`${server.url}?profile=benchplay&seed=11`);
+  await button(page, '2 Players').waitFor();
+  const engine = [];
+  const full = [];
+  for (let i = 0; i < 5; i++) {
+    engine.push(await page.evaluate(() => window.pilorin.bench(3000, 0)));
+    full.push(await page.evaluate(() => window.pilorin.bench(3000, 1)));
+  }
+  console.log('== five-seat table frame in WebAssembly (3000 frames of tables in play, median of 5)');
+  console.log(`  engine frame              ${median(engine).toFixed(1)} us   (target <= 100 us)`);
+  console.log(`  + display list and diff   ${median(full).toFixed(1)} us`);
+
+  // A real match at the real clock: the page's DOM work per frame while it plays.
+  await button(page, '5 Players').click();
+  await waitForText(page, 'Your\nTurn');
+  const from = await page.evaluate(() => ({ frames: window.pilorin.stats.frames, ms: window.pilorin.stats.domMs }));
+  const until = Date.now() + 10000;
+  while (Date.now() < until) {
+    const put = button(page, 'PUT');
+    if (await put.isVisible()) await put.click({ timeout: 1000 }).catch(() => {});
+    await page.waitForTimeout(100);
+  }
+  const dom = await page.evaluate((f) => {
+    const s = window.pilorin.stats;
+    const n = Math.min(s.frames - f.frames, s.samples.length);
+    const xs = [];
+    for (let i = 0; i < n; i++) xs.push(s.samples[(s.frames - i) % s.samples.length]);
+    xs.sort((a, b) => a - b);
+    return { frames: s.frames - f.frames, mean: (s.domMs - f.ms) / (s.frames - f.frames), p99: xs[Math.floor(xs.length * 0.99)], max: xs.at(-1), nodes: s.nodes };
+  }, from);
+  console.log(`== DOM work per frame, five-seat match for 10 s (${dom.frames} frames, ${dom.nodes} elements)`);
+  console.log(`  mean ${(dom.mean * 1000).toFixed(0)} us, p99 ${(dom.p99 * 1000).toFixed(0)} us, max ${(dom.max * 1000).toFixed(0)} us   (target <= 1 ms)`);
+  console.log('  (the page clock ticks in steps of about 100 us, so single frames read as 0 or 100, 200, ...)');
+  await ctx.close();
+} finally {
+  await browser.close();
+  await server.close();
+}
+JS

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Assembles the folder the server serves: the WebAssembly build, the page and its scripts, and
+# the generated art, sound and icons.
+#   scripts/web_root.sh [OUT]   (default build/web-root; WEB_BUILD names the web build folder)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-build/web-root}"
+build="${WEB_BUILD:-build/web}"
+app="$build/src/app/web"
+
+for f in "$app/pilorin.js" "$app/pilorin.wasm"; do
+  if [ ! -f "$f" ]; then
+    echo "web_root: $f is missing; run 'make web' first" >&2
+    exit 1
+  fi
+done
+
+# Build into a fresh folder beside the old one and swap, so a running server never serves a
+# half-written root.
+tmp="$(mktemp -d "$(dirname "$out")/.web-root.XXXXXX")"
+trap 'rm -rf "$tmp"' EXIT
+cp web/*.html web/*.mjs web/*.css web/*.webmanifest "$tmp"/
+cp "$app/pilorin.js" "$app/pilorin.wasm" "$tmp"/
+node tools/gen_assets.mjs --out "$tmp" >/dev/null
+rm -f "$tmp/manifest-assets.json"
+# The pictures that say themselves how they fill a box (preserveAspectRatio on the root
+# element): the page stretches every other picture the game does not ask to keep its shape.
+node --input-type=module - "$tmp/art" <<'JS'
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+const dir = process.argv[2];
+const own = readdirSync(dir)
+  .filter((f) => f.endsWith('.svg'))
+  .filter((f) => /<svg\b[^>]*\bpreserveAspectRatio=/.test(readFileSync(`${dir}/${f}`, 'utf8')))
+  .map((f) => f.slice(0, -4))
+  .sort();
+writeFileSync(`${dir}/fit.json`, `${JSON.stringify({ ownAspect: own })}\n`);
+JS
+chmod -R a+rX "$tmp"
+rm -rf "$out"
+mv "$tmp" "$out"
+trap - EXIT
+echo "web_root: $out"

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/device/web_device.h"
+#include "platform/engine/app.h"
+#include "platform/prefs/local_storage_prefs.h"
+#include "platform/web/frame_driver.h"
+#include "platform/web/key_input.h"
+#include "platform/web/page_options.h"
+
+namespace webapp {
+
+// Everything one page of the game holds: its options, profile store, device services, the App
+// and the frame driver that the page's animation frames run.
+class WebGame {
+ public:
+  static constexpr std::size_t kMaxTypedBytes = 4096;
+
+  explicit WebGame(platform::web::PageOptions options);
+
+  // Sizes the screen and opens the first scene.
+  void start(float width, float height, float density);
+
+  engine::App& app() { return app_; }
+  platform::web::FrameDriver& driver() { return driver_; }
+
+  // A buffer the page writes typed text into before calling type(); null when too long.
+  char* textBuffer(std::size_t bytes);
+  void type(std::uint32_t objectId, std::size_t bytes);
+  void key(int code, bool down);
+  void pointer(float x, float y, bool down);
+
+ private:
+  platform::web::PageOptions options_;
+  platform::WebDevice device_;
+  platform::LocalStoragePrefs prefs_;
+  engine::App app_;
+  platform::web::FrameDriver driver_;
+  platform::web::KeyInput keys_;
+  std::string typed_;
+};
+
+// Milliseconds of the browser's clock (for the benchmark).
+double nowMs();
+// A seed for a page without ?seed: from the browser's random source.
+std::uint32_t freshSeed();
+
+}  // namespace webapp

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/engine/app.h"
+#include "platform/web/audio_command_buffer.h"
+#include "platform/web/byte_writer.h"
+#include "platform/web/display_diff_writer.h"
+
+namespace platform::web {
+
+// Runs the App from the browser's animation frames and packs what the page must do into one
+// buffer per call. Layout (little-endian):
+//
+//   u32 flags (bit 0: keep the screen awake)
+//   the display diff (DisplayDiffWriter), then the audio commands (AudioCommandBuffer)
+//
+// The browser's frame time is capped, so a tab coming back from the background does not jump
+// the game ahead, then multiplied by the speed; a long step is cut into engine frames of at
+// most kMaxStep seconds, so a faster clock changes nothing the rules count in frames.
+class FrameDriver {
+ public:
+  static constexpr float kMaxWallStep = 0.1f;
+  static constexpr float kMaxStep = 1.0f / 30.0f;
+  static constexpr std::uint32_t kKeepAwake = 1;
+
+  explicit FrameDriver(engine::App& app);
+  ~FrameDriver();
+  FrameDriver(const FrameDriver&) = delete;
+  FrameDriver& operator=(const FrameDriver&) = delete;
+
+  void setSpeed(int speed) { speed_ = speed < 1 ? 1 : speed; }
+  int speed() const { return speed_; }
+  void resize(float width, float height, float density);
+
+  // Runs the frames for wallSeconds of the browser's time and packs the result; returns the
+  // number of engine frames run.
+  int step(double wallSeconds);
+  // Packs the current state without running a frame (the page's first paint).
+  void pack();
+
+  const std::uint8_t* output() const { return out_.data(); }
+  std::size_t outputSize() const { return out_.size(); }
+  std::size_t outputCapacity() const { return out_.capacity(); }
+  AudioCommandBuffer& audio() { return audio_; }
+
+ private:
+  engine::App& app_;
+  AudioCommandBuffer audio_;
+  DisplayDiffWriter diff_;
+  ByteWriter out_{64 * 1024};
+  int speed_ = 1;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,121 @@
+// Starts the game: loads the WebAssembly build, then on every animation frame runs the game's
+// frames and hands their output to the renderer, the audio player and the wake lock.
+
+import createPilorin from './pilorin.js';
+import { WebAudioPlayer } from './audio.mjs';
+import { connectInput } from './input.mjs';
+import { DomRenderer } from './renderer.mjs';
+import { KeepAwake } from './wake_lock.mjs';
+import { FrameFlag, WireReader } from './wire.mjs';
+
+const CLIPS = ['tap', 'exit', 'put', 'turn', 'timesup', 'cheer', 'gameover', 'shuffle', 'music'];
+const MAX_TYPED_BYTES = 4096;
+
+const stage = document.getElementById('stage');
+const loading = document.getElementById('loading');
+// For a look from the console and for the benchmark: frames drawn, the renderer's time on
+// them (all, worst, and the last SAMPLES one by one), elements alive, when the first showed.
+const SAMPLES = 1024;
+const stats = { frames: 0, domMs: 0, domMsMax: 0, samples: new Float32Array(SAMPLES), nodes: 0, firstFrameMs: 0 };
+window.pilorin = { stats };
+
+function showProblem(text) {
+  loading.hidden = false;
+  loading.classList.add('failed');
+  loading.querySelector('p').textContent = text;
+}
+
+function screenSize() {
+  return [Math.max(1, window.innerWidth), Math.max(1, window.innerHeight), window.devicePixelRatio || 1];
+}
+
+// The art's own fitting rules, written when the web root is put together; without them
+// every picture simply fills its box.
+async function artFit() {
+  try {
+    const r = await fetch('art/fit.json');
+    const fit = r.ok ? await r.json() : {};
+    return Array.isArray(fit.ownAspect) ? fit.ownAspect.filter((n) => typeof n === 'string') : [];
+  } catch {
+    return [];
+  }
+}
+
+async function start() {
+  const [game, ownAspect] = await Promise.all([
+    createPilorin({ print: (line) => console.log(line), printErr: (line) => console.warn(line) }),
+    artFit(),
+  ]);
+  const audio = new WebAudioPlayer({ onProblem: (line) => console.warn(line) });
+  const keepAwake = new KeepAwake({ onProblem: (line) => console.info(line) });
+
+  const typeText = (id, text) => {
+    let bytes = new TextEncoder().encode(text);
+    if (bytes.length > MAX_TYPED_BYTES) bytes = bytes.subarray(0, MAX_TYPED_BYTES);
+    const at = game._pilorin_text_buffer(bytes.length);
+    if (!at) return;
+    game.HEAPU8.set(bytes, at); // the view fetched after the call: it may have grown memory
+    game._pilorin_type(id, bytes.length);
+  };
+  const renderer = new DomRenderer(stage, { onPress: (id) => game._pilorin_press(id), onType: typeText, ownAspect });
+
+  // One frame's output: flags, display diff, audio commands (the game's FrameDriver).
+  const consume = (at) => {
+    const reader = new WireReader(game.HEAPU8.buffer, at, game._pilorin_output_size());
+    const flags = reader.u32();
+    keepAwake.set((flags & FrameFlag.KeepAwake) !== 0);
+    const t0 = performance.now();
+    renderer.apply(reader);
+    const ms = performance.now() - t0;
+    audio.apply(reader);
+    stats.frames++;
+    stats.domMs += ms;
+    stats.domMsMax = Math.max(stats.domMsMax, ms);
+    stats.samples[stats.frames % SAMPLES] = ms;
+    stats.nodes = renderer.size;
+  };
+
+  const [w, h, density] = screenSize();
+  const first = game._pilorin_start(w, h, density);
+  if (!first) throw new Error('the game did not start');
+  consume(first);
+  stats.firstFrameMs = performance.now();
+  loading.hidden = true;
+  connectInput(stage, {
+    key: (code, down) => game._pilorin_key(code, down ? 1 : 0),
+    pointer: (x, y, down) => game._pilorin_pointer(x, y, down ? 1 : 0),
+    firstGesture: () => audio.unlock(),
+  });
+  window.addEventListener('resize', () => game._pilorin_resize(...screenSize()));
+  document.addEventListener('visibilitychange', () => audio.setHidden(document.visibilityState === 'hidden'));
+
+  Object.assign(window.pilorin, {
+    audio,
+    keepAwake,
+    bench: (frames, mode) => game._pilorin_bench(frames, mode),
+  });
+
+  let last = performance.now();
+  let failed = false;
+  const tick = (now) => {
+    if (failed) return;
+    try {
+      const dt = Math.max(0, now - last) / 1000;
+      last = now;
+      consume(game._pilorin_frame(dt));
+      if (stats.frames === 2) audio.preload(CLIPS);
+    } catch (e) {
+      failed = true;
+      console.error('Pilorin stopped:', e);
+      showProblem('Something went wrong. Reload the page to play again.');
+      return;
+    }
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
+start().catch((e) => {
+  console.error('Pilorin could not start:', e);
+  showProblem('The game could not start in this browser.');
+});
