@@ -87,7 +87,11 @@ async function start() {
     firstGesture: () => audio.unlock(),
   });
   window.addEventListener('resize', () => game._pilorin_resize(...screenSize()));
-  document.addEventListener('visibilitychange', () => audio.setHidden(document.visibilityState === 'hidden'));
+  document.addEventListener('visibilitychange', () => {
+    const hidden = document.visibilityState === 'hidden';
+    audio.setHidden(hidden);
+    game._pilorin_visibility(hidden ? 1 : 0);
+  });
 
   Object.assign(window.pilorin, {
     audio,

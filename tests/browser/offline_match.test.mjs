@@ -21,7 +21,7 @@ import {
 // random numbers changes it, and then these seeds need choosing again.
 const SPEED = 10;
 const TWO_SEATS_WIN = 3;
-const FIVE_SEATS_WIN = 11;
+const FIVE_SEATS_WIN = 12;
 const FIVE_SEATS_LOSS = 1;
 const LOSS_TEXT = 'You ran out of cards.\nBetter luck next time!';
 

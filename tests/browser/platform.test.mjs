@@ -80,7 +80,7 @@ test('the page shows a loading state, then the game with its manifest and icons'
     await held;
     await route.continue();
   });
-  await page.goto(`${server.url}?profile=loading`);
+  await page.goto(`${server.url}?profile=loading&chooser=1`);
   await page.getByRole('status').getByText('Loading…').waitFor();
   release();
   await waitForText(page, 'How many players?');

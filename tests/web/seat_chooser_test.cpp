@@ -11,10 +11,10 @@ namespace {
 struct Page {
   platform::MemoryPrefs prefs;
   engine::App app{7};
-  Page() {
+  explicit Page(bool chooserAsMenu = true) {
     app.provide<platform::PrefsStore>(&prefs);
     app.setLogSink([](std::string_view) {});
-    webapp::registerWebScenes(app);
+    webapp::registerWebScenes(app, chooserAsMenu);
     app.loadScene("Chooser");
     app.frame(1 / 60.0f);
     app.frame(1 / 60.0f);
@@ -57,6 +57,19 @@ TEST(SeatChooser, StandsInForTheMainMenuByBothNames) {
     EXPECT_NE(table::findInScene(p.app, "Seats2"), nullptr) << name;
   }
   EXPECT_EQ(p.app.activeScene().buildIndex, 2);
+}
+
+TEST(WebScenes, WithoutTheChooserOptionThePageOpensOnTheLaunchAndTheRealMenu) {
+  Page p(false);
+  EXPECT_STREQ(webapp::firstWebScene(false), "Launch");
+  EXPECT_STREQ(webapp::firstWebScene(true), "Chooser");
+  const engine::SceneInfo* launch = p.app.scenes().find(0);
+  ASSERT_NE(launch, nullptr);
+  EXPECT_EQ(launch->name, "Launch");
+  p.app.loadScene("MAINMENU");
+  p.app.frame(1 / 60.0f);
+  EXPECT_EQ(p.app.activeScene().name, "MainMenu");
+  EXPECT_EQ(table::findInScene(p.app, "Seats2"), nullptr) << "the front end's menu, not the chooser";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ double benchTable(int frames, bool withDisplay) {
   app.provide<platform::PrefsStore>(&prefs);
   app.provide<platform::DeviceServices>(&device);
   app.setLogSink([](std::string_view) {});
-  registerWebScenes(app);
+  registerWebScenes(app, true);  // the tables as a page registers them
   if (!app.scenes().find("1AI")) return -1;
   app.screen() = {360, 640, 2};
   // Without the display the audio goes nowhere; with it, the page's buffers take it all.

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "app/web/web_scenes.h"
+#include "frontend/app_pause.h"
+#include "frontend/http_hookup.h"
 
 namespace webapp {
 
@@ -24,13 +26,17 @@ WebGame::WebGame(platform::web::PageOptions options)
   for (const std::string& problem : options_.problems) app_.log(problem);
   app_.provide<platform::PrefsStore>(&prefs_);
   app_.provide<platform::DeviceServices>(&device_);
+  app_.provide<platform::NotificationService>(&notes_);
+  frontend::connectHttpClient(app_, http_);
+  ads_ = std::make_unique<services::HouseAds>(app_);
+  app_.provide<platform::AdsService>(ads_.get());
   driver_.setSpeed(options_.speed);
-  registerWebScenes(app_);
+  registerWebScenes(app_, options_.chooser);
 }
 
 void WebGame::start(float width, float height, float density) {
   driver_.resize(width, height, density);
-  app_.loadScene("Chooser");
+  app_.loadScene(firstWebScene(options_.chooser));
   // The load takes effect at the end of a frame; run that frame now so the first paint
   // already shows the scene.
   app_.frame(0);
@@ -49,6 +55,8 @@ void WebGame::type(std::uint32_t objectId, std::size_t bytes) {
 }
 
 void WebGame::key(int code, bool down) { keys_.set(code, down); }
+
+void WebGame::visibility(bool hidden) { frontend::onAppPause(app_, hidden); }
 
 void WebGame::pointer(float x, float y, bool down) {
   if (!(x == x) || !(y == y)) return;  // NaN from a broken event

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "platform/device/web_device.h"
+#include "platform/http/web_http_client.h"
+#include "platform/notify/web_notifications.h"
+#include "services/ads/house_ads.h"
 #include "platform/engine/app.h"
 #include "platform/prefs/local_storage_prefs.h"
 #include "platform/web/frame_driver.h"
@@ -31,12 +34,17 @@ class WebGame {
   void type(std::uint32_t objectId, std::size_t bytes);
   void key(int code, bool down);
   void pointer(float x, float y, bool down);
+  // The page went to the background (hidden) or came back.
+  void visibility(bool hidden);
 
  private:
   platform::web::PageOptions options_;
   platform::WebDevice device_;
   platform::LocalStoragePrefs prefs_;
+  platform::WebHttpClient http_;
+  platform::WebNotifications notes_;
   engine::App app_;
+  std::unique_ptr<services::HouseAds> ads_;  // after the App, so it goes first
   platform::web::FrameDriver driver_;
   platform::web::KeyInput keys_;
   std::string typed_;

@@ -73,6 +73,10 @@ EMSCRIPTEN_KEEPALIVE void pilorin_pointer(float x, float y, int down) {
   if (game) game->pointer(x, y, down != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void pilorin_visibility(int hidden) {
+  if (game) game->visibility(hidden != 0);
+}
+
 // Microseconds per frame of a five-seat table on an App of its own (mode 0: the engine's
 // frame; mode 1: the frame with the display list and its diff for the page).
 EMSCRIPTEN_KEEPALIVE double pilorin_bench(int frames, int mode) {

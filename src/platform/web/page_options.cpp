@@ -52,6 +52,12 @@ PageOptions PageOptions::parse(std::string_view query) {
         options.problems.push_back("page option seed=" + shown(value) +
                                    " ignored: it takes a whole number from 0 to 4294967295");
       }
+    } else if (key == "chooser") {
+      if (value == "1" || value == "0") {
+        options.chooser = value == "1";
+      } else {
+        options.problems.push_back("page option chooser=" + shown(value) + " ignored: it takes 1 or 0");
+      }
     }
   }
   return options;

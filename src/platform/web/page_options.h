@@ -11,6 +11,7 @@ namespace platform::web {
 //   ?speed=N  runs the game clock N times faster (whole numbers 1 to 20); the rules are the
 //             same, only every frame's time step is longer
 //   ?seed=N   a fixed random seed (0 to 4294967295), so a page load replays the same match
+//   ?chooser=1  opens a seat chooser in place of the launch and the menu, straight to a table
 // (?profile=NAME is read by the profile store itself.) A value out of range or not a number
 // is ignored with a line in `problems`.
 struct PageOptions {
@@ -19,6 +20,7 @@ struct PageOptions {
 
   int speed = 1;
   std::optional<std::uint32_t> seed;
+  bool chooser = false;
   std::vector<std::string> problems;
 
   // query: the address's search part, with or without the leading '?'.

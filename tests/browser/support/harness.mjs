@@ -68,7 +68,9 @@ export async function launchBrowser() {
 
 // A page of the game at `viewport` with the page options in `query`; `problems` collects the
 // console's errors, the page's uncaught exceptions and failed requests; `logs` every console line.
-export async function openGame(browser, server, { viewport = VIEWPORTS.portrait, query = '', context } = {}) {
+// Unless `frontEnd` is set, the page opens on the seat chooser (?chooser=1), straight to a table.
+export async function openGame(browser, server, { viewport = VIEWPORTS.portrait, query = '', context, frontEnd = false } = {}) {
+  if (!frontEnd) query = query ? `${query}&chooser=1` : '?chooser=1';
   const ctx = context ?? (await browser.newContext({ viewport, hasTouch: viewport.width < 800 }));
   const page = await ctx.newPage();
   const problems = [];
