@@ -15,7 +15,7 @@ struct PilorinServer::Impl {
   explicit Impl(ServerOptions o)
       : options(std::move(o)),
         io(1),
-        rooms(io, options.rooms, options.clock, options.tickMs,
+        rooms(io, options.rooms, options.clock, options.tickMs, options.flushMs,
               [log = options.logToStderr](const std::string& line) {
                 if (log) std::cerr << line << '\n';
               }),

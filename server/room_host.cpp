@@ -1,5 +1,6 @@
 #include "room_host.h"
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 
 #include "room_socket.h"
@@ -7,9 +8,9 @@
 namespace server {
 
 RoomHost::RoomHost(boost::asio::io_context& io, platform::RoomServiceConfig config, platform::NetClock clock,
-                   std::int64_t tickMs, std::function<void(const std::string&)> log)
-    : io_(io), clock_(clock ? std::move(clock) : platform::steadyNetClock()), tickMs_(tickMs),
-      service_(config, *this), timer_(io) {
+                   std::int64_t tickMs, std::int64_t flushMs, std::function<void(const std::string&)> log)
+    : io_(io), clock_(clock ? std::move(clock) : platform::steadyNetClock()), tickMs_(tickMs), flushMs_(flushMs),
+      service_(config, *this), timer_(io), flushTimer_(io) {
   service_.setLog(std::move(log));
 }
 
@@ -37,6 +38,7 @@ void RoomHost::start() { tick(); }
 void RoomHost::shutdown() {
   stopped_ = true;
   timer_.cancel();
+  flushTimer_.cancel();
   service_.closeAll(platform::CloseCode::GoingAway, "server shutting down");
   service_.flush();
 }
@@ -56,12 +58,32 @@ void RoomHost::closeConnection(platform::ConnectionId id, platform::CloseCode co
 }
 
 void RoomHost::scheduleFlush() {
-  if (flushPosted_) return;
+  if (flushPosted_ || stopped_) return;
   flushPosted_ = true;
-  // Runs after the handlers that are ready now, so everything this turn received goes out together.
-  boost::asio::post(io_, [this] {
-    flushPosted_ = false;
-    service_.flush();
+  if (flushMs_ <= 0) {
+    // Runs after the handlers that are ready now, so everything this turn received goes out together.
+    boost::asio::post(io_, [this] {
+      flushPosted_ = false;
+      service_.flush();
+    });
+    return;
+  }
+  armFlush(clock_() + flushMs_);
+}
+
+void RoomHost::armFlush(std::int64_t dueMs) {
+  flushTimer_.expires_after(std::chrono::milliseconds(std::max<std::int64_t>(dueMs - clock_(), 0)));
+  flushTimer_.async_wait([this](const boost::system::error_code& ec) {
+    if (ec || stopped_) {
+      flushPosted_ = false;
+      return;
+    }
+    const std::int64_t next = service_.flushDue(clock_(), flushMs_);
+    if (next < 0) {
+      flushPosted_ = false;
+      return;
+    }
+    armFlush(next);
   });
 }
 

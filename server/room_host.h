@@ -14,12 +14,17 @@ namespace server {
 class RoomSocket;
 
 // Connects the room service to the WebSocket sessions on one event loop: hands each session's
-// messages to the service and, once per turn of the loop, sends what the service queued, so
-// each recipient gets one message per turn however many senders it heard from.
+// messages to the service and sends what the service queued, one message per recipient per
+// flush however many senders it heard from. With a flush window of N ms, a recipient's records
+// gather for N ms from the first one before they leave as one message: a phone hears its four
+// table mates in one message instead of four, which bounds the sends (and the kernel's work for
+// each) at the cost of at most N ms. One server-wide timer follows the oldest waiting
+// recipient, so recipients fall due spread over time instead of all in one burst.
+// A window of 0 flushes at the end of each turn of the loop.
 class RoomHost : private platform::ServiceOutput {
  public:
   RoomHost(boost::asio::io_context& io, platform::RoomServiceConfig config, platform::NetClock clock,
-           std::int64_t tickMs, std::function<void(const std::string&)> log);
+           std::int64_t tickMs, std::int64_t flushMs, std::function<void(const std::string&)> log);
   ~RoomHost() override;
 
   platform::ConnectionId attach(std::weak_ptr<RoomSocket> socket);
@@ -36,13 +41,16 @@ class RoomHost : private platform::ServiceOutput {
   void sendMessage(platform::ConnectionId id, std::vector<std::uint8_t> message) override;
   void closeConnection(platform::ConnectionId id, platform::CloseCode code, const std::string& reason) override;
   void scheduleFlush();
+  void armFlush(std::int64_t dueMs);
   void tick();
 
   boost::asio::io_context& io_;
   platform::NetClock clock_;
   std::int64_t tickMs_;
+  std::int64_t flushMs_;
   platform::RoomService service_;
   boost::asio::steady_timer timer_;
+  boost::asio::steady_timer flushTimer_;
   std::unordered_map<platform::ConnectionId, std::weak_ptr<RoomSocket>> sockets_;
   bool flushPosted_ = false;
   bool stopped_ = false;

@@ -16,7 +16,7 @@ bool parseNumber(const std::string& text, long long lo, long long hi, long long&
 
 const char* ServerOptions::usage() {
   return "usage: pilorin-server [--host ADDR] [--port N] [--web-root DIR] [--version-file FILE]\n"
-         "                      [--grace-seconds N] [--idle-timeout-seconds N]\n";
+         "                      [--grace-seconds N] [--idle-timeout-seconds N] [--flush-ms N]\n";
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -51,6 +51,9 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
     } else if (flag == "--idle-timeout-seconds") {
       if (!parseNumber(value, 1, 3600, n)) return error = "bad idle timeout: " + value, std::nullopt;
       o.rooms.idleTimeoutMs = n * 1000;
+    } else if (flag == "--flush-ms") {
+      if (!parseNumber(value, 0, 50, n)) return error = "bad flush window: " + value, std::nullopt;
+      o.flushMs = n;
     } else {
       error = "unknown flag " + flag;
       return std::nullopt;

@@ -17,6 +17,7 @@ struct ServerOptions {
   std::string appVersion;
   platform::RoomServiceConfig rooms;
   std::int64_t tickMs = 100;  // how often time-outs and seat expiry are looked at
+  std::int64_t flushMs = 2;   // how long queued records may wait to share a message; 0: one loop turn
   platform::NetClock clock;   // the room service's clock; steady by default
   bool logToStderr = true;
 

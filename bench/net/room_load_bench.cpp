@@ -4,7 +4,9 @@
 // CPU time), send-to-receipt latency percentiles, and the server's memory per connection.
 //
 //   bench_room_load [--rooms 100] [--seconds 10] [--threads 6] [--hz 60] [--put-seconds 3]
-//                   [--server PATH]
+//                   [--server PATH] [--flush-ms N (passed to the server; default: the server's)]
+// On loopback the kernel delivers each of the server's sends into the bot's socket (and wakes
+// the bot thread) on the server's own CPU time: the figure includes the clients' receive path.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <poll.h>
@@ -42,6 +44,7 @@ struct Options {
   int threads = 6;
   int hz = 60;
   double putSeconds = 3;
+  int flushMs = -1;
   std::string server =
 #ifdef PILORIN_SERVER_BINARY
       PILORIN_SERVER_BINARY;
@@ -71,14 +74,19 @@ struct Bot : RoomListener {
 struct ServerProcess {
   pid_t pid = -1;
   int port = 0;
-  bool start(const std::string& path) {
+  bool start(const std::string& path, int flushMs) {
+    std::vector<std::string> args{path, "--port", "0", "--idle-timeout-seconds", "120"};
+    if (flushMs >= 0) args.insert(args.end(), {"--flush-ms", std::to_string(flushMs)});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int fds[2];
     if (::pipe(fds) != 0) return false;
     pid = ::fork();
     if (pid == 0) {
       ::dup2(fds[1], 1);
       ::close(fds[0]);
-      ::execl(path.c_str(), path.c_str(), "--port", "0", "--idle-timeout-seconds", "120", static_cast<char*>(nullptr));
+      ::execv(path.c_str(), argv.data());
       ::_exit(127);
     }
     ::close(fds[1]);
@@ -138,6 +146,7 @@ bool parse(int argc, char** argv, Options& o) {
     else if (flag == "--hz") o.hz = std::stoi(value);
     else if (flag == "--put-seconds") o.putSeconds = std::stod(value);
     else if (flag == "--server") o.server = value;
+    else if (flag == "--flush-ms") o.flushMs = std::stoi(value);
     else return false;
   }
   return (argc % 2) == 1 && o.rooms > 0 && o.threads > 0 && o.hz > 0;
@@ -148,7 +157,7 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!parse(argc, argv, o)) {
-    std::cerr << "usage: bench_room_load [--rooms R] [--seconds S] [--threads T] [--hz H] [--put-seconds P] [--server PATH]\n";
+    std::cerr << "usage: bench_room_load [--rooms R] [--seconds S] [--threads T] [--hz H] [--put-seconds P] [--server PATH] [--flush-ms N]\n";
     return 2;
   }
   rlimit lim{};
@@ -157,7 +166,7 @@ int main(int argc, char** argv) {
   ::setrlimit(RLIMIT_NOFILE, &lim);
 
   ServerProcess server;
-  if (!server.start(o.server)) {
+  if (!server.start(o.server, o.flushMs)) {
     std::cerr << "bench_room_load: cannot start " << o.server << '\n';
     return 1;
   }
@@ -219,7 +228,9 @@ int main(int argc, char** argv) {
   if (!pumpAll(every([](Bot& b) { return b.client->inRoom(); }))) return std::cerr << "join failed\n", 1;
   for (auto& w : workers)
     for (auto& b : w.bots) b->client->instantiate("Player", 0, 0, 0);
-  pumpAll([] { return false; } /* one settle pass */ ) ;
+  // A short settle (a few hundred passes) so that every object creation has arrived.
+  int settlePasses = 0;
+  pumpAll([&] { return ++settlePasses > 400; });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const long rssConnected = server.rssKb();
 
@@ -269,6 +280,7 @@ int main(int argc, char** argv) {
   for (auto& w : workers)
     for (auto& b : w.bots) sent0 += b->sent;
   measuring = true;
+  std::fprintf(stderr, "measuring (server pid %d)\n", static_cast<int>(server.pid));
   const auto t0 = Clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(o.seconds * 1000)));
   measuring = false;
@@ -298,7 +310,8 @@ int main(int argc, char** argv) {
   };
   const double p50 = pct(0.50), p99 = pct(0.99), p999 = pct(0.999);
   const double deliveriesPerSec = received / wall;
-  std::printf("rooms %d, players %d, %d Hz, %.1f s measured, %d bot threads\n", o.rooms, players, o.hz, wall, o.threads);
+  std::printf("rooms %d, players %d, %d Hz, %.1f s measured, %d bot threads, server flush window %s ms\n", o.rooms,
+              players, o.hz, wall, o.threads, o.flushMs >= 0 ? std::to_string(o.flushMs).c_str() : "default");
   std::printf("calls sent %.0f/s, deliveries %.0f/s (%s)\n", sent / wall, deliveriesPerSec,
               allIn ? "every bot still in its room" : "SOME BOTS DROPPED");
   std::printf("server cpu %.2f core (%.2f s of %.2f s)\n", cpu / wall, cpu, wall);

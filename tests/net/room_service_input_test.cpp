@@ -170,6 +170,46 @@ TEST(RoomServiceTurns, EachRecipientGetsOneMessagePerFlush) {
   EXPECT_EQ(out.sent[b].size(), 1u);
 }
 
+TEST(RoomServiceTurns, AFlushWindowGathersEachRecipientsRecordsFromItsFirstOne) {
+  Capture out;
+  RoomService service(RoomServiceConfig{}, out);
+  const ConnectionId a = service.open(0), b = service.open(0), c = service.open(0);
+  auto send = [&](ConnectionId id, const std::vector<ClientRecord>& records, std::int64_t nowMs) {
+    const Bytes m = nettest::clientMessage(records);
+    service.receive(id, m.data(), m.size(), nowMs);
+  };
+  send(a, {Hello{"1.0", "A"}, CreateRoom{"1", 5, true, true}}, 0);
+  send(b, {Hello{"1.0", "B"}, JoinRoom{"1"}}, 0);
+  send(c, {Hello{"1.0", "C"}, JoinRoom{"1"}}, 0);
+  service.flush();
+  out.sent.clear();
+  EXPECT_EQ(service.flushDue(100, 4), -1) << "nothing queued";
+
+  send(a, {Rpc{5, 0, "X", {}}}, 100);  // b and c wait from 100
+  send(c, {Rpc{5, 0, "Y", {}}}, 102);  // a waits from 102; b's batch grows
+  EXPECT_EQ(service.flushDue(103, 4), 104);
+  EXPECT_TRUE(out.sent.empty()) << "nobody has waited the whole window";
+
+  EXPECT_EQ(service.flushDue(104, 4), 106) << "a, first queued at 102, is next";
+  EXPECT_EQ(out.sent[b].size(), 1u);
+  EXPECT_EQ(out.sent[c].size(), 1u);
+  EXPECT_EQ(out.sent.count(a), 0u);
+  std::vector<ServerRecord> records;
+  ASSERT_EQ(WireCodec::decode(out.sent[b][0].data(), out.sent[b][0].size(), records), DecodeError::None);
+  ASSERT_EQ(records.size(), 2u) << "both calls b heard within its window, in one message";
+  EXPECT_EQ(std::get<RpcCall>(records[0]), (RpcCall{1, 5, "X", {}}));
+  EXPECT_EQ(std::get<RpcCall>(records[1]), (RpcCall{3, 5, "Y", {}}));
+
+  send(a, {Rpc{5, 0, "Z", {}}}, 105);  // c waits again, from 105, behind a
+  EXPECT_EQ(service.flushDue(106, 4), 109);
+  ASSERT_EQ(out.sent[a].size(), 1u);
+  EXPECT_EQ(out.sent[c].size(), 1u);
+  service.flush();  // a full flush still sends everything at once
+  EXPECT_EQ(out.sent[c].size(), 2u);
+  EXPECT_EQ(out.sent[b].size(), 2u);
+  EXPECT_EQ(service.flushDue(200, 4), -1);
+}
+
 TEST(RoomServiceTurns, RejoinTokensAreRandomAndFreshAtEveryJoin) {
   Capture out;
   RoomService service(RoomServiceConfig{}, out);

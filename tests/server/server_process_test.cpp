@@ -98,7 +98,7 @@ TEST(ServerProcess, RefusesBadFlags) {
 TEST(ServerOptions, ParsesTheFlags) {
   std::string error;
   auto o = server::ServerOptions::parse({"--host", "127.0.0.2", "--port", "0", "--web-root", "w", "--version-file", "v",
-                                         "--grace-seconds", "5", "--idle-timeout-seconds", "7"},
+                                         "--grace-seconds", "5", "--idle-timeout-seconds", "7", "--flush-ms", "0"},
                                         error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->host, "127.0.0.2");
@@ -107,11 +107,15 @@ TEST(ServerOptions, ParsesTheFlags) {
   EXPECT_EQ(o->versionFile, "v");
   EXPECT_EQ(o->rooms.graceMs, 5000);
   EXPECT_EQ(o->rooms.idleTimeoutMs, 7000);
+  EXPECT_EQ(o->flushMs, 0);
   EXPECT_EQ(o->appVersion, PILORIN_APP_VERSION);
   auto d = server::ServerOptions::parse({}, error);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->host, "127.0.0.1");
   EXPECT_EQ(d->port, 8080);
+  EXPECT_EQ(d->flushMs, 2);
+  EXPECT_FALSE(server::ServerOptions::parse({"--flush-ms", "51"}, error)) << "a window past the latency budget";
+  EXPECT_EQ(error, "bad flush window: 51");
   EXPECT_FALSE(server::ServerOptions::parse({"--port", "-1"}, error));
   EXPECT_EQ(error, "bad port: -1");
 }

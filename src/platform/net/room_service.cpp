@@ -100,16 +100,37 @@ void RoomService::tick(std::int64_t nowMs) {
   }
 }
 
+void RoomService::sendPending(Conn& c) {
+  c.dirty = false;
+  if (c.pending.size() > WireCodec::kHeaderBytes) output_.sendMessage(c.id, std::move(c.pending));
+  c.pending.clear();
+}
+
 void RoomService::flush() {
-  for (ConnectionId id : dirty_) {
-    auto it = conns_.find(id);
-    if (it == conns_.end() || !it->second.dirty) continue;
-    Conn& c = it->second;
-    c.dirty = false;
-    if (c.pending.size() > WireCodec::kHeaderBytes) output_.sendMessage(id, std::move(c.pending));
-    c.pending.clear();
+  // By index: a send can drop a peer that does not read, and the news of it queues more.
+  for (std::size_t i = 0; i < dirty_.size(); ++i) {
+    auto it = conns_.find(dirty_[i]);
+    if (it != conns_.end() && it->second.dirty) sendPending(it->second);
   }
   dirty_.clear();
+}
+
+std::int64_t RoomService::flushDue(std::int64_t nowMs, std::int64_t windowMs) {
+  // dirty_ is in first-record order, so the due ones are a prefix of it.
+  std::size_t done = 0;
+  std::int64_t next = -1;
+  for (; done < dirty_.size(); ++done) {
+    auto it = conns_.find(dirty_[done]);
+    if (it == conns_.end() || !it->second.dirty) continue;
+    Conn& c = it->second;
+    if (nowMs - c.dirtySinceMs < windowMs) {
+      next = c.dirtySinceMs + windowMs;
+      break;
+    }
+    sendPending(c);
+  }
+  dirty_.erase(dirty_.begin(), dirty_.begin() + static_cast<std::ptrdiff_t>(done));
+  return next;
 }
 
 void RoomService::closeAll(CloseCode code, const std::string& reason) {
@@ -129,6 +150,7 @@ void RoomService::queueBytes(Conn& c, const std::uint8_t* data, std::size_t size
   c.pending.insert(c.pending.end(), data, data + size);
   if (!c.dirty) {
     c.dirty = true;
+    c.dirtySinceMs = now_;
     dirty_.push_back(c.id);
   }
 }

@@ -38,6 +38,9 @@ class RoomService {
   void tick(std::int64_t nowMs);
   // Hands each connection's queued records to the output as one message.
   void flush();
+  // The same for the connections whose first queued record waited at least windowMs; the others
+  // keep gathering. Returns when the next one falls due, or -1 when nothing is queued.
+  std::int64_t flushDue(std::int64_t nowMs, std::int64_t windowMs);
   // Closes every connection (server shutdown).
   void closeAll(CloseCode code, const std::string& reason);
 
@@ -80,6 +83,7 @@ class RoomService {
     TokenBucket messages, records, bytes, failedJoins;
     std::vector<std::uint8_t> pending;  // queued records, with the message header
     bool dirty = false;
+    std::int64_t dirtySinceMs = 0;  // when the first of the queued records came
     bool doomed = false;  // a record broke the rules; closed after the current record
     CloseCode doomCode = CloseCode::ProtocolError;
     std::string doomReason;
@@ -103,6 +107,7 @@ class RoomService {
   void closeConn(ConnectionId id, CloseCode code, const std::string& reason, bool tellOutput);
   void queue(Conn& c, const wire::ServerRecord& record);
   void queueBytes(Conn& c, const std::uint8_t* data, std::size_t size);
+  void sendPending(Conn& c);
   void broadcast(Room& r, const wire::ServerRecord& record, int exceptSeat);
   Conn* memberConn(Room& r, int seat);
 
@@ -122,7 +127,7 @@ class RoomService {
   std::function<void(const std::string&)> log_;
   std::unordered_map<ConnectionId, Conn> conns_;
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
-  std::vector<ConnectionId> dirty_;
+  std::vector<ConnectionId> dirty_;  // in the order they got their first queued record
   std::vector<wire::ClientRecord> records_;
   std::vector<std::uint8_t> scratch_;
   ConnectionId nextId_ = 1;
