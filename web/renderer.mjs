@@ -128,6 +128,7 @@ class NodeView {
     if (this.textEl) this.textEl.hidden = (kinds & Kind.Text) === 0;
     if (this.input) this.input.hidden = (kinds & Kind.Input) === 0;
     if (this.video) this.video.hidden = (kinds & Kind.Video) === 0;
+    this.el.classList.toggle('pass', (kinds & Kind.PassThrough) !== 0);
   }
 
   setBox(w, h, m) {

@@ -79,7 +79,7 @@ export const Field = Object.freeze({
   Video: 1 << 8,
 });
 
-export const Kind = Object.freeze({ Image: 1, Text: 2, Button: 4, Input: 8, Video: 16 });
+export const Kind = Object.freeze({ Image: 1, Text: 2, Button: 4, Input: 8, Video: 16, PassThrough: 32 });
 
 export const AudioOp = Object.freeze({
   Play: 1,

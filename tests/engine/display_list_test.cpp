@@ -109,4 +109,23 @@ TEST(DisplayList, AButtonIsNamedByItsOwnOrItsChildsText) {
   EXPECT_EQ(nodeOf(dl, b.id())->label, "Put");
 }
 
+TEST(DisplayList, PicturesInsideAButtonLetPressesThroughAndOthersDoNot) {
+  App app;
+  auto& shop = app.create("ShopButton");
+  shop.addButton();
+  shop.addImage("button");
+  auto& coin = app.create("Coin", &shop);
+  coin.addImage("coin");
+  auto& caption = app.create("Caption", &coin);
+  caption.addImage("panel");
+  auto& backdrop = app.create("Backdrop");
+  backdrop.addImage("panel");
+  const auto& dl = app.buildDisplayList();
+  auto passes = [&](const engine::GameObject& o) { return (nodeOf(dl, o.id())->kinds & engine::kNodePassThrough) != 0; };
+  EXPECT_FALSE(passes(shop)) << "the button itself takes the press";
+  EXPECT_TRUE(passes(coin));
+  EXPECT_TRUE(passes(caption)) << "deeper pictures too";
+  EXPECT_FALSE(passes(backdrop)) << "a panel over the table still blocks presses";
+}
+
 }  // namespace

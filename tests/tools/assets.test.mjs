@@ -16,7 +16,8 @@ const RANKS = ['A', '2', '3', '4', '5', '6', '7', '8', '9', '10', 'J', 'Q', 'K']
 const SUITS = ['S', 'H', 'D', 'C'];
 const CARDS = SUITS.flatMap((s) => RANKS.map((r) => ({ rank: r, suit: s, file: `art/card_${r}${s}.svg` })));
 const UI = ['button', 'button_round', 'panel', 'banner', 'coin', 'trophy', 'pot', 'cash', 'dealer', 'timer_ring',
-  'icon_pause', 'icon_sound_on', 'icon_sound_off', 'icon_menu', 'icon_restart', 'icon_close', 'icon_play', 'logo', 'menu_bg'];
+  'icon_pause', 'icon_sound_on', 'icon_sound_off', 'icon_menu', 'icon_restart', 'icon_close', 'icon_play', 'logo', 'menu_bg',
+  'icon_check', 'icon_lock', ...Array.from({ length: 6 }, (_, i) => `icon_volume_${i}`)];
 const FRAMES = ['Wodden', 'Rocky', 'Golden', 'default'].map((f) => `art/frame_${f}.svg`);
 const CLOTHS = ['blue', 'yellow', 'violet', 'green'].map((c) => `art/cloth_${c}.svg`);
 const AVATARS = Array.from({ length: 12 }, (_, i) => `art/avatar_${i}.svg`);

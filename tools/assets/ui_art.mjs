@@ -155,6 +155,16 @@ const ICONS = {
   'icon_menu.svg': () => icon(el('path', { d: 'M9 13H39M9 24H39M9 35H39', fill: 'none', 'stroke-width': 5 })),
   'icon_restart.svg': () => icon(el('path', { d: 'M37 24A13 13 0 1 1 32 13.8', fill: 'none', 'stroke-width': 4.5 }) + el('path', { d: 'M28 6L38 11L31 19Z', 'stroke-width': 2 })),
   'icon_close.svg': () => icon(el('path', { d: 'M12 12L36 36M36 12L12 36', fill: 'none', 'stroke-width': 6 })),
+  'icon_check.svg': () => icon(el('path', { d: 'M10 25L20 35L38 13', fill: 'none', 'stroke-width': 6 })),
+  'icon_lock.svg': () =>
+    icon(el('path', { d: 'M16 22V16A8 8 0 0 1 32 16V22', fill: 'none', 'stroke-width': 4.5 }) +
+      el('rect', { x: 11, y: 22, width: 26, height: 19, rx: 3.5, stroke: 'none' })),
+  // Volume levels 0..5: the speaker with that many bars of rising height.
+  ...Object.fromEntries(Array.from({ length: 6 }, (_, level) => [`icon_volume_${level}.svg`, () =>
+    icon(SPEAKER + Array.from({ length: 5 }, (_, bar) => el('rect', {
+      x: 28 + bar * 3.6, y: 34 - (bar + 1) * 4.4, width: 2.4, height: (bar + 1) * 4.4 + 4, rx: 1, stroke: 'none',
+      opacity: bar < level ? 1 : 0.28,
+    })).join(''))])),
 };
 
 function logo() {

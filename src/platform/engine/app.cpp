@@ -414,7 +414,7 @@ const std::string& buttonLabel(const GameObject* o) {
 }  // namespace
 
 void App::emitNodes(GameObject* obj, const Affine& parent, float parentW, float parentH,
-                    float parentAlpha, std::uint32_t& order) {
+                    float parentAlpha, bool underButton, std::uint32_t& order) {
   if (!obj->shown_) return;
   const Transform& t = obj->transform_;
   const AnimPose pose = obj->animator_ ? obj->animator_->pose() : AnimPose{};
@@ -437,6 +437,7 @@ void App::emitNodes(GameObject* obj, const Affine& parent, float parentW, float 
   if (obj->button_) kinds |= kNodeButton;
   if (obj->input_) kinds |= kNodeInput;
   if (obj->video_) kinds |= kNodeVideo;
+  if (underButton && !obj->button_ && (kinds & kNodeImage)) kinds |= kNodePassThrough;
   if (kinds) {
     DisplayNode& n = obj->node_;
     const bool fresh = obj->displayEpoch_ + 1 != displayEpoch_;  // not drawn by the last build
@@ -469,7 +470,8 @@ void App::emitNodes(GameObject* obj, const Affine& parent, float parentW, float 
     if (changed) display_.changed.push_back(n.id);
     ++order;
   }
-  for (GameObject* c : obj->children_) emitNodes(c, world, w, h, alpha, order);
+  const bool childrenUnderButton = underButton || obj->button_ != nullptr;
+  for (GameObject* c : obj->children_) emitNodes(c, world, w, h, alpha, childrenUnderButton, order);
 }
 
 const DisplayList& App::buildDisplayList() {
@@ -478,8 +480,8 @@ const DisplayList& App::buildDisplayList() {
   display_.changed.clear();
   display_.removed.clear();
   std::uint32_t order = 0;
-  for (GameObject* r : sceneRoots_) emitNodes(r, Affine{}, screen_.width, screen_.height, 1, order);
-  for (GameObject* r : persistentRoots_) emitNodes(r, Affine{}, screen_.width, screen_.height, 1, order);
+  for (GameObject* r : sceneRoots_) emitNodes(r, Affine{}, screen_.width, screen_.height, 1, false, order);
+  for (GameObject* r : persistentRoots_) emitNodes(r, Affine{}, screen_.width, screen_.height, 1, false, order);
   for (std::uint32_t id : display_.previous) {
     GameObject* o = objectById(id);
     if (!o || o->displayEpoch_ != displayEpoch_) display_.removed.push_back(id);

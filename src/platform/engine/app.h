@@ -181,7 +181,7 @@ class App {
   void requestLoad(const SceneInfo* info, std::string_view what, bool async);
   void runHooks(Phase phase);
   void emitNodes(GameObject* obj, const Affine& parent, float parentW, float parentH,
-                 float parentAlpha, std::uint32_t& order);
+                 float parentAlpha, bool underButton, std::uint32_t& order);
 
   GameClock clock_;
   Scheduler scheduler_{clock_};

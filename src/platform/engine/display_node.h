@@ -13,6 +13,9 @@ enum NodeKind : std::uint8_t {
   kNodeButton = 4,
   kNodeInput = 8,
   kNodeVideo = 16,
+  // A picture drawn inside a button's subtree (an icon, a face): presses go through it to
+  // the button, so the whole control answers a tap.
+  kNodePassThrough = 32,
 };
 
 // One shown screen object as a renderer draws it: a w×h box mapped to the screen by `matrix`

@@ -30,13 +30,16 @@ function onPath(name) {
   throw new Error(`${name} is not on PATH (install Debian's chromium)`);
 }
 
-// Serves the web root with the game's own server on a free loopback port.
-export async function startGameServer() {
+// Serves the web root with the game's own server on a free loopback port; `versionFile` is
+// published as /version.txt instead of the game's own version.
+export async function startGameServer({ versionFile } = {}) {
   if (!existsSync(join(webRoot, 'index.html')) || !existsSync(join(webRoot, 'pilorin.wasm'))) {
     throw new Error(`${webRoot} is not assembled: run 'make web'`);
   }
   if (!existsSync(serverBinary)) throw new Error(`${serverBinary} is not built: run 'make native'`);
-  const child = spawn(serverBinary, ['--web-root', webRoot, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const args = ['--web-root', webRoot, '--port', '0'];
+  if (versionFile) args.push('--version-file', versionFile);
+  const child = spawn(serverBinary, args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   const url = await new Promise((ok, fail) => {
     const timer = setTimeout(() => fail(new Error(`the server printed no address: ${output}`)), 10000);
@@ -89,6 +92,58 @@ export function button(page, name) {
   return page.getByRole('button', { name, exact: true });
 }
 
+// Where a tap on the button named `name` takes effect: the button shown, accepting presses
+// and not covered there (a panel may lie over another button of the same name). Looks at its
+// centre first, then elsewhere on it; waits until there is such a point.
+export async function tapPoint(page, name, timeout = 20000) {
+  const handle = await page.waitForFunction(
+    (n) => {
+      const F = [0.5, 0.3, 0.7, 0.15, 0.85];
+      const buttons = [...document.querySelectorAll('#stage button')];
+      for (let i = 0; i < buttons.length; i++) {
+        const b = buttons[i];
+        if (b.getAttribute('aria-label') !== n || b.disabled || b.offsetParent === null) continue;
+        const r = b.getBoundingClientRect();
+        for (const fy of F)
+          for (const fx of F) {
+            const x = r.left + r.width * fx;
+            const y = r.top + r.height * fy;
+            const hit = document.elementFromPoint(x, y);
+            if (hit !== null && (hit === b || b.contains(hit))) return { x, y, centre: fx === 0.5 && fy === 0.5 };
+          }
+      }
+      return false;
+    },
+    name,
+    { timeout },
+  );
+  return handle.jsonValue();
+}
+
+// Taps the button named `name` where a player's tap reaches it.
+export async function tap(page, name, timeout = 20000) {
+  const { x, y } = await tapPoint(page, name, timeout);
+  await page.mouse.click(x, y);
+}
+
+// The shown, pressable buttons whose centre a tap does not reach because something of their
+// own (an icon, a picture) or something on top takes it, each with what took it.
+export function blockedCentres(page) {
+  return page.evaluate(() =>
+    [...document.querySelectorAll('#stage button')]
+      .filter((b) => b.offsetParent !== null && !b.disabled)
+      .map((b) => {
+        const r = b.getBoundingClientRect();
+        const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+        if (hit !== null && (hit === b || b.contains(hit))) return null;
+        const node = hit?.closest('.n');
+        const what = hit?.dataset?.picture ? `picture ${hit.dataset.picture}` : node?.getAttribute('aria-label') ?? node?.textContent ?? '?';
+        return `${b.getAttribute('aria-label')} (under ${what})`;
+      })
+      .filter(Boolean),
+  );
+}
+
 // Waits until some node of the game shows exactly `text`.
 export async function waitForText(page, text, timeout = 20000) {
   await page.waitForFunction(
@@ -111,6 +166,30 @@ export function shownTexts(page) {
   return page.evaluate(() =>
     [...document.querySelectorAll('#stage .t')].filter((e) => e.offsetParent !== null).map((e) => e.textContent),
   );
+}
+
+// A browser context whose profile `profile` holds `values` ({ Key: number | string }: numbers
+// are stored as integers, strings as strings) before the game's first script runs. Written
+// once: a reload finds what the game stored since.
+export async function contextWithProfile(browser, profile, values, { viewport = VIEWPORTS.portrait } = {}) {
+  const ctx = await browser.newContext({ viewport, hasTouch: viewport.width < 800 });
+  const entries = Object.entries(values).map(([k, v]) => [`pilorin:${profile}:${typeof v === 'number' ? 'i' : 's'}:${k}`, String(v)]);
+  await ctx.addInitScript(
+    ([marker, entries]) => {
+      if (localStorage.getItem(marker) !== null) return;
+      for (const [k, v] of entries) localStorage.setItem(k, v);
+      localStorage.setItem(marker, '1');
+    },
+    [`pilorin-test-seeded:${profile}`, entries],
+  );
+  return ctx;
+}
+
+// Waits until the profile's stored value for key is `value` (a string, or null for unset).
+export async function waitForStored(page, profile, type, key, value, timeout = 20000) {
+  await page.waitForFunction(([k, v]) => localStorage.getItem(k) === v, [`pilorin:${profile}:${type}:${key}`, value], {
+    timeout,
+  });
 }
 
 export async function screenshot(page, name) {
