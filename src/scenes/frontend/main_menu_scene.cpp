@@ -175,7 +175,8 @@ void MenuBuilder::seatChooser(const char* name, const char* title, bool online) 
 void MenuBuilder::playScreen() {
   GameObject& screen = node(app, root, "PlayScreen", Transform::stretch());
   fields->PlayGameCanvas = ObjectRef(&screen);
-  label(app, &screen, "Title", "Choose a game", 24, at({0.5f, 0}, {0, 44}, {300, 34})).text()->bold = true;
+  // Right of centre, clear of the Back button in the top left corner.
+  label(app, &screen, "Title", "Choose a game", 22, at({0.5f, 0}, {36, 44}, {200, 34})).text()->bold = true;
   button(app, &screen, "BackButton", "Back", at({0, 0}, {50, 44}, {84, 44}), menu(&FindingTextBlink::BackPlayButton));
 
   GameObject& vsComputer = button(app, &screen, "VsComputerButton", "Play vs computer", {}, menu(&FindingTextBlink::CoverAI));

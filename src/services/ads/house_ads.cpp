@@ -20,7 +20,7 @@ struct Promo {
   const char* picture;
 };
 constexpr Promo kPromos[] = {
-    {"Play with friends", "Create a room, share its number, and up to five phones sit at one table.", "logo"},
+    {"Rooms for the family", "Create a room, share its number, and up to five phones sit at one table.", "logo"},
     {"Dress up your table", "Wooden, rocky or golden: frames for your seat wait in the shop.", "frame_Golden"},
     {"Win to unlock avatars", "Every won match brings a new face closer. Twelve to collect!", "avatar_5"},
 };
