@@ -1,20 +1,14 @@
 // A first launch in Chromium, as a new player meets the game: the launch checks the published
 // version, asks for a name (refusing an empty one), pays the welcome coins and opens the menu.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { button, launchBrowser, openGame, shownTexts, startGameServer, stored, waitForText } from './support/harness.mjs';
+import { test } from 'node:test';
+import { button, openGame, shownTexts, stored, useGameServer, waitForText } from './support/harness.mjs';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await startGameServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
+useGameServer((s, b) => {
+  server = s;
+  browser = b;
 });
 
 test('a first launch asks for a name, refuses an empty one, pays 500 coins and opens the menu', async () => {

@@ -2,19 +2,18 @@
 // coins, the refusals, and the simulated online match with its matchmaking screen and the
 // human first names on the table.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
   button,
-  launchBrowser,
   screenshot,
   shownTexts,
-  startGameServer,
   stored,
   tap,
+  useGameServer,
   waitForNoText,
   waitForText,
 } from './support/harness.mjs';
-import { openFrontEnd, unexpectedProblems } from './support/front_end.mjs';
+import { openFrontEnd, returningPlayer, unexpectedProblems } from './support/front_end.mjs';
 
 const NO_MONEY = 'NOT ENOUGH MONEY TO GO AHEAD';
 const NO_NETWORK = 'You Are Not Connected To Internet';
@@ -32,21 +31,13 @@ const AI_LABELS = ['AI1', 'AI2', 'AI3', 'AI4'];
 
 let server;
 let browser;
-
-before(async () => {
-  server = await startGameServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
+useGameServer((s, b) => {
+  server = s;
+  browser = b;
 });
 
 // A player with a name and `coins`, past the tutorial and the multiplayer introduction.
-function player(coins) {
-  return { PlayerName: 'Tomas', Coins: coins, Tutorial: 100, MultiplayerSeen: 1 };
-}
+const player = (coins) => returningPlayer('Tomas', { Coins: coins });
 
 async function openSeatChooser(page, mode) {
   await tap(page, 'Play');

@@ -2,34 +2,27 @@
 // enough and on the window, text readable; a tap anywhere on a control presses it; every
 // picture the screens draw is served. Each screen is kept as a screenshot in test-artifacts/.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
   auditLayout,
   blockedCentres,
-  launchBrowser,
   screenshot,
   shownTexts,
-  startGameServer,
   stored,
   tap,
+  useGameServer,
   waitForText,
 } from './support/harness.mjs';
-import { MISSING_ART, openFrontEnd, unexpectedProblems } from './support/front_end.mjs';
+import { openFrontEnd, returningPlayer, unexpectedProblems } from './support/front_end.mjs';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await startGameServer();
-  browser = await launchBrowser();
+useGameServer((s, b) => {
+  server = s;
+  browser = b;
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-const PLAYER = { PlayerName: 'Sami', Coins: 250, Tutorial: 100, MultiplayerSeen: 1, YourWins: 12 };
+const PLAYER = returningPlayer('Sami', { Coins: 250, YourWins: 12 });
 
 // Each screen: how to reach it from the one before, and a text that shows it is open.
 const SCREENS = [

@@ -17,7 +17,7 @@ import {
   waitForStored,
   waitForText,
 } from './support/harness.mjs';
-import { openFrontEnd, unexpectedProblems } from './support/front_end.mjs';
+import { openFrontEnd, returningPlayer, unexpectedProblems } from './support/front_end.mjs';
 
 const RATE_TEXT = 'Enjoying Pilorin? A rating helps other families find it.';
 const UPDATE_TEXT = 'A new version of Pilorin is ready in the store.';
@@ -33,9 +33,7 @@ after(async () => {
   await browser?.close();
 });
 
-function player(extra) {
-  return { PlayerName: 'Ines', Coins: 300, Tutorial: 100, MultiplayerSeen: 1, ...extra };
-}
+const player = (extra) => returningPlayer('Ines', { Coins: 300, ...extra });
 
 describe('the rate-us prompt', () => {
   let server;

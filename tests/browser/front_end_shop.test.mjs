@@ -1,38 +1,29 @@
 // The menu's coin economy in Chromium, as a player meets it: buying a table frame with coins or
 // trophies, and the rewarded video of the house ads that pays 100 coins when watched to the end.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
   button,
-  launchBrowser,
   screenshot,
-  startGameServer,
   stored,
   tap,
+  useGameServer,
   waitForNoText,
   waitForStored,
   waitForText,
 } from './support/harness.mjs';
-import { openFrontEnd, unexpectedProblems } from './support/front_end.mjs';
+import { openFrontEnd, returningPlayer, unexpectedProblems } from './support/front_end.mjs';
 
 const GIFT_TEXT = 'Watch a short video and get 100 coins.';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await startGameServer();
-  browser = await launchBrowser();
+useGameServer((s, b) => {
+  server = s;
+  browser = b;
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-function player(extra) {
-  return { PlayerName: 'Lea', Tutorial: 100, MultiplayerSeen: 1, ...extra };
-}
+const player = (extra) => returningPlayer('Lea', extra);
 
 async function openFramesPanel(page) {
   await tap(page, 'Shop');

@@ -2,15 +2,14 @@
 // then the avatar screen, then an avatar; its closing panel leads to the daily bonus. The
 // stored "Tutorial" stage and the coins are read back from the page's profile.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
   button,
-  launchBrowser,
   screenshot,
   shownTexts,
-  startGameServer,
   stored,
   tap,
+  useGameServer,
   waitForNoText,
   waitForStored,
   waitForText,
@@ -25,15 +24,9 @@ const INTRO_TITLE = 'Play with people';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await startGameServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
+useGameServer((s, b) => {
+  server = s;
+  browser = b;
 });
 
 test('after the name the tutorial walks shop, avatar screen and avatar, then pays the daily bonus once', { timeout: 60000 }, async () => {

@@ -1,31 +1,24 @@
 // The screens at a phone's two orientations and a desktop window: screenshots for a person to
 // look at (test-artifacts/), and the checks a player's thumb and eyes would make.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  VIEWPORTS,
   auditLayout,
   button,
-  launchBrowser,
   openGame,
   openTable,
   playUntilOver,
   screenshot,
-  startGameServer,
+  useGameServer,
+  VIEWPORTS,
   waitForText,
 } from './support/harness.mjs';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await startGameServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
+useGameServer((s, b) => {
+  server = s;
+  browser = b;
 });
 
 function assertComfortable(audit, where, { table = false } = {}) {

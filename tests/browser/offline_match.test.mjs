@@ -1,17 +1,16 @@
 // Whole offline matches in Chromium, played as a player would: pick the seats, press the put
 // control whenever it shows, read the end panel, and look at what the profile kept.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  END_TITLE,
   button,
-  launchBrowser,
+  END_TITLE,
   openGame,
   openTable,
   playUntilOver,
   shownTexts,
-  startGameServer,
   stored,
+  useGameServer,
   waitForNoText,
   waitForText,
 } from './support/harness.mjs';
@@ -27,15 +26,9 @@ const LOSS_TEXT = 'You ran out of cards.\nBetter luck next time!';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await startGameServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
+useGameServer((s, b) => {
+  server = s;
+  browser = b;
 });
 
 async function profileInts(page, profile) {

@@ -1,20 +1,14 @@
 // What the page does for the game besides drawing: sound after the first tap, the screen kept
 // awake at the table, the page options, the keys.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { button, launchBrowser, openGame, openTable, startGameServer, waitForNoText, waitForText } from './support/harness.mjs';
+import { test } from 'node:test';
+import { button, openGame, openTable, useGameServer, waitForNoText, waitForText } from './support/harness.mjs';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await startGameServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
+useGameServer((s, b) => {
+  server = s;
+  browser = b;
 });
 
 // Records the page's wake lock requests instead of asking the system.

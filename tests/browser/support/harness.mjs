@@ -3,6 +3,7 @@
 import { spawn } from 'node:child_process';
 import { accessSync, constants, existsSync, mkdirSync } from 'node:fs';
 import { delimiter, dirname, join, resolve } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -63,6 +64,22 @@ export async function startGameServer({ versionFile } = {}) {
         child.kill('SIGTERM');
       }),
   };
+}
+
+// One game server and one Chromium for a test file: started before its tests, closed after.
+// `take` receives both once they run.
+export function useGameServer(take) {
+  let server;
+  let browser;
+  before(async () => {
+    server = await startGameServer();
+    browser = await launchBrowser();
+    take(server, browser);
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
 }
 
 export async function launchBrowser() {
