@@ -174,3 +174,29 @@ TEST(RoomCalls, ArgumentsThatCannotTravelAreRefused) {
 }
 
 }  // namespace
+
+TEST(RoomCalls, OnAnotherPlayersObjectOnlyItsOwnerOrTheMasterIsRelayed) {
+  Phones net;
+  Phone& ann = net.add("Ann");
+  Phone& bob = net.add("Bob");
+  Phone& cem = net.add("Cem");
+  net.room("12345", {&ann, &bob, &cem});
+  bob.client->instantiate("Player", 0, 0, 0);
+  net.frames();
+  for (Phone* p : {&ann, &bob, &cem}) {
+    p->client->registerSceneObject(11);
+    p->events.clear();
+  }
+
+  cem.client->rpc(2001, "Death", {}, RpcTarget::all());                               // not Cem's
+  bob.client->rpc(2001, "CardCounter", {std::int32_t{4}}, RpcTarget::all());          // the owner's
+  ann.client->rpc(2001, "ChangeTurnSimply", {std::int32_t{3001}}, RpcTarget::all());  // the master's
+  cem.client->rpc(11, "Message", {std::string("hi"), std::int32_t{3001}}, RpcTarget::all());  // a scene object
+  net.frames();
+  EXPECT_EQ(ann.events.starting("rpc"), (Lines{"rpc 2001 ChangeTurnSimply[3001] from 1", "rpc 2001 CardCounter[4] from 2",
+                                               "rpc 11 Message['hi',3001] from 3"}));
+  EXPECT_EQ(bob.events.starting("rpc"), (Lines{"rpc 2001 CardCounter[4] from 2", "rpc 2001 ChangeTurnSimply[3001] from 1",
+                                               "rpc 11 Message['hi',3001] from 3"}));
+  EXPECT_FALSE(bob.events.has("rpc 2001 Death[] from 3"));
+  EXPECT_TRUE(cem.events.has("rpc 2001 Death[] from 3")) << "the sender's own copy runs at once";
+}

@@ -59,9 +59,9 @@ TEST_F(RejoinTest, AQuietLinkTimesOutOnThePhoneAndTheSeatWaits) {
   EXPECT_EQ(bob.client->instantiate("Token", 0, 0, 0), 2002) << "ids go on where they were";
   EXPECT_FALSE(ann.client->player(2)->isInactive);
   EXPECT_TRUE(ann.events.lines.empty());
-  bob.client->rpc(1001, "CardCounter", {std::int32_t{12}}, RpcTarget::all());
+  bob.client->rpc(2001, "CardCounter", {std::int32_t{12}}, RpcTarget::all());
   net.frames();
-  EXPECT_EQ(ann.events.lines, (Lines{"object+ 2002 Token by 2", "rpc 1001 CardCounter[12] from 2"}));
+  EXPECT_EQ(ann.events.lines, (Lines{"object+ 2002 Token by 2", "rpc 2001 CardCounter[12] from 2"}));
 }
 
 TEST_F(RejoinTest, ARejoinBeforeTheServiceNoticedTakesOverTheOldConnection) {

@@ -21,15 +21,16 @@ class BadInputTest : public ::testing::Test {
   BadInputTest() : ann(net.add("Ann")), bob(net.add("Bob")) {
     net.room("12345", {&ann, &bob});
     ann.client->instantiate("Player", 0, 0, 0);
+    bob.client->instantiate("Player", 0, 0, 0);
     net.frames();
   }
   // The others still play: a call from Bob reaches Ann.
   void expectTheOthersPlayOn() {
     net.frames();
     ann.events.clear();
-    bob.client->rpc(1001, "CardCounter", {std::int32_t{3}}, RpcTarget::all());
+    bob.client->rpc(2001, "CardCounter", {std::int32_t{3}}, RpcTarget::all());
     net.frames();
-    EXPECT_EQ(ann.events.lines, (std::vector<std::string>{"rpc 1001 CardCounter[3] from 2"}));
+    EXPECT_EQ(ann.events.lines, (std::vector<std::string>{"rpc 2001 CardCounter[3] from 2"}));
     EXPECT_TRUE(ann.client->isConnected());
     EXPECT_TRUE(bob.client->isConnected());
   }
@@ -99,7 +100,7 @@ TEST_F(BadInputTest, NormalPlayNeverMeetsTheRateLimits) {
     net.clock.now += 16;
     ann.client->rpc(1001, "CardCounter", {std::int32_t{frame}}, RpcTarget::all());
     ann.client->rpc(1001, "GameOver", {std::int32_t{1001}}, RpcTarget::all());
-    bob.client->rpc(1001, "CardCounter", {std::int32_t{frame}}, RpcTarget::all());
+    bob.client->rpc(2001, "CardCounter", {std::int32_t{frame}}, RpcTarget::all());
     if (frame % 120 == 0) bob.client->setLocalProperty("RandomNumber", std::int32_t{frame});
     net.server.tick();
     net.frames(1);
@@ -107,7 +108,8 @@ TEST_F(BadInputTest, NormalPlayNeverMeetsTheRateLimits) {
   net.frames();
   EXPECT_TRUE(ann.client->isConnected());
   EXPECT_TRUE(bob.client->isConnected());
-  EXPECT_EQ(ann.events.starting("rpc 1001 CardCounter").size(), 2u * 60 * 20);
+  EXPECT_EQ(ann.events.starting("rpc 1001 CardCounter").size(), 60u * 20);
+  EXPECT_EQ(ann.events.starting("rpc 2001 CardCounter").size(), 60u * 20);
 }
 
 TEST_F(BadInputTest, FloodsAreCutOff) {

@@ -193,10 +193,11 @@ TEST(ServerInput, BadFramesCloseOnlyTheirConnectionWithAReason) {
   bob.client->joinRoom("5555");
   ASSERT_TRUE(servertest::frames(all, [&] { return bob.client->inRoom(); }));
   ann.client->instantiate("Player", 0, 0, 0);
+  bob.client->instantiate("Player", 0, 0, 0);
 
   auto stillPlaying = [&](const std::string& tag) {
-    bob.client->rpc(1001, "Message", {tag}, RpcTarget::all());
-    EXPECT_TRUE(servertest::frames(all, [&] { return ann.events.has("rpc 1001 Message['" + tag + "'] from 2"); })) << tag;
+    bob.client->rpc(2001, "Message", {tag}, RpcTarget::all());
+    EXPECT_TRUE(servertest::frames(all, [&] { return ann.events.has("rpc 2001 Message['" + tag + "'] from 2"); })) << tag;
   };
 
   struct RawCase {

@@ -456,8 +456,13 @@ void RoomService::handle(Conn& c, Rpc& m) {
   if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
   if (c.state != Conn::State::InRoom) return;
   Room& r = *c.room;
-  // A call to an object that is gone (its owner left) is dropped, like on the phones.
-  if (m.objectId >= kFirstPlayerObjectId && !r.objects.count(m.objectId)) return;
+  // A call to an object that is gone (its owner left) is dropped, like on the phones; a call on
+  // another player's object is the owner's or the room master's to make, nobody else's.
+  if (m.objectId >= kFirstPlayerObjectId) {
+    auto object = r.objects.find(m.objectId);
+    if (object == r.objects.end()) return;
+    if (object->second.ownerSeat != c.seat && r.masterSeat != c.seat) return;
+  }
   if (m.targetSeat == c.seat) return;  // a call to oneself never leaves the phone
   RpcCall call{static_cast<std::uint8_t>(c.seat), m.objectId, std::move(m.method), std::move(m.args)};
   if (m.targetSeat == 0) return broadcast(r, call, c.seat);
