@@ -242,6 +242,43 @@ TEST(ServerInput, BadFramesCloseOnlyTheirConnectionWithAReason) {
   EXPECT_TRUE(ann.client->isConnected());
 }
 
+// One message of join-and-leave, over and over, from a peer that reads nothing: each join asks
+// for the whole snapshot of a room as big as one player can make it.
+TEST(ServerInput, AJoinLeaveStormFromAPeerThatDoesNotReadLeavesEveryoneElsePlaying) {
+  LiveServer server;
+  SocketPhone ann("Ann"), bob("Bob"), cem("Cem");
+  std::vector<SocketPhone*> all{&ann, &bob, &cem};
+  ASSERT_TRUE(servertest::connectAll(server, all));
+  ann.client->createRoom("4242", RoomOptions{});
+  ASSERT_TRUE(servertest::frames(all, [&] { return ann.client->inRoom(); }));
+  for (std::size_t i = 0; i < wire::kMaxPropertiesPerPlayer; ++i) {
+    std::string key = "k";
+    key += std::to_string(i);
+    ann.client->setLocalProperty(key, std::string(wire::kMaxPropertyStringBytes, 'v'));
+  }
+  for (int i = 0; i < wire::kMaxObjectsPerPlayer; ++i) ann.client->instantiate(std::string(wire::kMaxTemplateNameBytes, 't'), 0, 0, 0);
+  bob.client->joinRoom("4242");
+  ASSERT_TRUE(servertest::frames(all, [&] { return bob.client->findObject(1100) != nullptr; })) << "the room is full-sized";
+
+  std::vector<wire::ClientRecord> storm{wire::Hello{"1.0", "Rogue"}};
+  for (int i = 0; i < 65; ++i) {
+    storm.push_back(wire::JoinRoom{"4242"});
+    storm.push_back(wire::LeaveRoom{});
+  }
+  storm.push_back(wire::Hello{"1.0", "Rogue"});
+  const auto bytes = encoded(storm);
+  servertest::RawWebSocket rogue;
+  ASSERT_TRUE(rogue.open(server.port()));
+  rogue.sendFrame(2, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+
+  cem.client->joinRoom("4242");
+  ASSERT_TRUE(servertest::frames(all, [&] { return cem.client->inRoom(); }));
+  EXPECT_EQ(cem.client->playerCount(), 3) << "the rogue holds no seat";
+  bob.client->rpc(1001, "Message", {std::string("still here")}, RpcTarget::all());
+  EXPECT_TRUE(servertest::frames(all, [&] { return ann.events.has("rpc 1001 Message['still here'] from 2"); }));
+  EXPECT_EQ(servertest::statusOf(servertest::httpGet(server.port(), "/version.txt")), 200);
+}
+
 TEST(ServerInput, FailedJoinsAreLimitedPerConnection) {
   LiveServer server;
   SocketPhone ann("Ann"), scan("Scan");

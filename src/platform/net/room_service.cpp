@@ -39,9 +39,37 @@ std::string RoomService::roomKey(const std::string& appVersion, const std::strin
   return appVersion + '\n' + name;
 }
 
+std::size_t RoomService::memberCount() const {
+  std::size_t n = 0;
+  for (const auto& [key, room] : rooms_) {
+    for (const auto& seat : room->seats) n += seat ? 1 : 0;
+  }
+  return n;
+}
+
+RoomService::Conn* RoomService::findConn(ConnectionId id) {
+  auto it = conns_.find(id);
+  return it == conns_.end() ? nullptr : it->second.get();
+}
+
+void RoomService::reap() {
+  closedConns_.clear();
+  closedRooms_.clear();
+}
+
+void RoomService::dropRoom(const std::string& key) {
+  auto it = rooms_.find(key);
+  if (it == rooms_.end()) return;
+  closedRooms_.push_back(std::move(it->second));
+  rooms_.erase(it);
+}
+
 ConnectionId RoomService::open(std::int64_t nowMs) {
+  Reentry busy(*this);
   const ConnectionId id = nextId_++;
-  Conn& c = conns_[id];
+  auto& slot = conns_[id];
+  slot = std::make_unique<Conn>();
+  Conn& c = *slot;
   c.id = id;
   c.lastReceiveMs = nowMs;
   c.messages = TokenBucket(config_.messageBurst, config_.messagesPerSecond, nowMs);
@@ -52,9 +80,10 @@ ConnectionId RoomService::open(std::int64_t nowMs) {
 }
 
 void RoomService::receive(ConnectionId id, const std::uint8_t* data, std::size_t size, std::int64_t nowMs) {
-  auto it = conns_.find(id);
-  if (it == conns_.end()) return;
-  Conn& c = it->second;
+  Reentry busy(*this);
+  Conn* found = findConn(id);
+  if (!found) return;
+  Conn& c = *found;
   now_ = nowMs;
   c.lastReceiveMs = nowMs;
   if (size > kMaxClientMessageBytes) return closeConn(id, CloseCode::TooBig, "message too large", true);
@@ -68,22 +97,36 @@ void RoomService::receive(ConnectionId id, const std::uint8_t* data, std::size_t
   if (!c.records.take(static_cast<double>(records_.size()), nowMs)) {
     return closeConn(id, CloseCode::PolicyViolation, "rate limit exceeded", true);
   }
-  for (auto& record : records_) {
+  // Handling a record can end this very connection (its own replies overflowing what its peer
+  // reads); the rest of the message is then ignored. The records are moved out first, since the
+  // handlers of a nested call would reuse records_.
+  std::vector<ClientRecord> records = std::move(records_);
+  records_.clear();
+  c.snapshotBytes = 0;
+  for (auto& record : records) {
     std::visit([&](auto& m) { handle(c, m); }, record);
-    if (c.doomed) return closeConn(id, c.doomCode, c.doomReason, true);
+    if (c.closed) break;
+    if (c.doomed) {
+      closeConn(id, c.doomCode, c.doomReason, true);
+      break;
+    }
   }
+  records.clear();
+  if (records_.capacity() == 0) records_ = std::move(records);  // keep the buffer for the next message
 }
 
 void RoomService::closed(ConnectionId id, std::int64_t nowMs) {
+  Reentry busy(*this);
   now_ = nowMs;
   closeConn(id, CloseCode::GoingAway, "connection lost", false);
 }
 
 void RoomService::tick(std::int64_t nowMs) {
+  Reentry busy(*this);
   now_ = nowMs;
   std::vector<ConnectionId> silent;
   for (auto& [id, c] : conns_) {
-    if (nowMs - c.lastReceiveMs > config_.idleTimeoutMs) silent.push_back(id);
+    if (nowMs - c->lastReceiveMs > config_.idleTimeoutMs) silent.push_back(id);
   }
   for (ConnectionId id : silent) closeConn(id, CloseCode::GoingAway, "heartbeat timeout", true);
 
@@ -102,27 +145,32 @@ void RoomService::tick(std::int64_t nowMs) {
 
 void RoomService::sendPending(Conn& c) {
   c.dirty = false;
-  if (c.pending.size() > WireCodec::kHeaderBytes) output_.sendMessage(c.id, std::move(c.pending));
+  std::vector<std::uint8_t> message = std::move(c.pending);
   c.pending.clear();
+  c.pendingRecords = 0;
+  if (message.size() > WireCodec::kHeaderBytes) output_.sendMessage(c.id, std::move(message));
 }
 
 void RoomService::flush() {
+  Reentry busy(*this);
   // By index: a send can drop a peer that does not read, and the news of it queues more.
   for (std::size_t i = 0; i < dirty_.size(); ++i) {
-    auto it = conns_.find(dirty_[i]);
-    if (it != conns_.end() && it->second.dirty) sendPending(it->second);
+    Conn* c = findConn(dirty_[i]);
+    if (c && c->dirty) sendPending(*c);
   }
   dirty_.clear();
 }
 
 std::int64_t RoomService::flushDue(std::int64_t nowMs, std::int64_t windowMs) {
-  // dirty_ is in first-record order, so the due ones are a prefix of it.
+  Reentry busy(*this);
+  // dirty_ is in first-record order, so the due ones are a prefix of it. A send can drop a peer
+  // and the news of it queue more (appended to dirty_), so the walk is by index.
   std::size_t done = 0;
   std::int64_t next = -1;
   for (; done < dirty_.size(); ++done) {
-    auto it = conns_.find(dirty_[done]);
-    if (it == conns_.end() || !it->second.dirty) continue;
-    Conn& c = it->second;
+    Conn* found = findConn(dirty_[done]);
+    if (!found || !found->dirty) continue;
+    Conn& c = *found;
     if (nowMs - c.dirtySinceMs < windowMs) {
       next = c.dirtySinceMs + windowMs;
       break;
@@ -134,6 +182,7 @@ std::int64_t RoomService::flushDue(std::int64_t nowMs, std::int64_t windowMs) {
 }
 
 void RoomService::closeAll(CloseCode code, const std::string& reason) {
+  Reentry busy(*this);
   std::vector<ConnectionId> ids;
   for (auto& [id, c] : conns_) ids.push_back(id);
   for (ConnectionId id : ids) closeConn(id, code, reason, true);
@@ -142,12 +191,19 @@ void RoomService::closeAll(CloseCode code, const std::string& reason) {
 // ---- sending ----
 
 void RoomService::queueBytes(Conn& c, const std::uint8_t* data, std::size_t size) {
-  if (!c.pending.empty() && c.pending.size() + size > kMaxServerMessageBytes) {
-    output_.sendMessage(c.id, std::move(c.pending));
+  if (c.closed) return;
+  // A message holds what a client accepts: at most so many bytes and so many records.
+  if (!c.pending.empty() &&
+      (c.pending.size() + size > kMaxServerMessageBytes || c.pendingRecords == kMaxRecordsPerMessage)) {
+    std::vector<std::uint8_t> full = std::move(c.pending);
     c.pending.clear();
+    c.pendingRecords = 0;
+    output_.sendMessage(c.id, std::move(full));
+    if (c.closed) return;  // that send dropped it
   }
   if (c.pending.empty()) WireCodec::beginMessage(c.pending);
   c.pending.insert(c.pending.end(), data, data + size);
+  ++c.pendingRecords;
   if (!c.dirty) {
     c.dirty = true;
     c.dirtySinceMs = now_;
@@ -155,17 +211,17 @@ void RoomService::queueBytes(Conn& c, const std::uint8_t* data, std::size_t size
   }
 }
 
-void RoomService::queue(Conn& c, const ServerRecord& record) {
+std::size_t RoomService::queue(Conn& c, const ServerRecord& record) {
   scratch_.clear();
   WireCodec::encode(record, scratch_);
   queueBytes(c, scratch_.data(), scratch_.size());
+  return scratch_.size();
 }
 
 RoomService::Conn* RoomService::memberConn(Room& r, int seat) {
   const auto& m = r.seats[seat];
   if (!m || m->conn == 0) return nullptr;
-  auto it = conns_.find(m->conn);
-  return it == conns_.end() ? nullptr : &it->second;
+  return findConn(m->conn);
 }
 
 void RoomService::broadcast(Room& r, const ServerRecord& record, int exceptSeat) {
@@ -186,17 +242,24 @@ void RoomService::fail(Conn& c, CloseCode code, std::string reason) {
 
 void RoomService::closeConn(ConnectionId id, CloseCode code, const std::string& reason, bool tellOutput) {
   auto it = conns_.find(id);
-  if (it == conns_.end()) return;
-  Conn& c = it->second;
+  if (it == conns_.end()) return;  // already closed: a drop reported from inside a send
+  // Unlisted first, so nothing reached from here (a broadcast, a nested drop) finds it again.
+  std::unique_ptr<Conn> owned = std::move(it->second);
+  conns_.erase(it);
+  Conn& c = *owned;
+  c.closed = true;
+  closedConns_.push_back(std::move(owned));
+  std::vector<std::uint8_t> last = std::move(c.pending);
+  c.pending.clear();
+  c.pendingRecords = 0;
   if (c.state == Conn::State::InRoom && c.room) deactivateMember(*c.room, c.seat);
   if (tellOutput) {
-    if (c.pending.size() > WireCodec::kHeaderBytes) output_.sendMessage(id, std::move(c.pending));
+    if (last.size() > WireCodec::kHeaderBytes) output_.sendMessage(id, std::move(last));
     output_.closeConnection(id, code, reason);
   }
   if (log_ && code != CloseCode::Normal && code != CloseCode::GoingAway) {
     log_("room service: connection " + std::to_string(id) + " closed: " + reason);
   }
-  conns_.erase(it);
 }
 
 // ---- rooms ----
@@ -207,9 +270,9 @@ RejoinToken RoomService::makeToken() {
   return token;
 }
 
-int RoomService::pickMaster(const Room& r) const {
+int RoomService::pickMaster(const Room& r, int arrivingSeat) const {
   for (int seat = 1; seat <= kMaxSeats; ++seat) {
-    if (r.seats[seat] && r.seats[seat]->conn != 0) return seat;
+    if (r.seats[seat] && (r.seats[seat]->conn != 0 || seat == arrivingSeat)) return seat;
   }
   for (int seat = 1; seat <= kMaxSeats; ++seat) {
     if (r.seats[seat]) return seat;
@@ -217,16 +280,23 @@ int RoomService::pickMaster(const Room& r) const {
   return 0;
 }
 
-void RoomService::ensureActiveMaster(Room& r, int exceptSeat) {
+int RoomService::electMaster(Room& r, int arrivingSeat) {
   const auto& master = r.seats[r.masterSeat];
-  if (master && master->conn != 0) return;
-  const int next = pickMaster(r);
-  if (next == 0 || next == r.masterSeat) return;
+  if (master && (master->conn != 0 || r.masterSeat == arrivingSeat)) return 0;
+  const int next = pickMaster(r, arrivingSeat);
+  if (next == 0 || next == r.masterSeat) return 0;
   r.masterSeat = next;
-  broadcast(r, MasterChanged{static_cast<std::uint8_t>(next)}, exceptSeat);
+  return next;
+}
+
+void RoomService::ensureActiveMaster(Room& r, int exceptSeat) {
+  if (const int next = electMaster(r, 0)) broadcast(r, MasterChanged{static_cast<std::uint8_t>(next)}, exceptSeat);
 }
 
 void RoomService::enter(Conn& c, Room& r, int seat, bool created, bool rejoined) {
+  // The connection and its seat are bound in one step, before anything is queued to it: if the
+  // snapshot overflows what the peer reads and the drop comes back from inside a send, the seat
+  // is released like any other lost player's.
   Member& self = *r.seats[seat];
   c.state = Conn::State::InRoom;
   c.room = &r;
@@ -246,15 +316,17 @@ void RoomService::enter(Conn& c, Room& r, int seat, bool created, bool rejoined)
   entered.token = self.token;
   entered.nextObjectIndex = static_cast<std::uint16_t>(self.objectCount);
   entered.sceneName = r.sceneName;
-  queue(c, entered);
-  for (int s = 1; s <= kMaxSeats; ++s) {
+  std::size_t bytes = queue(c, entered);
+  for (int s = 1; s <= kMaxSeats && !c.closed; ++s) {
     const auto& m = r.seats[s];
-    if (m) queue(c, PlayerPresent{static_cast<std::uint8_t>(s), m->nickname, m->conn != 0, m->properties});
+    if (m) bytes += queue(c, PlayerPresent{static_cast<std::uint8_t>(s), m->nickname, m->conn != 0, m->properties});
   }
-  for (const auto& [id, o] : r.objects) {
-    queue(c, ObjectPresent{id, o.ownerSeat, o.templateName, o.x, o.y, o.rotation});
+  for (auto it = r.objects.begin(); it != r.objects.end() && !c.closed; ++it) {
+    const Object& o = it->second;
+    bytes += queue(c, ObjectPresent{it->first, o.ownerSeat, o.templateName, o.x, o.y, o.rotation});
   }
-  queue(c, RoomReady{});
+  bytes += queue(c, RoomReady{});
+  c.snapshotBytes += bytes;
 }
 
 void RoomService::removeMember(Room& r, int seat) {
@@ -273,9 +345,8 @@ void RoomService::removeMember(Room& r, int seat) {
     newMaster = pickMaster(r);
     r.masterSeat = newMaster;
   }
-  const std::string key = r.key;
   if (pickMaster(r) == 0) {
-    rooms_.erase(key);  // nobody left, not even away: the room is gone
+    dropRoom(r.key);  // nobody left, not even away: the room is gone
     return;
   }
   broadcast(r, PlayerLeft{static_cast<std::uint8_t>(seat), static_cast<std::uint8_t>(newMaster)}, seat);
@@ -297,7 +368,9 @@ void RoomService::deactivateMember(Room& r, int seat) {
 }
 
 bool RoomService::joinAllowed(Conn& c, JoinOp op) {
-  if (c.failedJoins.has(1, now_)) return true;
+  // One message gets at most about one budget of snapshots; the rest of its joins are refused.
+  const bool withinBudget = c.snapshotBytes < config_.snapshotBudgetBytes;
+  if (withinBudget && c.failedJoins.has(1, now_)) return true;
   queue(c, JoinFailed{op, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
   return false;
 }
@@ -348,11 +421,12 @@ void RoomService::handle(Conn& c, JoinRoom& m) {
     else if (seat == 0) seat = s;
   }
   if (taken >= r.maxPlayers || seat == 0) return joinFailed(c, JoinOp::Join, JoinFailure::RoomFull);
-  Member& member = r.seats[seat].emplace();
-  member.nickname = c.nickname;
-  member.conn = c.id;
+  r.seats[seat].emplace().nickname = c.nickname;
+  // The others hear of the newcomer before it is bound to the seat, so nothing that a send in
+  // between sets off can reach the newcomer ahead of its own snapshot.
   broadcast(r, PlayerEntered{static_cast<std::uint8_t>(seat), c.nickname}, seat);
-  ensureActiveMaster(r, seat);  // a room whose players are all away gets a master again
+  // A room whose players are all away gets a master again: the newcomer, counted as here.
+  if (const int master = electMaster(r, seat)) broadcast(r, MasterChanged{static_cast<std::uint8_t>(master)}, seat);
   enter(c, r, seat, false, false);
 }
 
@@ -384,8 +458,7 @@ void RoomService::handle(Conn& c, RejoinRoom& m) {
   }
   c.nickname = member.nickname;
   if (wasAway) broadcast(r, PlayerActivity{static_cast<std::uint8_t>(seat), true}, seat);
-  member.conn = c.id;
-  ensureActiveMaster(r, seat);
+  if (const int master = electMaster(r, seat)) broadcast(r, MasterChanged{static_cast<std::uint8_t>(master)}, seat);
   enter(c, r, seat, false, true);
 }
 

@@ -22,6 +22,11 @@ namespace platform {
 // message size, rate, encoding, state, the master-only operations and object ids; the sender
 // of everything it relays is the seat the server knows for that connection.
 // What it queues for a connection leaves as one message per flush().
+//
+// Connection and room lifetime: sending can drop a peer synchronously (the transport gives up on
+// a peer that does not read and reports it closed from inside the send), so a connection or room
+// may end while a handler still holds it. Ending one only unlists it and marks it closed; it is
+// destroyed when the outermost call into the service returns (Reentry below), never earlier.
 class RoomService {
  public:
   using RandomBytes = std::function<void(std::uint8_t* out, std::size_t size)>;
@@ -46,6 +51,8 @@ class RoomService {
 
   void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
   std::size_t connectionCount() const { return conns_.size(); }
+  // Players holding a seat, away or not, over every room.
+  std::size_t memberCount() const;
   std::size_t roomCount() const { return rooms_.size(); }
   const RoomServiceConfig& config() const { return config_; }
 
@@ -82,12 +89,33 @@ class RoomService {
     std::int64_t lastReceiveMs = 0;
     TokenBucket messages, records, bytes, failedJoins;
     std::vector<std::uint8_t> pending;  // queued records, with the message header
+    std::size_t pendingRecords = 0;
     bool dirty = false;
     std::int64_t dirtySinceMs = 0;  // when the first of the queued records came
+    bool closed = false;  // unlisted; destroyed when the service is no longer inside a call
+    std::size_t snapshotBytes = 0;  // join snapshots queued while handling the current message
     bool doomed = false;  // a record broke the rules; closed after the current record
     CloseCode doomCode = CloseCode::ProtocolError;
     std::string doomReason;
   };
+
+  // Marks the service busy for the length of one public call; the outermost one, on its way
+  // out, destroys what ended meanwhile.
+  class Reentry {
+   public:
+    explicit Reentry(RoomService& s) : s_(s) { ++s_.depth_; }
+    ~Reentry() {
+      if (--s_.depth_ == 0) s_.reap();
+    }
+    Reentry(const Reentry&) = delete;
+    Reentry& operator=(const Reentry&) = delete;
+
+   private:
+    RoomService& s_;
+  };
+  void reap();
+  Conn* findConn(ConnectionId id);
+  void dropRoom(const std::string& key);
 
   void handle(Conn& c, wire::Hello& m);
   void handle(Conn& c, wire::CreateRoom& m);
@@ -105,7 +133,8 @@ class RoomService {
 
   void fail(Conn& c, CloseCode code, std::string reason);
   void closeConn(ConnectionId id, CloseCode code, const std::string& reason, bool tellOutput);
-  void queue(Conn& c, const wire::ServerRecord& record);
+  // Returns the bytes the record took.
+  std::size_t queue(Conn& c, const wire::ServerRecord& record);
   void queueBytes(Conn& c, const std::uint8_t* data, std::size_t size);
   void sendPending(Conn& c);
   void broadcast(Room& r, const wire::ServerRecord& record, int exceptSeat);
@@ -116,7 +145,10 @@ class RoomService {
   void enter(Conn& c, Room& r, int seat, bool created, bool rejoined);
   void removeMember(Room& r, int seat);
   void deactivateMember(Room& r, int seat);
-  int pickMaster(const Room& r) const;
+  // The first seat that is here (arrivingSeat counts as here), else the first held one, else 0.
+  int pickMaster(const Room& r, int arrivingSeat = 0) const;
+  // Moves the master role off a player who is away; returns the new master seat, 0 if unchanged.
+  int electMaster(Room& r, int arrivingSeat);
   void ensureActiveMaster(Room& r, int exceptSeat);
   wire::RejoinToken makeToken();
   static std::string roomKey(const std::string& appVersion, const std::string& name);
@@ -125,8 +157,12 @@ class RoomService {
   ServiceOutput& output_;
   RandomBytes randomBytes_;
   std::function<void(const std::string&)> log_;
-  std::unordered_map<ConnectionId, Conn> conns_;
+  std::unordered_map<ConnectionId, std::unique_ptr<Conn>> conns_;
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+  // Ended while the service was inside a call; destroyed by reap().
+  std::vector<std::unique_ptr<Conn>> closedConns_;
+  std::vector<std::unique_ptr<Room>> closedRooms_;
+  int depth_ = 0;
   std::vector<ConnectionId> dirty_;  // in the order they got their first queued record
   std::vector<wire::ClientRecord> records_;
   std::vector<std::uint8_t> scratch_;

@@ -14,6 +14,10 @@ struct RoomServiceConfig {
   // Failed creates, joins and rejoins: a few at once, then one every five seconds, so room
   // numbers cannot be scanned.
   double failedJoinsPerSecond = 0.2, failedJoinBurst = 5;
+  // Join snapshots one client message may make the service queue back to its sender. A full room
+  // snapshot is under 100 KB, so one join always fits; a message repeating join-and-leave does not
+  // get to make the server hold megabytes for it.
+  std::size_t snapshotBudgetBytes = 128 * 1024;
 };
 
 }  // namespace platform
