@@ -186,7 +186,7 @@ TEST_F(Lifetime, APlayerThatStopsReadingIsDroppedByAFlushAndItsSeatGoesAway) {
   for (int frame = 0; frame < 2000 && !out.dropped.count(cat); ++frame) {
     out.now += 16;
     send(ann, {Rpc{1001, 0, "CardCounter", {std::int32_t{frame}, std::string(200, 'x')}}});
-    send(bob, {Rpc{1001, 0, "CardCounter", {std::int32_t{frame}}}});
+    send(bob, {Rpc{5, 0, "UpdateCardOnTable", {}}});
     service->flushDue(out.now, 2);
     service->flushDue(out.now + 2, 2);
   }
@@ -206,7 +206,7 @@ TEST_F(Lifetime, APlayerThatStopsReadingIsDroppedByAFlushAndItsSeatGoesAway) {
   EXPECT_EQ(out.count<PlayerLeft>(ann), 1);
   EXPECT_EQ(service->memberCount(), 2u);
   const int before = out.count<RpcCall>(ann);
-  send(bob, {Rpc{1001, 0, "CardCounter", {std::int32_t{1}}}});
+  send(bob, {Rpc{5, 0, "UpdateCardOnTable", {}}});
   service->flush();
   EXPECT_EQ(out.count<RpcCall>(ann), before + 1);
 }

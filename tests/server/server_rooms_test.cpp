@@ -274,8 +274,8 @@ TEST(ServerInput, AJoinLeaveStormFromAPeerThatDoesNotReadLeavesEveryoneElsePlayi
   cem.client->joinRoom("4242");
   ASSERT_TRUE(servertest::frames(all, [&] { return cem.client->inRoom(); }));
   EXPECT_EQ(cem.client->playerCount(), 3) << "the rogue holds no seat";
-  bob.client->rpc(1001, "Message", {std::string("still here")}, RpcTarget::all());
-  EXPECT_TRUE(servertest::frames(all, [&] { return ann.events.has("rpc 1001 Message['still here'] from 2"); }));
+  ann.client->rpc(1001, "Message", {std::string("still here")}, RpcTarget::all());
+  EXPECT_TRUE(servertest::frames(all, [&] { return cem.events.has("rpc 1001 Message['still here'] from 1"); }));
   EXPECT_EQ(servertest::statusOf(servertest::httpGet(server.port(), "/version.txt")), 200);
 }
 
