@@ -48,4 +48,31 @@ TEST(App, AFrameRunsEventsStartsStepsThenSequences) {
   EXPECT_EQ(journal, (std::vector<std::string>{"hook", "event", "probe:start", "probe:update", "sequence"}));
 }
 
+TEST(App, SceneStartedHooksRunOncePerLoadAfterTheNewScenesStartSteps) {
+  App app;
+  std::vector<std::string> journal;
+  app.scenes().add("S", 0, [&](App& a) {
+    auto& p = a.create("Thing").addComponent<Probe>();
+    p.journal = &journal;
+  });
+  app.addFrameHook(App::Phase::SceneStarted, [&] { journal.push_back("scene started " + app.activeScene().name); });
+  app.frame(0.1f);
+  EXPECT_TRUE(journal.empty()) << "no scene, no hook";
+
+  app.loadScene("S");
+  app.frame(0.1f);  // the load is applied at the end of this frame
+  EXPECT_EQ(journal, (std::vector<std::string>{"probe:shown"}));
+  app.frame(0.1f);
+  app.frame(0.1f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"probe:shown", "probe:start", "scene started S", "probe:update",
+                                               "probe:update"}));
+
+  journal.clear();
+  app.loadScene("S");
+  app.frame(0.1f);
+  app.frame(0.1f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"probe:update", "probe:hidden", "probe:shown", "probe:start", "scene started S",
+                                               "probe:update"}));
+}
+
 }  // namespace

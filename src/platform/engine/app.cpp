@@ -319,11 +319,13 @@ void App::applySceneLoad() {
   unloadScene();
   active_.name = info->name;
   active_.buildIndex = info->buildIndex;
+  ++scenesLoaded_;
   // Build with announcements held back, as a loaded scene arrives whole: the builder fills
   // the components' fields, then every shown object is announced.
   building_ = true;
   if (info->build) info->build(*this);
   building_ = false;
+  sceneStarting_ = true;
   struct Announce {
     static void run(GameObject* o) {
       if (!o->shown_) return;
@@ -379,6 +381,10 @@ void App::frame(float dt) {
   deliveringEvents_.clear();
 
   runStarts();
+  if (sceneStarting_) {
+    sceneStarting_ = false;
+    runHooks(Phase::SceneStarted);
+  }
   runUpdates();
   scheduler_.resumeDue();
 

@@ -41,8 +41,9 @@ struct ActiveScene {
 // Nothing is process-wide, so one test can run several Apps side by side.
 //
 // A frame, in this order: platform events and frame-start hooks (network messages) →
-// pending start steps → per-frame steps in creation order → due timed sequences →
-// animators and audio → deferred destroys, then a requested scene load → frame-end hooks.
+// pending start steps → scene-started hooks (only in the first frame of a newly loaded
+// scene) → per-frame steps in creation order → due timed sequences → animators and audio →
+// deferred destroys, then a requested scene load → frame-end hooks.
 class App {
  public:
   explicit App(std::uint32_t seed = 5489u);
@@ -100,6 +101,8 @@ class App {
   std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
   std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
   const ActiveScene& activeScene() const { return active_; }
+  // How many scene loads have been applied so far (each load counts, also of the same scene).
+  std::uint64_t scenesLoaded() const { return scenesLoaded_; }
   bool building() const { return building_; }
   static constexpr int kAsyncLoadFrames = 3;
 
@@ -139,7 +142,9 @@ class App {
   // accepts presses then.
   void pressButton(std::uint32_t objectId);
   void typeText(std::uint32_t objectId, std::string text);
-  enum class Phase { FrameStart, FrameEnd };
+  // SceneStarted runs once per scene load, in the first frame of the new scene, right after
+  // its start steps and before its first per-frame steps.
+  enum class Phase { FrameStart, SceneStarted, FrameEnd };
   int addFrameHook(Phase phase, std::function<void()> hook);
   void removeFrameHook(int id);
 
@@ -218,6 +223,8 @@ class App {
 
   SceneList scenes_;
   ActiveScene active_;
+  std::uint64_t scenesLoaded_ = 0;
+  bool sceneStarting_ = false;  // a scene was built; its first frame runs the SceneStarted hooks
   // Copies, so the scene list may grow between a request and the end of the frame.
   std::optional<SceneInfo> pendingScene_;
   std::shared_ptr<SceneLoad> pendingAsync_;
