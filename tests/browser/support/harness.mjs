@@ -100,7 +100,12 @@ export async function openGame(browser, server, { viewport = VIEWPORTS.portrait,
     if (msg.type() === 'error') problems.push(`console: ${msg.text()}`);
   });
   page.on('pageerror', (e) => problems.push(`page: ${e.message}`));
-  page.on('requestfailed', (r) => problems.push(`request: ${r.url()} ${r.failure()?.errorText}`));
+  page.on('requestfailed', (r) => {
+    // The launch moves on 0.2 s after its first frame and cancels a version check still under
+    // way (a slow machine, or ?speed=): the game's own abort, not a failure of the page.
+    const cancelled = r.failure()?.errorText === 'net::ERR_ABORTED' && new URL(r.url()).pathname === '/version.txt';
+    if (!cancelled) problems.push(`request: ${r.url()} ${r.failure()?.errorText}`);
+  });
   await page.goto(`${server.url}${query}`);
   return { ctx, page, problems, logs };
 }
