@@ -57,7 +57,12 @@ async function start() {
     game.HEAPU8.set(bytes, at); // the view fetched after the call: it may have grown memory
     game._pilorin_type(id, bytes.length);
   };
-  const renderer = new DomRenderer(stage, { onPress: (id) => game._pilorin_press(id), onType: typeText, ownAspect });
+  const renderer = new DomRenderer(stage, {
+    onPress: (id) => game._pilorin_press(id),
+    onType: typeText,
+    onSubmit: (id) => game._pilorin_submit(id),
+    ownAspect,
+  });
 
   // One frame's output: flags, display diff, audio commands (the game's FrameDriver).
   const consume = (at) => {
@@ -101,8 +106,23 @@ async function start() {
 
   let last = performance.now();
   let failed = false;
+  let quit = false;
+  // Quit: an installed app's window closes by itself; a browser tab stays, so the game stops
+  // and says goodbye, with the way back in.
+  window.addEventListener('pilorin:quit', () => {
+    quit = true;
+    audio.setHidden(true);
+    keepAwake.set(false);
+    setTimeout(() => {
+      if (window.closed) return;
+      const farewell = document.getElementById('farewell');
+      stage.hidden = true;
+      farewell.hidden = false;
+      document.getElementById('play-again').addEventListener('click', () => window.location.reload(), { once: true });
+    }, 200);
+  });
   const tick = (now) => {
-    if (failed) return;
+    if (failed || quit) return;
     try {
       const dt = Math.max(0, now - last) / 1000;
       last = now;

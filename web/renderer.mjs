@@ -100,7 +100,10 @@ class NodeView {
       input.enterKeyHint = 'done';
       input.addEventListener('input', () => this.renderer.onType(this.id, input.value));
       input.addEventListener('keydown', (event) => {
-        if (event.key === 'Enter') input.blur();
+        if (event.key !== 'Enter' || event.isComposing) return;
+        event.preventDefault();
+        this.renderer.onSubmit(this.id);
+        input.blur();
       });
       this.input = input;
       this.el.append(input);
@@ -240,12 +243,14 @@ class NodeView {
 }
 
 export class DomRenderer {
-  // stage: the element the nodes go in; onPress(id) and onType(id, text) reach the game.
+  // stage: the element the nodes go in; onPress(id), onType(id, text) and onSubmit(id) (Enter
+  // in a text field) reach the game.
   // ownAspect: the pictures whose art says itself how it fills a box (see artUrl).
-  constructor(stage, { onPress, onType, artBase = 'art/', ownAspect = [] }) {
+  constructor(stage, { onPress, onType, onSubmit = () => {}, artBase = 'art/', ownAspect = [] }) {
     this.stage = stage;
     this.onPress = onPress;
     this.onType = onType;
+    this.onSubmit = onSubmit;
     this.artBase = artBase;
     this.ownAspect = new Set(ownAspect);
     this.views = new Map();

@@ -220,11 +220,11 @@ int main(int argc, char** argv) {
   if (!pumpAll(every([](Bot& b) { return b.client->isConnected(); }))) return std::cerr << "connect failed\n", 1;
   for (auto& w : workers)
     for (auto& b : w.bots)
-      if (b->index == 0) b->client->createRoom("R" + std::to_string(b->room), RoomOptions{});
+      if (b->index == 0) b->client->createRoom(std::string("R").append(std::to_string(b->room)), RoomOptions{});
   if (!pumpAll(every([](Bot& b) { return b.index != 0 || b.client->inRoom(); }))) return std::cerr << "create failed\n", 1;
   for (auto& w : workers)
     for (auto& b : w.bots)
-      if (b->index != 0) b->client->joinRoom("R" + std::to_string(b->room));
+      if (b->index != 0) b->client->joinRoom(std::string("R").append(std::to_string(b->room)));
   if (!pumpAll(every([](Bot& b) { return b.client->inRoom(); }))) return std::cerr << "join failed\n", 1;
   for (auto& w : workers)
     for (auto& b : w.bots) b->client->instantiate("Player", 0, 0, 0);

@@ -37,6 +37,7 @@ void BuyFrame::pay(bool withTrophies) {
   const std::string shownPrice = shown->text()->text;
   platform::PrefsStore& store = prefsOf(app());
   profile::Profile p(store);
+  bool bought = false;
   const profile::IntKey balanceKey = withTrophies ? profile::Trophies : profile::Coins;
   for (std::size_t i = 0; i < Frames.size(); ++i) {
     if (!Frames[i] || isBought(store, FrameKeys[i])) continue;
@@ -51,17 +52,26 @@ void BuyFrame::pay(bool withTrophies) {
       store.setString(FrameKeys[i], Unlocked);
       p.add(balanceKey, -amount);
       message = "The " + Frames[i]->name() + " Frame is Unlocked.";
+      bought = true;
     }
     setShown(PanelAfterBuy, true);
     if (engine::GameObject* card = childOf(PanelAfterBuy, 0))
       if (engine::GameObject* text = card->child(0); text && text->text()) text->text()->text = message;
   }
+  // Bought: the purchase is over, only its message stays. Refused: the other way to pay is
+  // still offered.
+  if (bought) setShown(PanelToBuy, false);
 }
 
 void BuyFrame::Buy() { pay(false); }
 void BuyFrame::BuyWithTrophies() { pay(true); }
 void BuyFrame::OKAfterBuy() { setShown(PanelAfterBuy, false); }
 void BuyFrame::BackFromThisPanel() { setShown(PanelToBuy, false); }
+
+void BuyFrame::closeDialogs() {
+  setShown(PanelToBuy, false);
+  setShown(PanelAfterBuy, false);
+}
 
 void BuyFrame::Selection(const std::string& name) { profileOf(app()).set(profile::SelectedFrame, name); }
 

@@ -38,6 +38,8 @@ class BuyFrame : public engine::Component {
   void OKAfterBuy();
   void BackFromThisPanel();
   void Selection(const std::string& name);
+  // Closes the purchase and result panels (before another screen takes over).
+  void closeDialogs();
 
  private:
   void fill(std::size_t frame);

@@ -459,6 +459,8 @@ void FindingTextBlink::RateUs() {
     device->openUrl(settings.androidStoreUrl);
   else if (kind == "ios")
     device->openUrl(settings.makerPageUrl);
+  else if (kind == "web")
+    openStorePage();  // a browser tab opens the store page, as the prompt's "Rate now" does
 }
 
 }  // namespace frontend

@@ -120,12 +120,19 @@ TEST(DisplayList, PicturesInsideAButtonLetPressesThroughAndOthersDoNot) {
   caption.addImage("panel");
   auto& backdrop = app.create("Backdrop");
   backdrop.addImage("panel");
+  auto& hint = app.create("Hint");
+  hint.addImage("panel").takesTaps = false;
+  auto& hintButton = app.create("HintButton", &hint);
+  hintButton.addImage("button").takesTaps = false;
+  hintButton.addButton();
   const auto& dl = app.buildDisplayList();
   auto passes = [&](const engine::GameObject& o) { return (nodeOf(dl, o.id())->kinds & engine::kNodePassThrough) != 0; };
   EXPECT_FALSE(passes(shop)) << "the button itself takes the press";
   EXPECT_TRUE(passes(coin));
   EXPECT_TRUE(passes(caption)) << "deeper pictures too";
   EXPECT_FALSE(passes(backdrop)) << "a panel over the table still blocks presses";
+  EXPECT_TRUE(passes(hint)) << "a picture that takes no taps";
+  EXPECT_FALSE(passes(hintButton)) << "a button on it still takes its own";
 }
 
 }  // namespace

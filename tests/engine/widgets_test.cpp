@@ -54,6 +54,28 @@ TEST(InputField, TypedTextIsCutToTheLimitInWholeCharacters) {
   app.frame(0.1f);
 }
 
+TEST(InputField, EnterReachesAShownFieldThatTakesInputOnlyAfterTheTextTypedBeforeIt) {
+  App app;
+  auto& obj = app.create("Name");
+  auto& field = obj.addInputField();
+  std::vector<std::string> submitted;
+  field.onSubmit = [&] { submitted.push_back(field.text); };
+  app.typeText(obj.id(), "Mo");
+  app.submitInput(obj.id());
+  app.frame(0.1f);
+  EXPECT_EQ(submitted, std::vector<std::string>{"Mo"}) << "the typing first, then Enter";
+  field.interactable = false;
+  app.submitInput(obj.id());
+  app.frame(0.1f);
+  field.interactable = true;
+  obj.setActive(false);
+  app.submitInput(obj.id());
+  app.frame(0.1f);
+  app.submitInput(987654);  // an unknown object is ignored
+  app.frame(0.1f);
+  EXPECT_EQ(submitted.size(), 1u) << "neither a locked nor a hidden field submits";
+}
+
 TEST(Animator, TriggersMoveBetweenStatesAndTimedStatesMoveOn) {
   engine::Animator a;
   a.addState({"Idle", 0, "", {}});

@@ -109,6 +109,41 @@ class FrontEnd : public ::testing::Test {
     frame();
     return ::testing::AssertionSuccess();
   }
+  // What a finger on the centre of `path` touches: the front-most shown node there that takes
+  // taps (a button, a text field, a picture that does not let taps through), as the page's
+  // hit test finds it. Null when nothing there takes taps.
+  engine::GameObject* touchedAtCentreOf(std::string_view path) {
+    const engine::DisplayList& list = app.buildDisplayList();
+    const engine::DisplayNode* target = nullptr;
+    for (const engine::DisplayNode* n : list.nodes)
+      if (n->id == must(path).id()) target = n;
+    if (!target) return nullptr;
+    const engine::Vec2 at = target->matrix.apply({target->width / 2, target->height / 2});
+    const engine::DisplayNode* top = nullptr;
+    for (const engine::DisplayNode* n : list.nodes) {
+      const bool takesTaps = (n->kinds & (engine::kNodeButton | engine::kNodeInput)) ||
+                             ((n->kinds & engine::kNodeImage) && !(n->kinds & engine::kNodePassThrough));
+      if (!takesTaps || !contains(*n, at)) continue;
+      if (!top || n->order > top->order) top = n;
+    }
+    return top ? app.objectById(top->id) : nullptr;
+  }
+  // A control a player can reach: shown, accepting presses, and what a tap on its centre
+  // touches is the control itself or a picture inside it.
+  ::testing::AssertionResult reachable(std::string_view path) {
+    engine::GameObject* o = obj(path);
+    if (!o || !o->activeInHierarchy()) return ::testing::AssertionFailure() << path << " is not shown";
+    if (!o->button() || !o->button()->interactable) return ::testing::AssertionFailure() << path << " does not accept presses";
+    engine::GameObject* hit = touchedAtCentreOf(path);
+    for (engine::GameObject* up = hit; up; up = up->parent())
+      if (up == o) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path << " is covered by " << (hit ? hit->name() : std::string("nothing"));
+  }
+  // A player's tap: the control must be reachable, not only shown.
+  ::testing::AssertionResult tapOn(std::string_view path) {
+    if (auto r = reachable(path); !r) return r;
+    return press(path);
+  }
   void type(std::string_view path, std::string text) {
     app.typeText(must(path).id(), std::move(text));
     frame();
@@ -139,6 +174,15 @@ class FrontEnd : public ::testing::Test {
   }
 
  private:
+  static bool contains(const engine::DisplayNode& n, engine::Vec2 p) {
+    // Inverts the node's affine map (no shear on these screens, but any would do).
+    const engine::Affine& m = n.matrix;
+    const float det = m.a * m.d - m.b * m.c;
+    if (det == 0) return false;
+    const float x = p.x - m.e, y = p.y - m.f;
+    const float u = (m.d * x - m.c * y) / det, v = (-m.b * x + m.a * y) / det;
+    return u >= 0 && v >= 0 && u <= n.width && v <= n.height;
+  }
   static engine::GameObject* search(engine::GameObject* o, std::string_view name) {
     if (o->name() == name) return o;
     for (engine::GameObject* c : o->children())

@@ -162,7 +162,9 @@ TEST_F(Menu, TheSeparateRateButtonDependsOnThePlatform) {
     const char* url;  // null: nothing opened
   };
   for (const Case& c : {Case{"android", "https://pilorin.example/store/android"},
-                        Case{"ios", "https://pilorin.example/maker"}, Case{"web", nullptr}}) {
+                        Case{"ios", "https://pilorin.example/maker"},
+                        // In a browser the button opens the store page, as the prompt does.
+                        Case{"web", "https://pilorin.example/store/ios"}, Case{"native", nullptr}}) {
     SCOPED_TRACE(c.kind);
     device.setPlatformKind(c.kind);
     openMenu(0);

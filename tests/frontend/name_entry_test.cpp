@@ -71,7 +71,7 @@ TEST_F(NameEntry, TheFirstLaunchGoesFromAnEmptyProfileThroughTheNameIntoTheMenu)
   EXPECT_EQ(text("CoinsCount"), "500");
   EXPECT_EQ(text("PlayerName"), "Juniper the Brav");
   EXPECT_TRUE(shown("TutorialShop")) << "the tutorial's first step";
-  EXPECT_TRUE(shown("MultiplayerIntro"));
+  EXPECT_FALSE(shown("MultiplayerIntro")) << "it waits for the first visit of the play screen";
   EXPECT_FLOAT_EQ(sound().music()->volume(), 1.0f);
 
   // A second launch goes straight to the menu and pays nothing more.

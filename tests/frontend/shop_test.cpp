@@ -47,8 +47,10 @@ TEST_F(Shop, TheBuyButtonFillsThePricesAndPayingTheExactPriceLeavesNothing) {
   frame();
   EXPECT_TRUE(looksBought("Wooden"));
   EXPECT_FALSE(must("Wooden/ChosenMark").activeSelf()) << "bought is not chosen";
+  EXPECT_FALSE(shown("PanelToBuy")) << "the purchase is over: only its message stays";
   ASSERT_TRUE(press("PanelAfterBuy/Card/OkButton"));
-  ASSERT_TRUE(press("PanelToBuy/Card/BackButton"));
+  EXPECT_FALSE(shown("PanelAfterBuy"));
+  EXPECT_FALSE(shown("Wooden/LockShade/Prices")) << "a bought frame shows no price";
 
   ASSERT_TRUE(press("Wooden"));
   EXPECT_EQ(profile.get(profile::SelectedFrame), "Wodden");

@@ -33,10 +33,10 @@ TEST(WithTheTables, AFirstLaunchReachesTheMenuAndATableAndComesBack) {
   EXPECT_EQ(p.get(profile::Coins), 500);
   EXPECT_EQ(phone.text("PlayerName"), "Sam");
 
-  ASSERT_TRUE(phone.press("MultiplayerIntro/Intro/OkButton"));
-  phone.frames(2);
   ASSERT_TRUE(phone.press("MainScreen/PlayButton"));
   phone.frame();
+  ASSERT_TRUE(phone.press("MultiplayerIntro/Intro/OkButton"));
+  phone.frames(2);
   ASSERT_TRUE(phone.press("VsComputerButton"));
   phone.frame();
   ASSERT_TRUE(phone.press("CoverForAI/Card/Seats3Button"));

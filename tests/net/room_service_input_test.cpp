@@ -62,7 +62,7 @@ TEST_F(BadInputTest, EachKindOfBadInputClosesOnlyThatConnection) {
       {"too many properties", true,
        [](RawPeer& p) {
          std::vector<ClientRecord> props;
-         for (std::size_t i = 0; i <= kMaxPropertiesPerPlayer; ++i) props.push_back(SetProperty{"k" + std::to_string(i), std::int32_t{1}});
+         for (std::size_t i = 0; i <= kMaxPropertiesPerPlayer; ++i) props.push_back(SetProperty{std::string("k").append(std::to_string(i)), std::int32_t{1}});
          p.send(props);
        },
        1008, "too many properties"},

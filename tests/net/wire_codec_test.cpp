@@ -199,7 +199,7 @@ TEST(WireCodec, RejectsEveryKindOfBadMessage) {
 TEST(WireCodec, RejectsTooManyPropertiesFromTheServer) {
   Raw r;
   r.u8(1).str("Ann").u8(1).u8(kMaxPropertiesPerPlayer + 1);
-  for (std::size_t i = 0; i <= kMaxPropertiesPerPlayer; ++i) r.str("k" + std::to_string(i)).u8(0).i32(1);
+  for (std::size_t i = 0; i <= kMaxPropertiesPerPlayer; ++i) r.str(std::string("k").append(std::to_string(i))).u8(0).i32(1);
   const Bytes m = message({{kPlayerPresent, r.b}});
   std::vector<ServerRecord> out;
   EXPECT_EQ(WireCodec::decode(m.data(), m.size(), out), DecodeError::TooManyProperties);

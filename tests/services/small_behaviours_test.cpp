@@ -80,7 +80,7 @@ struct Notices {
   engine::GameObject* group;
   Notices() {
     group = &app.create("Notices");
-    for (int i = 0; i < 6; ++i) app.create("n" + std::to_string(i), group).setActive(false);
+    for (int i = 0; i < 6; ++i) app.create(std::string("n").append(std::to_string(i)), group).setActive(false);
     group->addComponent<services::OneScript>();
   }
   engine::GameObject* child(int i) { return group->child(static_cast<std::size_t>(i)); }

@@ -65,6 +65,11 @@ EMSCRIPTEN_KEEPALIVE void pilorin_type(std::uint32_t objectId, std::uint32_t byt
   if (game) game->type(objectId, bytes);
 }
 
+// The player pressed Enter (or the keyboard's done key) in the text field `objectId`.
+EMSCRIPTEN_KEEPALIVE void pilorin_submit(std::uint32_t objectId) {
+  if (game) game->app().submitInput(objectId);
+}
+
 EMSCRIPTEN_KEEPALIVE void pilorin_key(int code, int down) {
   if (game) game->key(code, down != 0);
 }

@@ -37,10 +37,15 @@ EM_JS(void, pilorin_device_log, (const char* line, int length), {
   console.log(UTF8ToString(line, length));
 });
 
-// A page the player opened cannot be closed by script; a window the game was started in can.
+// An installed app's window closes; a tab the player opened cannot be closed by script, so
+// the page is told (the event 'pilorin:quit') and says goodbye itself.
 EM_JS(void, pilorin_device_close, (), {
   try {
     if (globalThis.close) globalThis.close();
+  } catch (e) {
+  }
+  try {
+    globalThis.dispatchEvent(new Event('pilorin:quit'));
   } catch (e) {
   }
 });

@@ -353,6 +353,14 @@ void App::typeText(std::uint32_t objectId, std::string text) {
   });
 }
 
+void App::submitInput(std::uint32_t objectId) {
+  post([this, objectId] {
+    GameObject* o = objectById(objectId);
+    if (o && o->activeInHierarchy() && o->inputField() && o->inputField()->interactable && o->inputField()->onSubmit)
+      o->inputField()->onSubmit();
+  });
+}
+
 int App::addFrameHook(Phase phase, std::function<void()> hook) {
   hooks_.push_back({nextHookId_, phase, std::move(hook)});
   return nextHookId_++;
@@ -444,6 +452,7 @@ void App::emitNodes(GameObject* obj, const Affine& parent, float parentW, float 
   if (obj->input_) kinds |= kNodeInput;
   if (obj->video_) kinds |= kNodeVideo;
   if (underButton && !obj->button_ && (kinds & kNodeImage)) kinds |= kNodePassThrough;
+  if (!obj->button_ && (kinds & kNodeImage) && !obj->image_->takesTaps) kinds |= kNodePassThrough;
   if (kinds) {
     DisplayNode& n = obj->node_;
     const bool fresh = obj->displayEpoch_ + 1 != displayEpoch_;  // not drawn by the last build

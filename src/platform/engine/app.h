@@ -142,6 +142,8 @@ class App {
   // accepts presses then.
   void pressButton(std::uint32_t objectId);
   void typeText(std::uint32_t objectId, std::string text);
+  // The player confirmed the text field `objectId` (Enter); reaches it in the next frame.
+  void submitInput(std::uint32_t objectId);
   // SceneStarted runs once per scene load, in the first frame of the new scene, right after
   // its start steps and before its first per-frame steps.
   enum class Phase { FrameStart, SceneStarted, FrameEnd };

@@ -14,7 +14,7 @@ enum NodeKind : std::uint8_t {
   kNodeInput = 8,
   kNodeVideo = 16,
   // A picture drawn inside a button's subtree (an icon, a face): presses go through it to
-  // the button, so the whole control answers a tap.
+  // the button, so the whole control answers a tap; also a picture that takes no taps at all.
   kNodePassThrough = 32,
 };
 

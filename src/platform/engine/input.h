@@ -19,6 +19,7 @@ class Input {
 
   bool held(Key k) const { return held_[index(k)]; }
   bool pressedThisFrame(Key k) const { return held_[index(k)] && !before_[index(k)]; }
+  bool releasedThisFrame(Key k) const { return !held_[index(k)] && before_[index(k)]; }
   bool backKey() const { return held(Key::Back); }
   Vec2 pointer() const { return pointer_; }
   bool pointerDown() const { return pointerDown_; }

@@ -18,6 +18,9 @@ struct Image {
   float fillAmount = 1;  // 0..1 of the picture shown, along `fillMethod`
   FillMethod fillMethod = FillMethod::None;
   bool preserveAspect = false;
+  // False for a picture that only shows (a hint card, a pointer): taps go through it to
+  // whatever lies beneath.
+  bool takesTaps = true;
   friend bool operator==(const Image&, const Image&) = default;
 };
 
@@ -57,6 +60,8 @@ struct InputField {
   int characterLimit = 0;  // 0: no limit
   bool interactable = true;
   std::function<void(const std::string&)> onValueChanged;
+  // The player confirmed the field (Enter, the keyboard's done key).
+  std::function<void()> onSubmit;
 
   // Sets the text as typed by the player, cut to the limit; returns the text kept.
   const std::string& type(const std::string& typed);

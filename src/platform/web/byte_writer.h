@@ -42,8 +42,10 @@ class ByteWriter {
  private:
   // wasm and every machine we build for are little-endian, so the bytes go as they lie.
   void raw(const void* p, std::size_t n) {
-    const auto* b = static_cast<const std::uint8_t*>(p);
-    bytes_.insert(bytes_.end(), b, b + n);
+    if (n == 0) return;
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + n);
+    std::memcpy(bytes_.data() + at, p, n);
   }
   std::vector<std::uint8_t> bytes_;
 };

@@ -6,6 +6,7 @@
 #include "frontend/buy_frame.h"
 #include "frontend/ctr_panel.h"
 #include "frontend/finding_text_blink.h"
+#include "frontend/free_coins_offer.h"
 #include "frontend/name.h"
 #include "frontend/player_name.h"
 #include "frontend/price.h"
@@ -88,6 +89,10 @@ struct MenuBuilder {
   void shop();
   void prompts();
   void tutorialLayer();
+  GameObject& hintCard(GameObject& screen, const char* name, const char* text, const Transform& portrait,
+                       const Transform& landscape);
+  GameObject& pointer(GameObject& screen, const char* name, float rotation, const Transform& portrait,
+                      const Transform& landscape);
   void quitQuestion();
   void components();
 };
@@ -379,11 +384,11 @@ void MenuBuilder::shop() {
   fields->ShopPanel = ObjectRef(&shopPanel);
   label(app, &shopPanel, "Title", "Shop", 24, at({0.5f, 0}, {0, 34}, {200, 34}), Ink).text()->bold = true;
   GameObject& framesTile = button(app, &shopPanel, "FramesTile", "Table frames", {}, menu(&FindingTextBlink::OpenFramePanel));
-  layout->add(framesTile, centre({0, -60}, {240, 90}), centre({-130, -10}, {220, 100}));
+  layout->add(framesTile, centre({0, -60}, {240, 90}), centre({-130, -30}, {220, 84}));
   picture(app, &framesTile, "Picture", "frame_Golden", at({0, 0.5f}, {34, 0}, {50, 50}));
   GameObject& coinsTile = button(app, &shopPanel, "FreeCoinsTile", "Free coins", {},
                                  on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.OnAdPanel(); }));
-  layout->add(coinsTile, centre({0, 50}, {240, 90}), centre({130, -10}, {220, 100}));
+  layout->add(coinsTile, centre({0, 50}, {240, 90}), centre({130, -30}, {220, 84}));
   picture(app, &coinsTile, "Picture", "coin", at({0, 0.5f}, {34, 0}, {44, 44}));
   button(app, &shopPanel, "CloseButton", "Close", at({0, 0}, {56, 30}, {96, 44}), menu(&FindingTextBlink::CloseShop));
   shopPanel.setActive(false);
@@ -431,7 +436,8 @@ void MenuBuilder::shop() {
     layout->add(preview, at({0, 0.5f}, {54, 0}, {80, 80}), at({0.5f, 0}, {0, 78}, {76, 76}));
     GameObject& title = label(app, &entry, "Title", std::string(f.object) + " frame", 17, {}, Ink);  // [4]
     layout->add(title, at({0.5f, 0}, {40, 28}, {200, 24}), at({0.5f, 0}, {0, 22}, {180, 24}));
-    GameObject& prices = label(app, &entry, "Prices",
+    // The prices belong to the locked look: a bought frame no longer shows them.
+    GameObject& prices = label(app, &shade, "Prices",
                                std::to_string(f.coins) + " coins or " + std::to_string(f.trophies) + " trophies", 13, {},
                                Ink);  // [5]
     layout->add(prices, at({0.5f, 0}, {40, 54}, {200, 20}), at({0.5f, 1}, {0, -66}, {180, 18}));
@@ -463,16 +469,6 @@ void MenuBuilder::shop() {
   button(app, &afterCard, "OkButton", "OK", at({0.5f, 1}, {0, -38}, {120, 48}),
          on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.OKAfterBuy(); }));
   panelAfterBuy = ObjectRef(&after);
-
-  GameObject& gift = backdrop(app, root, "GiftPanel");
-  GameObject& giftCard = card(app, &gift, "Card", {300, 250});
-  picture(app, &giftCard, "Coin", "coin", at({0.5f, 0}, {0, 50}, {56, 56}));
-  label(app, &giftCard, "Message", "Watch a short video and get 100 coins.", 17, at({0.5f, 0}, {0, 110}, {260, 44}), Ink);
-  button(app, &giftCard, "WatchButton", "Watch", at({0.5f, 1}, {-66, -40}, {120, 50}),
-         on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.ShowRewardedVideo(); }));
-  button(app, &giftCard, "CloseButton", "Close", at({0.5f, 1}, {66, -40}, {120, 50}),
-         on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.BackAdPanel(); }));
-  giftPanel = ObjectRef(&gift);
 }
 
 void MenuBuilder::prompts() {
@@ -483,6 +479,7 @@ void MenuBuilder::prompts() {
   field.addImage("button").color = engine::Color::rgb(255, 250, 235);
   field.addInputField().characterLimit = static_cast<int>(frontend::MaxPlayerNameLength);
   field.inputField()->placeholder = "New name";
+  field.inputField()->onSubmit = on<frontend::Tutorial>(*tutorialHost, [](frontend::Tutorial& t) { t.ChangeName(); });
   GameObject& hint = label(app, &box, "Hint", "Type your new name", 15, at({0.5f, 0}, {0, 40}, {260, 24}), Ink);
   button(app, &box, "SaveButton", "Save", at({0.5f, 1}, {-66, -40}, {120, 50}),
          on<frontend::Tutorial>(*tutorialHost, [](frontend::Tutorial& t) { t.ChangeName(); }));
@@ -491,12 +488,31 @@ void MenuBuilder::prompts() {
   newNameField = ObjectRef(&field);
   nameHint = ObjectRef(&hint);
 
+  // The free coins panel: over the seat choosers, since the refusal of an entry opens it.
+  GameObject& gift = backdrop(app, root, "GiftPanel");
+  GameObject& giftCard = card(app, &gift, "Card", {300, 250});
+  picture(app, &giftCard, "Coin", "coin", at({0.5f, 0}, {0, 50}, {56, 56}));
+  label(app, &giftCard, "Message", "Watch a short video and get 100 coins.", 17, at({0.5f, 0}, {0, 110}, {260, 44}), Ink);
+  button(app, &giftCard, "WatchButton", "Watch", at({0.5f, 1}, {-66, -40}, {120, 50}),
+         on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.ShowRewardedVideo(); }));
+  button(app, &giftCard, "CloseButton", "Close", at({0.5f, 1}, {66, -40}, {120, 50}),
+         on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.BackAdPanel(); }));
+  giftPanel = ObjectRef(&gift);
+
   // The message panel: its first child carries the text (on the card itself).
   GameObject& message = backdrop(app, root, "NotEnoughMoney");
-  GameObject& text = card(app, &message, "Message", {290, 200});
+  GameObject& text = card(app, &message, "Message", {300, 200});
   text.addText("", 19).color = Ink;
   text.text()->bold = true;
-  button(app, &message, "OkButton", "OK", centre({0, 60}, {120, 48}), menu(&FindingTextBlink::CloseNotEnoughMoney));
+  GameObject& ok = button(app, &message, "OkButton", "OK", centre({0, 60}, {120, 48}), menu(&FindingTextBlink::CloseNotEnoughMoney));
+  // Short of coins, the way to free coins is offered there and then.
+  frontend::FreeCoinsOffer& offer = message.addComponent<frontend::FreeCoinsOffer>();
+  GameObject& freeCoins = button(app, &message, "FreeCoinsButton", "Free coins", centre({62, 60}, {136, 48}),
+                                 on<frontend::FreeCoinsOffer>(message, [](frontend::FreeCoinsOffer& o) { o.TakeOffer(); }));
+  freeCoins.setActive(false);
+  offer.Message = ObjectRef(&text);
+  offer.Offer = ObjectRef(&freeCoins);
+  offer.Ok = ObjectRef(&ok);
   fields->NotEnoughMoney = ObjectRef(&message);
 
   GameObject& rate = backdrop(app, root, "RateUsPanel");
@@ -519,7 +535,9 @@ void MenuBuilder::prompts() {
   fields->DailyBonusPanel = ObjectRef(&bonus);
 
   // The first multiplayer visit: closing its first child makes the multiplayer buttons usable.
-  GameObject& intro = backdrop(app, root, "MultiplayerIntro");
+  // On the play screen, where the multiplayer buttons are: it shows on the first visit there,
+  // never over the menu's other screens or the tutorial.
+  GameObject& intro = backdrop(app, fields->PlayGameCanvas.get(), "MultiplayerIntro");
   GameObject& introCard = card(app, &intro, "Intro", {300, 250});
   label(app, &introCard, "Title", "Play with people", 21, at({0.5f, 0}, {0, 36}, {260, 30}), Ink).text()->bold = true;
   label(app, &introCard, "Message", "Play online, or make a room and share its number with friends.", 16,
@@ -528,43 +546,82 @@ void MenuBuilder::prompts() {
   fields->MuliplayerFirstScene = ObjectRef(&intro);
 }
 
-void MenuBuilder::tutorialLayer() {
-  auto banner = [&](const char* name, const char* text) -> GameObject& {
-    GameObject& panel = node(app, root, name, {});
-    // Upright at the bottom; turned, at the left, clear of the buttons' column.
-    layout->add(panel, at({0.5f, 1}, {0, -128}, {320, 120}), at({0, 1}, {170, -100}, {320, 120}));
-    panel.addImage("panel");
-    label(app, &panel, "Text", text, 16, at({0.5f, 0}, {0, 34}, {290, 50}), Ink);
-    panel.setActive(false);
-    return panel;
-  };
-  GameObject& one = banner("TutorialShop", "Welcome to Pilorin! Open the shop to see what your coins can buy.");
-  button(app, &one, "OpenShopButton", "Open the shop", at({0.5f, 1}, {0, -30}, {180, 44}), menu(&FindingTextBlink::OpenShop));
-  GameObject& oneArrow = picture(app, root, "TutorialShopArrow", "icon_play", at({1, 0}, {-36, 100}, {34, 34}));
-  oneArrow.transform().rotation = -90;  // points up at the shop button
-  oneArrow.setActive(false);
+// A hint card on the screen it belongs to: it shows only with that screen, lies under every
+// dialog, and lets taps through everywhere but its own button.
+GameObject& MenuBuilder::hintCard(GameObject& screen, const char* name, const char* text, const Transform& portrait,
+                                  const Transform& landscape) {
+  GameObject& card = node(app, &screen, name, {});
+  layout->add(card, portrait, landscape);
+  card.addImage("panel").takesTaps = false;
+  label(app, &card, "Text", text, 16, at({0.5f, 0}, {0, 30}, {portrait.size.x - 30, 44}), Ink);
+  card.setActive(false);
+  return card;
+}
 
-  GameObject& two = banner("TutorialAvatars", "Now pick a face for your seat.");
-  ObjectRef twoRef(&two);
+// A pointer at a control, beside it; it takes no taps.
+GameObject& MenuBuilder::pointer(GameObject& screen, const char* name, float rotation, const Transform& portrait,
+                                 const Transform& landscape) {
+  GameObject& arrow = picture(app, &screen, name, "icon_play", {});
+  layout->add(arrow, portrait, landscape);
+  arrow.transform().rotation = rotation;
+  arrow.image()->takesTaps = false;
+  arrow.setActive(false);
+  return arrow;
+}
+
+void MenuBuilder::tutorialLayer() {
+  GameObject& mainScreen = *fields->MainMenuCanvas;
+  GameObject& shopPanel = *fields->ShopPanel;
+  GameObject& avatarScreen = *fields->AchievmentCanvas;
+  auto withRotation = [](Transform t, float degrees) {
+    t.rotation = degrees;
+    return t;
+  };
+
+  // Step 0, on the main screen where the logo is: no control lies under it.
+  GameObject& one = hintCard(mainScreen, "TutorialShop", "Welcome to Pilorin! Open the shop to see what your coins can buy.",
+                             centre({0, -190}, {320, 126}), centre({-150, 0}, {290, 150}));
+  button(app, &one, "OpenShopButton", "Open the shop", at({0.5f, 1}, {0, -30}, {180, 44}), menu(&FindingTextBlink::OpenShop));
+  // Points up at the shop button of the top bar.
+  GameObject& oneArrow = pointer(mainScreen, "TutorialShopArrow", -90, at({1, 0}, {-36, 30}, {30, 30}),
+                                 at({1, 0}, {-36, 30}, {30, 30}));
+
+  // Step 1, in the shop below its tiles. Its button takes the player to the avatar screen
+  // with nothing left open over it.
+  GameObject& two = hintCard(shopPanel, "TutorialAvatars", "Now pick a face for your seat.", at({0.5f, 1}, {0, -100}, {320, 110}),
+                             at({0.5f, 1}, {0, -92}, {380, 76}));
   ObjectRef menuRef(menuHost);
-  button(app, &two, "AvatarsButton", "Avatars", at({0.5f, 1}, {0, -30}, {160, 44}), [twoRef, menuRef] {
-    if (twoRef) twoRef->setActive(false);
+  ObjectRef shopRef(shopHost);
+  // Turned, the card is a low strip: the words on the left, the button on the right.
+  layout->add(*two.child(0), at({0.5f, 0}, {0, 30}, {290, 44}), at({0, 0.5f}, {118, 0}, {210, 60}));
+  GameObject& twoButton = button(app, &two, "AvatarsButton", "Avatars", {}, [menuRef, shopRef] {
+    if (shopRef)
+      if (auto* b = shopRef->getComponent<frontend::BuyFrame>()) b->closeDialogs();
     if (menuRef)
       if (auto* m = menuRef->getComponent<FindingTextBlink>()) {
+        m->BackFromPanel();
         m->CloseShop();
         m->AchievementButton();
       }
   });
-  GameObject& twoArrow = picture(app, &two, "TutorialAvatarsArrow", "icon_play", at({0.5f, 0}, {0, -20}, {30, 30}));
-  twoArrow.transform().rotation = 90;  // points down at the panel
-  twoArrow.setActive(false);
-  GameObject& twoMark = picture(app, &two, "TutorialAvatarsMark", "trophy", at({0, 0}, {20, 20}, {32, 32}));
+  layout->add(twoButton, at({0.5f, 1}, {0, -30}, {160, 44}), at({1, 0.5f}, {-92, 0}, {150, 44}));
+  GameObject& twoMark = picture(app, &two, "TutorialAvatarsMark", "trophy", at({0, 0}, {22, 22}, {30, 30}));
+  twoMark.image()->takesTaps = false;
   twoMark.setActive(false);
+  // On the main screen, left of the Avatars button (the shop closed before the step was done).
+  GameObject& twoArrow = pointer(mainScreen, "TutorialAvatarsArrow", 0, centre({-136, 2}, {30, 30}),
+                                 withRotation(centre({22, -50}, {30, 30}), 0));
 
-  GameObject& three = banner("TutorialChoose", "Tap a free avatar to wear it.");
-  GameObject& threeMark = picture(app, &three, "TutorialChooseMark", "icon_check", at({0, 0}, {20, 20}, {30, 30}));
+  // Step 2, on the avatar screen: upright below the page arrows, turned in the top right corner
+  // (the bottom edge belongs to the house banner).
+  GameObject& three = hintCard(avatarScreen, "TutorialChoose", "Tap a free avatar to wear it.", at({0.5f, 1}, {0, -48}, {320, 80}),
+                               at({1, 0}, {-92, 38}, {176, 60}));
+  three.child(0)->transform() = Transform::stretch();  // one line, the whole card
+  GameObject& threeMark = picture(app, &three, "TutorialChooseMark", "icon_check", at({0, 0.5f}, {22, 0}, {26, 26}));
+  threeMark.image()->takesTaps = false;
   threeMark.setActive(false);
 
+  // Step 3: the closing panel, a dialog of its own over the main screen.
   GameObject& done = backdrop(app, root, "TutorialDone");
   pulse(done, {"Show"}, 0.8f).play("Show");
   GameObject& doneCard = card(app, &done, "Card", {300, 230});
@@ -581,7 +638,6 @@ void MenuBuilder::tutorialLayer() {
   tutorial[5] = ObjectRef(&three);
   tutorial[6] = ObjectRef(&done);
   tutorial[7] = ObjectRef(&threeMark);
-
 }
 
 void MenuBuilder::quitQuestion() {

@@ -47,10 +47,12 @@ void buildTakeNameScene(engine::App& app) {
   setName.Panel = engine::ObjectRef(&warning);
   setName.Lol = engine::ObjectRef(&cover);
   engine::ObjectRef self(&host);
-  confirm.button()->addListener([self] {
+  auto giveName = [self] {
     if (self)
       if (auto* s = self->getComponent<frontend::SetName>()) s->GiveName();
-  });
+  };
+  confirm.button()->addListener(giveName);
+  input.onSubmit = giveName;  // Enter gives the name as the button does
   ok.button()->addListener([self] {
     if (self)
       if (auto* s = self->getComponent<frontend::SetName>()) s->back2();

@@ -1,0 +1,21 @@
+#include "frontend/matchmaking_exit.h"
+
+#include "frontend/app_services.h"
+#include "frontend/finding_text_blink.h"
+
+namespace frontend {
+
+// On the release: a back key still held in the menu would ask there whether to quit.
+void MatchmakingExit::update() {
+  if (app().input().releasedThisFrame(engine::Key::Back)) Leave();
+}
+
+void MatchmakingExit::Leave() {
+  if (left_) return;
+  left_ = true;
+  tapSound(app());
+  profileOf(app()).add(profile::Coins, FindingTextBlink::EntryFee);
+  app().loadScene("MainMenu");
+}
+
+}  // namespace frontend
