@@ -5,7 +5,7 @@ BUILD := build
 export NODE_PATH := /usr/share/nodejs:/usr/lib/nodejs
 EMULATOR := -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch"
 
-.PHONY: play test deps native web asan test-native test-web test-asan test-browser bench clean
+.PHONY: play play-build test deps native web asan test-native test-web test-asan test-browser bench clean
 
 deps:
 	@bash scripts/deps.sh
@@ -25,6 +25,14 @@ web: deps
 	@cmake --build $(BUILD)/web -j $(JOBS)
 	@WEB_BUILD=$(BUILD)/web bash scripts/web_root.sh $(BUILD)/web-root
 
+# What `make play` needs and nothing more: the server and the browser client, no test binaries.
+play-build: deps
+	@cmake -S . -B $(BUILD)/native -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD)/native -j $(JOBS) --target pilorin-server
+	@emcmake cmake -S . -B $(BUILD)/web -DCMAKE_BUILD_TYPE=Release $(EMULATOR) >/dev/null
+	@cmake --build $(BUILD)/web -j $(JOBS) --target pilorin
+	@WEB_BUILD=$(BUILD)/web bash scripts/web_root.sh $(BUILD)/web-root
+
 test-native: native
 	@cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
 
@@ -42,8 +50,12 @@ test-browser: native web
 
 test: test-native test-asan test-web test-browser
 
-play: native web
-	@bash scripts/play.sh
+# Stays in the foreground serving the game; HOST and PORT go to the server
+# (make play HOST=0.0.0.0 PORT=8080 opens it to the phones on the same network).
+HOST ?= 127.0.0.1
+PORT ?= 8080
+play: play-build
+	@bash scripts/play.sh --host $(HOST) --port $(PORT)
 
 bench: native web
 	@bash scripts/bench.sh

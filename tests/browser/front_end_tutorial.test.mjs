@@ -42,14 +42,11 @@ test('after the name the tutorial walks shop, avatar screen and avatar, then pay
   await tap(page, "Let's play");
   await waitForStored(page, profile, 'i', 'Coins', '500');
 
-  // The first menu: the shop step, with the multiplayer introduction over it.
+  // The first menu: the shop step alone; the multiplayer introduction waits for the play screen.
   await waitForText(page, SHOP_STEP);
-  await waitForText(page, INTRO_TITLE);
   await screenshot(page, 'front-end-menu-first-visit');
+  assert.ok(!(await shownTexts(page)).includes(INTRO_TITLE), 'one prompt at a time');
   assert.equal(await tutorial(), null, 'the tutorial starts at stage 0 (unset)');
-  await tap(page, 'OK');
-  await waitForNoText(page, INTRO_TITLE);
-  await waitForStored(page, profile, 'i', 'MultiplayerSeen', '1');
   await screenshot(page, 'front-end-tutorial-shop-step');
 
   // The avatar screen before the shop does not count.
@@ -67,7 +64,8 @@ test('after the name the tutorial walks shop, avatar screen and avatar, then pay
   await waitForNoText(page, SHOP_STEP);
   await screenshot(page, 'front-end-tutorial-avatar-step');
 
-  // Step 1 → 2: the avatar screen (the step's own button; the menu's lies under the shop).
+  // Step 1 → 2: the avatar screen (the step's own button; the menu's lies under the shop),
+  // after a look at the frames: the step's button is in the shop, not over the frames.
   await tap(page, 'Avatars');
   await waitForStored(page, profile, 'i', 'Tutorial', '2');
   await waitForText(page, 'Win matches to unlock more faces');
@@ -104,7 +102,7 @@ test('after the name the tutorial walks shop, avatar screen and avatar, then pay
   await waitForStored(page, profile, 'i', 'Tutorial', '100');
   await waitForText(page, '600');
   const again = await shownTexts(page);
-  for (const t of ['Daily bonus', DONE_TITLE, SHOP_STEP, INTRO_TITLE]) assert.ok(!again.includes(t), `${t} does not come back`);
+  for (const t of ['Daily bonus', DONE_TITLE, SHOP_STEP]) assert.ok(!again.includes(t), `${t} does not come back`);
   assert.equal(await stored(page, profile, 'i', 'Coins'), '600');
   assert.deepEqual(unexpectedProblems(game), []);
   await ctx.close();

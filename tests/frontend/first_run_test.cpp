@@ -26,6 +26,23 @@ class FirstRun : public FrontEnd, public ::testing::WithParamInterface<engine::S
       if (shown(d)) out.emplace_back(d);
     return out;
   }
+  // The hint card `hint` lies clear of the house banner, which is drawn over everything.
+  void expectClearOfTheBanner(const char* hint) {
+    frame(3);  // the banner comes once the menu's ads have loaded
+    ASSERT_NE(ads->banner(), nullptr);
+    const engine::DisplayList& list = app.buildDisplayList();
+    const engine::DisplayNode *card = nullptr, *banner = nullptr;
+    for (const engine::DisplayNode* n : list.nodes) {
+      if (n->id == must(hint).id()) card = n;
+      if (n->id == ads->banner()->id()) banner = n;
+    }
+    ASSERT_NE(card, nullptr) << hint << " is not shown";
+    ASSERT_NE(banner, nullptr);
+    const engine::Vec2 a0 = card->matrix.apply({0, 0}), a1 = card->matrix.apply({card->width, card->height});
+    const engine::Vec2 b0 = banner->matrix.apply({0, 0}), b1 = banner->matrix.apply({banner->width, banner->height});
+    const bool overlap = a0.x < b1.x && b0.x < a1.x && a0.y < b1.y && b0.y < a1.y;
+    EXPECT_FALSE(overlap) << hint << " [" << a0.x << "," << a0.y << "," << a1.x << "," << a1.y << "] under the banner";
+  }
   void expectReachable(std::initializer_list<const char*> controls, const char* where) {
     SCOPED_TRACE(where);
     for (const char* c : controls) EXPECT_TRUE(reachable(c));
@@ -40,11 +57,13 @@ TEST_P(FirstRun, TheTutorialShowsEachStepsScreenOnTopAndItsHintsBlockNothing) {
   expectReachable({"MainScreen/PlayButton", "MainScreen/AvatarsButton", "FreeCoinsButton", "SettingsButton", "QuitButton",
                    "ShopButton", "TutorialShop/OpenShopButton"},
                   "step 0 on the main screen");
+  expectClearOfTheBanner("TutorialShop");
 
   ASSERT_TRUE(tapOn("TutorialShop/OpenShopButton"));
   frame();
   ASSERT_EQ(profile.get(profile::Tutorial), 1);
   expectReachable({"FramesTile", "FreeCoinsTile", "ShopPanel/CloseButton", "TutorialAvatars/AvatarsButton"}, "step 1 in the shop");
+  expectClearOfTheBanner("TutorialAvatars");
   // In the frames panel and its purchase dialog nothing of the tutorial lies over the frames.
   ASSERT_TRUE(tapOn("FramesTile"));
   expectReachable({"Wooden/BuyButton", "Rocky/BuyButton", "Golden/BuyButton", "PanelForFrames/BackButton"}, "frames panel");
@@ -59,6 +78,7 @@ TEST_P(FirstRun, TheTutorialShowsEachStepsScreenOnTopAndItsHintsBlockNothing) {
   ASSERT_EQ(profile.get(profile::Tutorial), 2);
   for (const char* closed : {"ShopPanel", "PanelForFrames", "PanelToBuy", "MainScreen"}) EXPECT_FALSE(shown(closed)) << closed;
   expectReachable({"Avatar1", "Avatar2", "NextPageButton", "AvatarScreen/BackButton"}, "step 2 on the avatar screen");
+  expectClearOfTheBanner("TutorialChoose");
 
   // Back without choosing: the main screen, every control in reach, a pointer at Avatars.
   ASSERT_TRUE(tapOn("AvatarScreen/BackButton"));

@@ -588,7 +588,7 @@ void MenuBuilder::tutorialLayer() {
 
   // Step 1, in the shop below its tiles. Its button takes the player to the avatar screen
   // with nothing left open over it.
-  GameObject& two = hintCard(shopPanel, "TutorialAvatars", "Now pick a face for your seat.", at({0.5f, 1}, {0, -100}, {320, 110}),
+  GameObject& two = hintCard(shopPanel, "TutorialAvatars", "Now pick a face for your seat.", at({0.5f, 1}, {0, -116}, {320, 100}),
                              at({0.5f, 1}, {0, -92}, {380, 76}));
   ObjectRef menuRef(menuHost);
   ObjectRef shopRef(shopHost);
@@ -612,11 +612,12 @@ void MenuBuilder::tutorialLayer() {
   GameObject& twoArrow = pointer(mainScreen, "TutorialAvatarsArrow", 0, centre({-136, 2}, {30, 30}),
                                  withRotation(centre({22, -50}, {30, 30}), 0));
 
-  // Step 2, on the avatar screen: upright below the page arrows, turned in the top right corner
-  // (the bottom edge belongs to the house banner).
-  GameObject& three = hintCard(avatarScreen, "TutorialChoose", "Tap a free avatar to wear it.", at({0.5f, 1}, {0, -48}, {320, 80}),
+  // Step 2, on the avatar screen: upright between the note and the grid, turned in the top
+  // right corner (the bottom edge belongs to the house banner).
+  GameObject& three = hintCard(avatarScreen, "TutorialChoose", "Tap a free avatar to wear it.", at({0.5f, 0}, {0, 144}, {320, 72}),
                                at({1, 0}, {-92, 38}, {176, 60}));
-  three.child(0)->transform() = Transform::stretch();  // one line, the whole card
+  // The words beside the check mark on the card's left.
+  layout->add(*three.child(0), centre({14, 0}, {270, 64}), centre({14, 0}, {136, 56}));
   GameObject& threeMark = picture(app, &three, "TutorialChooseMark", "icon_check", at({0, 0.5f}, {22, 0}, {26, 26}));
   threeMark.image()->takesTaps = false;
   threeMark.setActive(false);
