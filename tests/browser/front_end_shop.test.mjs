@@ -5,6 +5,7 @@ import { describe, test } from 'node:test';
 import {
   button,
   screenshot,
+  shownTexts,
   stored,
   tap,
   useGameServer,
@@ -61,13 +62,16 @@ describe('buying a frame', () => {
       await waitForText(page, c.message);
       if (shots) await screenshot(page, 'front-end-frame-bought');
       assert.equal(await stored(page, profile, 'i', c.balance), String(c.left));
+      assert.equal(c.left === 0, (await shownTexts(page)).includes('Buy this frame') === false, 'a purchase closes its dialog');
       const bought = c.left === 0;
       assert.equal(await stored(page, profile, 's', 'Wodden'), bought ? 'Unlocked' : null);
       assert.equal(await stored(page, profile, 's', 'Rocky'), null, 'the other frames stay locked');
       assert.equal(await stored(page, profile, 's', 'Golden'), null);
       await tap(page, 'OK');
       await waitForNoText(page, c.message);
-      await tap(page, 'Back');
+      // Bought, the purchase dialog has closed with the message; refused, it offers the other
+      // way to pay until Back.
+      if (!bought) await tap(page, 'Back');
       await waitForNoText(page, 'Buy this frame');
 
       if (bought) {
