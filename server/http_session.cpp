@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "client_address.h"
 #include "room_host.h"
 #include "room_socket.h"
 
@@ -22,10 +23,44 @@ void commonHeaders(Response& res, const std::string& contentType, const std::str
   res.set("X-Content-Type-Options", "nosniff");
 }
 
+// Message framing that two readers could take differently is refused (RFC 9112, 6.1 and 6.3):
+// a transfer coding other than one final "chunked" (the only one this server decodes), or both
+// a Transfer-Encoding and a Content-Length. An HTTP/1.1 request must name its Host.
+bool framingIsSound(const http::request<http::string_body>& req) {
+  if (req.version() >= 11 && req.count(http::field::host) != 1) return false;
+  std::string codings;
+  const auto [first, last] = req.equal_range(http::field::transfer_encoding);
+  for (auto field = first; field != last; ++field) {
+    if (!codings.empty()) codings += ',';
+    codings.append(field->value().data(), field->value().size());
+  }
+  if (codings.empty() && req.count(http::field::transfer_encoding) == 0) return true;
+  if (req.count(http::field::content_length) > 0 || req.version() < 11) return false;
+  std::size_t chunked = 0, other = 0;
+  for (auto token : http::token_list(codings)) {
+    if (beast::iequals(token, "chunked")) ++chunked;
+    else ++other;
+  }
+  return chunked == 1 && other == 0;
+}
+
 }  // namespace
 
-HttpSession::HttpSession(tcp::socket&& socket, ServerContext& context)
-    : stream_(std::move(socket)), context_(context) {}
+HttpSession::HttpSession(tcp::socket&& socket, ServerContext& context, ConnectionGate::Ticket ticket)
+    : stream_(std::move(socket)), context_(context), ticket_(std::move(ticket)) {}
+
+std::string HttpSession::roomAddress(const http::request<http::string_body>& req) const {
+  if (!context_.addressLimits) return {};
+  if (!context_.trustProxyHeader.empty()) {
+    const auto field = req.find(context_.trustProxyHeader);
+    if (field != req.end()) {
+      if (auto forwarded = forwardedClientAddress(std::string_view(field->value().data(), field->value().size()))) {
+        return *forwarded;
+      }
+    }
+  }
+  return ticket_.address();
+}
 
 void HttpSession::run() { readNext(); }
 
@@ -47,13 +82,15 @@ void HttpSession::readNext() {
 }
 
 void HttpSession::handle(http::request<http::string_body>&& req) {
+  if (!framingIsSound(req)) return sendText(http::status::bad_request, "Bad request\n", false, false);
   const bool keepAlive = req.keep_alive();
   const std::string_view path = pathOf(req.target());
 
   if (path == "/rooms") {
     if (websocket::is_upgrade(req)) {
       stream_.expires_never();
-      std::make_shared<RoomSocket>(std::move(stream_), context_.rooms)->start(std::move(req));
+      std::make_shared<RoomSocket>(std::move(stream_), context_.rooms, roomAddress(req), std::move(ticket_))
+          ->start(std::move(req));
       return;
     }
     return sendText(http::status::upgrade_required, "The room service speaks WebSocket\n", keepAlive, false);

@@ -16,12 +16,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
   static constexpr std::size_t kMaxVersionFileBytes = 64 * 1024;
 
-  HttpSession(tcp::socket&& socket, ServerContext& context);
+  HttpSession(tcp::socket&& socket, ServerContext& context, ConnectionGate::Ticket ticket);
   void run();
 
  private:
   void readNext();
   void handle(http::request<http::string_body>&& req);
+  // The client's address for the room service: the trusted proxy's header, else the peer.
+  std::string roomAddress(const http::request<http::string_body>& req) const;
   void sendText(http::status status, const std::string& body, bool keepAlive, bool head,
                 const std::string& contentType = "text/plain; charset=utf-8",
                 const std::string& cacheControl = "no-store");
@@ -32,6 +34,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   ServerContext& context_;
+  ConnectionGate::Ticket ticket_;
 };
 
 }  // namespace server

@@ -1,10 +1,16 @@
 #include "pilorin_server.h"
 
+#include <algorithm>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/write.hpp>
+#include <chrono>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 
+#include "client_address.h"
+#include "descriptor_limit.h"
 #include "http_session.h"
 #include "room_host.h"
 #include "server_beast.h"
@@ -14,12 +20,13 @@ namespace server {
 struct PilorinServer::Impl {
   explicit Impl(ServerOptions o)
       : options(std::move(o)),
+        log([enabled = options.logToStderr](const std::string& line) {
+          if (enabled) std::cerr << line << '\n';
+        }),
         io(1),
-        rooms(io, options.rooms, options.clock, options.tickMs, options.flushMs,
-              [log = options.logToStderr](const std::string& line) {
-                if (log) std::cerr << line << '\n';
-              }),
-        context{StaticFiles(options.webRoot), options.versionFile, options.appVersion + "\n", rooms},
+        rooms(io, options.rooms, options.clock, options.tickMs, options.flushMs, log),
+        context{StaticFiles(options.webRoot), options.versionFile, options.appVersion + "\n", rooms,
+                options.trustProxyHeader, options.addressLimits},
         acceptor(io),
         stopTimer(io) {}
 
@@ -27,13 +34,43 @@ struct PilorinServer::Impl {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
       if (!acceptor.is_open()) return;
       if (!ec) {
-        std::make_shared<HttpSession>(std::move(socket), context)->run();
+        admit(std::move(socket));
         return accept();
       }
       // Out of descriptors and the like: wait a little instead of spinning, then go on.
       stopTimer.expires_after(std::chrono::milliseconds(100));
       stopTimer.async_wait([this](beast::error_code) { if (acceptor.is_open()) accept(); });
     });
+  }
+
+  void admit(tcp::socket socket) {
+    beast::error_code ec;
+    const tcp::endpoint peer = socket.remote_endpoint(ec);
+    if (ec) return;  // already gone
+    ConnectionGate::Ticket ticket;
+    const auto why = gate->admit(clientAddress(peer.address()), options.clock ? options.clock() : steadyMs(), ticket);
+    if (why == ConnectionGate::Refusal::None) {
+      std::make_shared<HttpSession>(std::move(socket), context, std::move(ticket))->run();
+      return;
+    }
+    // Told why, then closed; the answer is small enough to leave at once.
+    static const std::string full =
+        "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Type: text/plain; charset=utf-8\r\n"
+        "Retry-After: 10\r\nContent-Length: 31\r\n\r\nServer busy, try again shortly\n";
+    static const std::string addressFull =
+        "HTTP/1.1 429 Too Many Requests\r\nConnection: close\r\nContent-Type: text/plain; charset=utf-8\r\n"
+        "Retry-After: 10\r\nContent-Length: 39\r\n\r\nToo many connections from your address\n";
+    auto refused = std::make_shared<tcp::socket>(std::move(socket));
+    const std::string& answer = why == ConnectionGate::Refusal::Full ? full : addressFull;
+    asio::async_write(*refused, asio::buffer(answer), [refused](beast::error_code, std::size_t) {
+      beast::error_code ignored;
+      refused->shutdown(tcp::socket::shutdown_both, ignored);
+      refused->close(ignored);
+    });
+  }
+
+  static std::int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
 
   void shutdown() {
@@ -50,6 +87,9 @@ struct PilorinServer::Impl {
   }
 
   ServerOptions options;
+  std::function<void(const std::string&)> log;
+  // Before the event loop: the sockets its handlers still hold give their places back to it.
+  std::optional<ConnectionGate> gate;
   asio::io_context io;
   RoomHost rooms;
   ServerContext context;
@@ -80,6 +120,16 @@ std::uint16_t PilorinServer::start() {
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) throw std::runtime_error("cannot listen on " + impl_->options.host + ":" + std::to_string(impl_->options.port) + ": " + ec.message());
   impl_->port = acceptor.local_endpoint().port();
+  // One descriptor per client: take what the system allows, and keep a reserve for the files
+  // served, the listening socket and the refusals themselves.
+  const std::size_t descriptors = raiseDescriptorLimit();
+  const std::size_t reserve = std::max<std::size_t>(32, descriptors / 16);
+  const std::size_t fit = descriptors > reserve ? descriptors - reserve : 1;
+  const std::size_t maxConnections = impl_->options.maxConnections ? std::min(impl_->options.maxConnections, fit) : fit;
+  // Behind a trusted proxy every socket is the proxy's: the per-address cap is the room service's.
+  const bool bySocket = impl_->options.addressLimits && impl_->options.trustProxyHeader.empty();
+  const std::size_t perAddress = bySocket ? impl_->options.maxConnectionsPerAddress : 0;
+  impl_->gate.emplace(maxConnections, perAddress, impl_->log);
   impl_->rooms.start();
   impl_->accept();
   return impl_->port;

@@ -16,8 +16,9 @@ RoomHost::RoomHost(boost::asio::io_context& io, platform::RoomServiceConfig conf
 
 RoomHost::~RoomHost() = default;
 
-platform::ConnectionId RoomHost::attach(std::weak_ptr<RoomSocket> socket) {
-  const platform::ConnectionId id = service_.open(clock_());
+platform::ConnectionId RoomHost::attach(std::weak_ptr<RoomSocket> socket, const std::string& address) {
+  const platform::ConnectionId id = service_.open(clock_(), address);
+  if (id == 0) return 0;
   sockets_[id] = std::move(socket);
   return id;
 }

@@ -27,7 +27,8 @@ class RoomHost : private platform::ServiceOutput {
            std::int64_t tickMs, std::int64_t flushMs, std::function<void(const std::string&)> log);
   ~RoomHost() override;
 
-  platform::ConnectionId attach(std::weak_ptr<RoomSocket> socket);
+  // 0 when the client's address already holds its share of room connections.
+  platform::ConnectionId attach(std::weak_ptr<RoomSocket> socket, const std::string& address);
   void received(platform::ConnectionId id, const std::uint8_t* data, std::size_t size);
   // The session ended (peer gone, socket error, or a close the service asked for).
   void ended(platform::ConnectionId id);

@@ -5,8 +5,9 @@
 
 namespace server {
 
-RoomSocket::RoomSocket(beast::tcp_stream&& stream, RoomHost& host)
-    : ws_(std::move(stream)), host_(host), closeTimer_(ws_.get_executor()) {}
+RoomSocket::RoomSocket(beast::tcp_stream&& stream, RoomHost& host, std::string address, ConnectionGate::Ticket ticket)
+    : ws_(std::move(stream)), host_(host), address_(std::move(address)), ticket_(std::move(ticket)),
+      closeTimer_(ws_.get_executor()) {}
 
 RoomSocket::~RoomSocket() = default;
 
@@ -27,7 +28,10 @@ void RoomSocket::start(http::request<http::string_body> upgrade) {
     if (ec) return self->end();
     beast::error_code ignored;
     beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
-    self->id_ = self->host_.attach(self->weak_from_this());
+    self->id_ = self->host_.attach(self->weak_from_this(), self->address_);
+    if (self->id_ == 0) {
+      self->closeWith(static_cast<std::uint16_t>(websocket::close_code::policy_error), "too many connections from your address");
+    }
     self->readNext();
   });
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "connection_gate.h"
 #include "platform/net/service_output.h"
 #include "server_beast.h"
 
@@ -20,7 +21,9 @@ class RoomSocket : public std::enable_shared_from_this<RoomSocket> {
  public:
   static constexpr std::size_t kMaxBacklogBytes = 1024 * 1024;
 
-  RoomSocket(beast::tcp_stream&& stream, RoomHost& host);
+  // `address` is the client's, for the room service's per-address budgets; the ticket keeps the
+  // socket counted until it closes.
+  RoomSocket(beast::tcp_stream&& stream, RoomHost& host, std::string address, ConnectionGate::Ticket ticket);
   ~RoomSocket();
   void start(http::request<http::string_body> upgrade);
   void send(std::vector<std::uint8_t> message);
@@ -35,6 +38,8 @@ class RoomSocket : public std::enable_shared_from_this<RoomSocket> {
 
   websocket::stream<beast::tcp_stream> ws_;
   RoomHost& host_;
+  std::string address_;
+  ConnectionGate::Ticket ticket_;
   beast::flat_buffer buffer_;
   std::deque<std::vector<std::uint8_t>> queue_;
   std::size_t backlog_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "connection_gate.h"
 #include "static_files.h"
 
 namespace server {
@@ -13,6 +14,8 @@ struct ServerContext {
   std::string versionFile;  // empty: versionText is served
   std::string versionText;
   RoomHost& rooms;
+  std::string trustProxyHeader;  // empty: the socket's peer is the client
+  bool addressLimits = true;     // false: room connections are opened without an address
 };
 
 }  // namespace server

@@ -12,11 +12,22 @@ bool parseNumber(const std::string& text, long long lo, long long hi, long long&
   return ec == std::errc() && ptr == end && out >= lo && out <= hi;
 }
 
+bool validHeaderName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* ServerOptions::usage() {
   return "usage: pilorin-server [--host ADDR] [--port N] [--web-root DIR] [--version-file FILE]\n"
-         "                      [--grace-seconds N] [--idle-timeout-seconds N] [--flush-ms N]\n";
+         "                      [--grace-seconds N] [--idle-timeout-seconds N] [--flush-ms N]\n"
+         "                      [--max-connections N] [--max-connections-per-address N]\n"
+         "                      [--trust-proxy-header NAME] [--no-address-limits]\n";
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -29,6 +40,10 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
     if (flag == "--help" || flag == "-h") {
       error = "";
       return std::nullopt;
+    }
+    if (flag == "--no-address-limits") {
+      o.addressLimits = false;
+      continue;
     }
     if (i + 1 >= args.size()) {
       error = "missing value for " + flag;
@@ -54,6 +69,15 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
     } else if (flag == "--flush-ms") {
       if (!parseNumber(value, 0, 50, n)) return error = "bad flush window: " + value, std::nullopt;
       o.flushMs = n;
+    } else if (flag == "--max-connections") {
+      if (!parseNumber(value, 1, 10000000, n)) return error = "bad connection limit: " + value, std::nullopt;
+      o.maxConnections = static_cast<std::size_t>(n);
+    } else if (flag == "--max-connections-per-address") {
+      if (!parseNumber(value, 1, 10000000, n)) return error = "bad connection limit: " + value, std::nullopt;
+      o.maxConnectionsPerAddress = static_cast<std::size_t>(n);
+    } else if (flag == "--trust-proxy-header") {
+      if (!validHeaderName(value)) return error = "bad header name: " + value, std::nullopt;
+      o.trustProxyHeader = value;
     } else {
       error = "unknown flag " + flag;
       return std::nullopt;

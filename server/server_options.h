@@ -19,6 +19,17 @@ struct ServerOptions {
   std::int64_t tickMs = 100;  // how often time-outs and seat expiry are looked at
   std::int64_t flushMs = 2;   // how long queued records may wait to share a message; 0: one loop turn
   platform::NetClock clock;   // the room service's clock; steady by default
+  // Open client sockets: in all (0: the descriptor limit less a reserve) and per client address.
+  // A family's phones behind one address hold about seven each while the page loads, one after.
+  std::size_t maxConnections = 0;
+  std::size_t maxConnectionsPerAddress = 64;
+  // The header a reverse proxy in front of the server puts the client's address in (for example
+  // X-Forwarded-For). Empty: not behind a proxy, the socket's peer is the client, and a header
+  // of that name from a client is ignored.
+  std::string trustProxyHeader;
+  // Off only for load drivers, whose many clients all come from one loopback address: no budget
+  // or cap per address, only the per-connection ones and the total.
+  bool addressLimits = true;
   bool logToStderr = true;
 
   // Parses the command line; on a bad or unknown flag, `error` says what is wrong.

@@ -75,7 +75,8 @@ struct ServerProcess {
   pid_t pid = -1;
   int port = 0;
   bool start(const std::string& path, int flushMs) {
-    std::vector<std::string> args{path, "--port", "0", "--idle-timeout-seconds", "120"};
+    // Every bot comes from 127.0.0.1: the per-address budgets would take them for one client.
+    std::vector<std::string> args{path, "--port", "0", "--idle-timeout-seconds", "120", "--no-address-limits"};
     if (flushMs >= 0) args.insert(args.end(), {"--flush-ms", std::to_string(flushMs)});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

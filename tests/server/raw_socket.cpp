@@ -16,8 +16,19 @@ namespace servertest {
 
 namespace {
 
-int connectTo(int port) {
+// From a given loopback address (all of 127/8 reaches the server), to tell clients apart.
+int connectTo(int port, const std::string& from) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  if (!from.empty()) {
+    sockaddr_in src{};
+    src.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, from.c_str(), &src.sin_addr) != 1 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -37,9 +48,9 @@ std::int64_t nowMs() {
 
 RawSocket::~RawSocket() { close(); }
 
-bool RawSocket::connect(int port) {
+bool RawSocket::connect(int port, const std::string& from) {
   close();
-  fd_ = connectTo(port);
+  fd_ = connectTo(port, from);
   return fd_ >= 0;
 }
 
@@ -125,10 +136,10 @@ std::string bodyOf(const std::string& response) {
   return end == std::string::npos ? "" : response.substr(end + 4);
 }
 
-bool RawWebSocket::open(int port, const std::string& path) {
-  if (!socket_.connect(port)) return false;
+bool RawWebSocket::open(int port, const std::string& path, const std::string& from, const std::string& extraHeaders) {
+  if (!socket_.connect(port, from)) return false;
   socket_.sendAll("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n" + extraHeaders + "\r\n");
   const std::string reply = socket_.readFor(5000, "\r\n\r\n");
   return statusOf(reply) == 101;
 }
@@ -250,7 +261,7 @@ void CuttableProxy::run() {
     }
     if (fds[0].revents & POLLIN) {
       const int client = ::accept(listenFd_, nullptr, nullptr);
-      const int server = connectTo(upstream_);
+      const int server = connectTo(upstream_, "");
       if (client >= 0 && server >= 0) pairs.emplace_back(client, server);
       else {
         if (client >= 0) ::close(client);

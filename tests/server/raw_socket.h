@@ -12,7 +12,8 @@ namespace servertest {
 class RawSocket {
  public:
   ~RawSocket();
-  bool connect(int port);
+  // `from`: the loopback address to connect from (empty: the system's choice).
+  bool connect(int port, const std::string& from = "");
   bool sendAll(const std::string& bytes);
   // Reads what arrives within timeoutMs (stops early at end of stream or once `until` is seen).
   std::string readFor(int timeoutMs, const std::string& until = "");
@@ -33,7 +34,8 @@ std::string bodyOf(const std::string& response);
 // A WebSocket client that writes frames by hand.
 class RawWebSocket {
  public:
-  bool open(int port, const std::string& path = "/rooms");
+  bool open(int port, const std::string& path = "/rooms", const std::string& from = "",
+            const std::string& extraHeaders = "");
   void sendFrame(int opcode, const std::string& payload);
   // The next frame; false on time-out or end of stream.
   bool readFrame(int& opcode, std::string& payload, int timeoutMs = 5000);

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <memory>
 #include <regex>
 
 #include "raw_socket.h"
@@ -17,11 +20,18 @@ namespace {
 struct Child {
   pid_t pid = -1;
   int out = -1;
-  explicit Child(std::vector<std::string> args) {
+  // softDescriptors: the soft limit on open descriptors the program starts with (0: as ours).
+  explicit Child(std::vector<std::string> args, rlim_t softDescriptors = 0) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid = ::fork();
     if (pid == 0) {
+      if (softDescriptors > 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = softDescriptors;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+      }
       ::dup2(fds[1], 1);
       ::dup2(fds[1], 2);
       ::close(fds[0]);
@@ -87,6 +97,49 @@ TEST(ServerProcess, PrintsItsAddressServesAndStopsOnSignals) {
   }
 }
 
+// The soft limit on open descriptors of the program's own process.
+long softDescriptorLimitOf(pid_t pid) {
+  std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+  std::string line;
+  while (std::getline(limits, line)) {
+    if (line.rfind("Max open files", 0) == 0) return std::stol(line.substr(26));
+  }
+  return -1;
+}
+
+// Started with a low soft limit, the server takes what the hard limit allows; many more silent
+// sockets than that low limit, all from one address, do not stop it answering other clients.
+TEST(ServerProcess, RaisesItsDescriptorLimitAndKeepsServingPastSilentSockets) {
+  rlimit ours{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &ours), 0);
+  if (ours.rlim_max < 1024) GTEST_SKIP() << "a hard descriptor limit too low for this test";
+  constexpr int kSilent = 300;
+  if (ours.rlim_cur < kSilent + 64) {
+    rlimit raised = ours;
+    raised.rlim_cur = std::min<rlim_t>(ours.rlim_max, 4096);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+  }
+  Child server({"--port", "0"}, 128);
+  const std::string line = server.read("Pilorin at ");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(Pilorin at http://127\.0\.0\.1:(\d+)/)"))) << line;
+  const int port = std::stoi(m[1]);
+  EXPECT_EQ(static_cast<rlim_t>(softDescriptorLimitOf(server.pid)), ours.rlim_max == RLIM_INFINITY ? rlim_t{1} << 20 : ours.rlim_max);
+
+  std::vector<std::unique_ptr<servertest::RawSocket>> silent;
+  for (int i = 0; i < kSilent; ++i) {
+    silent.push_back(std::make_unique<servertest::RawSocket>());
+    ASSERT_TRUE(silent.back()->connect(port, "127.0.0.5")) << i;
+  }
+  for (int i = 0; i < 3; ++i) {
+    servertest::RawSocket other;
+    ASSERT_TRUE(other.connect(port, "127.0.0.6"));
+    other.sendAll("GET /version.txt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(servertest::statusOf(other.readFor(2000)), 200) << i;
+  }
+  EXPECT_NE(server.read("connections").find("an address reached its limit of 64 connections"), std::string::npos);
+}
+
 TEST(ServerProcess, RefusesBadFlags) {
   for (const auto& args : std::vector<std::vector<std::string>>{{"--port", "70000"}, {"--colour", "red"}, {"--port"},
                                                                {"--web-root", "/nonexistent/pilorin"}}) {
@@ -98,7 +151,9 @@ TEST(ServerProcess, RefusesBadFlags) {
 TEST(ServerOptions, ParsesTheFlags) {
   std::string error;
   auto o = server::ServerOptions::parse({"--host", "127.0.0.2", "--port", "0", "--web-root", "w", "--version-file", "v",
-                                         "--grace-seconds", "5", "--idle-timeout-seconds", "7", "--flush-ms", "0"},
+                                         "--grace-seconds", "5", "--idle-timeout-seconds", "7", "--flush-ms", "0",
+                                         "--max-connections", "500", "--max-connections-per-address", "9",
+                                         "--trust-proxy-header", "X-Real-IP", "--no-address-limits"},
                                         error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->host, "127.0.0.2");
@@ -108,12 +163,21 @@ TEST(ServerOptions, ParsesTheFlags) {
   EXPECT_EQ(o->rooms.graceMs, 5000);
   EXPECT_EQ(o->rooms.idleTimeoutMs, 7000);
   EXPECT_EQ(o->flushMs, 0);
+  EXPECT_EQ(o->maxConnections, 500u);
+  EXPECT_EQ(o->maxConnectionsPerAddress, 9u);
+  EXPECT_EQ(o->trustProxyHeader, "X-Real-IP");
+  EXPECT_FALSE(o->addressLimits);
   EXPECT_EQ(o->appVersion, PILORIN_APP_VERSION);
   auto d = server::ServerOptions::parse({}, error);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->host, "127.0.0.1");
   EXPECT_EQ(d->port, 8080);
   EXPECT_EQ(d->flushMs, 2);
+  EXPECT_EQ(d->maxConnections, 0u) << "from the descriptor limit";
+  EXPECT_EQ(d->maxConnectionsPerAddress, 64u);
+  EXPECT_EQ(d->trustProxyHeader, "") << "no proxy is trusted unless named";
+  EXPECT_TRUE(d->addressLimits);
+  EXPECT_FALSE(server::ServerOptions::parse({"--trust-proxy-header", "X-Bad: y"}, error));
   EXPECT_FALSE(server::ServerOptions::parse({"--flush-ms", "51"}, error)) << "a window past the latency budget";
   EXPECT_EQ(error, "bad flush window: 51");
   EXPECT_FALSE(server::ServerOptions::parse({"--port", "-1"}, error));

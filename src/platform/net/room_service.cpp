@@ -60,17 +60,24 @@ void RoomService::reap() {
 void RoomService::dropRoom(const std::string& key) {
   auto it = rooms_.find(key);
   if (it == rooms_.end()) return;
+  addresses_.roomEnded(it->second->creatorAddress);
   closedRooms_.push_back(std::move(it->second));
   rooms_.erase(it);
 }
 
-ConnectionId RoomService::open(std::int64_t nowMs) {
+ConnectionId RoomService::open(std::int64_t nowMs, const std::string& address) {
   Reentry busy(*this);
+  now_ = nowMs;
+  if (!addresses_.admitConnection(address, nowMs)) {
+    capBites("room connections per address");
+    return 0;
+  }
   const ConnectionId id = nextId_++;
   auto& slot = conns_[id];
   slot = std::make_unique<Conn>();
   Conn& c = *slot;
   c.id = id;
+  c.address = address;
   c.lastReceiveMs = nowMs;
   c.messages = TokenBucket(config_.messageBurst, config_.messagesPerSecond, nowMs);
   c.records = TokenBucket(config_.recordBurst, config_.recordsPerSecond, nowMs);
@@ -140,6 +147,10 @@ void RoomService::tick(std::int64_t nowMs) {
   for (const auto& [key, seat] : expired) {
     auto it = rooms_.find(key);
     if (it != rooms_.end()) removeMember(*it->second, seat);
+  }
+  if (nowMs - lastSweepMs_ >= 1000) {
+    lastSweepMs_ = nowMs;
+    addresses_.sweep(nowMs);
   }
 }
 
@@ -240,6 +251,13 @@ void RoomService::fail(Conn& c, CloseCode code, std::string reason) {
   c.doomReason = std::move(reason);
 }
 
+void RoomService::capBites(const std::string& what) {
+  auto [it, first] = capLoggedMs_.try_emplace(what, now_);
+  if (!first && now_ - it->second < 60000) return;
+  it->second = now_;
+  if (log_) log_("room service: limit reached: " + what);
+}
+
 void RoomService::closeConn(ConnectionId id, CloseCode code, const std::string& reason, bool tellOutput) {
   auto it = conns_.find(id);
   if (it == conns_.end()) return;  // already closed: a drop reported from inside a send
@@ -248,6 +266,7 @@ void RoomService::closeConn(ConnectionId id, CloseCode code, const std::string& 
   conns_.erase(it);
   Conn& c = *owned;
   c.closed = true;
+  addresses_.connectionClosed(c.address);
   closedConns_.push_back(std::move(owned));
   std::vector<std::uint8_t> last = std::move(c.pending);
   c.pending.clear();
@@ -370,13 +389,16 @@ void RoomService::deactivateMember(Room& r, int seat) {
 bool RoomService::joinAllowed(Conn& c, JoinOp op) {
   // One message gets at most about one budget of snapshots; the rest of its joins are refused.
   const bool withinBudget = c.snapshotBytes < config_.snapshotBudgetBytes;
-  if (withinBudget && c.failedJoins.has(1, now_)) return true;
+  const bool addressMayFail = addresses_.mayFailJoin(c.address, now_);
+  if (withinBudget && c.failedJoins.has(1, now_) && addressMayFail) return true;
+  if (!addressMayFail) capBites("failed joins per address");
   queue(c, JoinFailed{op, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
   return false;
 }
 
 void RoomService::joinFailed(Conn& c, JoinOp op, JoinFailure code) {
   c.failedJoins.take(1, now_);
+  addresses_.failedJoin(c.address, now_);
   queue(c, JoinFailed{op, static_cast<std::uint8_t>(code)});
 }
 
@@ -393,11 +415,20 @@ void RoomService::handle(Conn& c, Hello& m) {
 void RoomService::handle(Conn& c, CreateRoom& m) {
   if (c.state != Conn::State::Lobby) return fail(c, CloseCode::ProtocolError, "create in the wrong state");
   if (!joinAllowed(c, JoinOp::Create)) return;
+  if (!addresses_.mayCreateRoom(c.address, now_)) {
+    capBites("rooms per address");
+    queue(c, JoinFailed{JoinOp::Create, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
+    return;
+  }
   const std::string key = roomKey(c.appVersion, m.roomName);
+  // A taken name costs a failed attempt, like a join to a free one: either answer tells whether
+  // a number is in use.
   if (rooms_.count(key)) return joinFailed(c, JoinOp::Create, JoinFailure::NameTaken);
+  addresses_.roomCreated(c.address, now_);
   auto room = std::make_unique<Room>();
   Room& r = *room;
   r.key = key;
+  r.creatorAddress = c.address;
   r.name = std::move(m.roomName);
   r.maxPlayers = m.maxPlayers;
   r.isOpen = m.isOpen;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/net/address_limits.h"
 #include "platform/net/join_failure.h"
 #include "platform/net/room_service_config.h"
 #include "platform/net/service_output.h"
@@ -35,7 +36,9 @@ class RoomService {
   RoomService(RoomServiceConfig config, ServiceOutput& output, RandomBytes randomBytes = {});
   ~RoomService();
 
-  ConnectionId open(std::int64_t nowMs);
+  // A new connection from a client address (empty: an in-process caller, not limited per
+  // address). Returns 0, and opens nothing, when that address already holds its share.
+  ConnectionId open(std::int64_t nowMs, const std::string& address = {});
   void receive(ConnectionId id, const std::uint8_t* data, std::size_t size, std::int64_t nowMs);
   // The transport lost the connection (the peer went away or a socket error).
   void closed(ConnectionId id, std::int64_t nowMs);
@@ -54,6 +57,8 @@ class RoomService {
   // Players holding a seat, away or not, over every room.
   std::size_t memberCount() const;
   std::size_t roomCount() const { return rooms_.size(); }
+  // Client addresses whose budgets are still remembered.
+  std::size_t addressCount() const { return addresses_.addressCount(); }
   const RoomServiceConfig& config() const { return config_; }
 
  private:
@@ -72,6 +77,7 @@ class RoomService {
   };
   struct Room {
     std::string key, name;
+    std::string creatorAddress;  // the address this room counts against
     std::uint8_t maxPlayers = wire::kMaxSeats;
     bool isOpen = true, isVisible = true;
     int masterSeat = 0;
@@ -83,6 +89,7 @@ class RoomService {
     enum class State { AwaitHello, Lobby, InRoom };
     ConnectionId id = 0;
     State state = State::AwaitHello;
+    std::string address;
     std::string appVersion, nickname;
     Room* room = nullptr;
     int seat = 0;
@@ -132,6 +139,8 @@ class RoomService {
   void handle(Conn& c, wire::Ping& m);
 
   void fail(Conn& c, CloseCode code, std::string reason);
+  // Logs that a per-address cap refused something, at most once a minute for each cap.
+  void capBites(const std::string& what);
   void closeConn(ConnectionId id, CloseCode code, const std::string& reason, bool tellOutput);
   // Returns the bytes the record took.
   std::size_t queue(Conn& c, const wire::ServerRecord& record);
@@ -155,6 +164,9 @@ class RoomService {
 
   RoomServiceConfig config_;
   ServiceOutput& output_;
+  AddressLimits addresses_{config_};
+  std::int64_t lastSweepMs_ = 0;
+  std::unordered_map<std::string, std::int64_t> capLoggedMs_;
   RandomBytes randomBytes_;
   std::function<void(const std::string&)> log_;
   std::unordered_map<ConnectionId, std::unique_ptr<Conn>> conns_;

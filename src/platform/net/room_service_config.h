@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -18,6 +19,17 @@ struct RoomServiceConfig {
   // snapshot is under 100 KB, so one join always fits; a message repeating join-and-leave does not
   // get to make the server hold megabytes for it.
   std::size_t snapshotBudgetBytes = 128 * 1024;
+
+  // Per client address, over all its connections (phones behind one home router or one mobile
+  // carrier's address share these). A family of five uses a handful of each: five connections,
+  // a mistyped number or two, one room per match. The budgets leave room for several families on
+  // one carrier address and still make scanning slow: 30 failed attempts, then one every two
+  // seconds, is 30 numbers a minute (two days for every five-digit number), and rooms are created
+  // ten a minute after a first twenty, twenty held at most.
+  int maxConnectionsPerAddress = 32;
+  double failedJoinsPerSecondPerAddress = 0.5, failedJoinBurstPerAddress = 30;
+  double roomCreatesPerSecondPerAddress = 10.0 / 60.0, roomCreateBurstPerAddress = 20;
+  int maxRoomsPerAddress = 20;
 };
 
 }  // namespace platform

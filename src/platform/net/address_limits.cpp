@@ -1,0 +1,66 @@
+#include "platform/net/address_limits.h"
+
+namespace platform {
+
+AddressLimits::Budget* AddressLimits::find(const std::string& address) {
+  auto it = addresses_.find(address);
+  return it == addresses_.end() ? nullptr : &it->second;
+}
+
+AddressLimits::Budget& AddressLimits::get(const std::string& address, std::int64_t nowMs) {
+  auto [it, added] = addresses_.try_emplace(address);
+  if (added) {
+    it->second.failedJoins = TokenBucket(config_.failedJoinBurstPerAddress, config_.failedJoinsPerSecondPerAddress, nowMs);
+    it->second.creates = TokenBucket(config_.roomCreateBurstPerAddress, config_.roomCreatesPerSecondPerAddress, nowMs);
+  }
+  return it->second;
+}
+
+bool AddressLimits::admitConnection(const std::string& address, std::int64_t nowMs) {
+  if (address.empty()) return true;
+  Budget& b = get(address, nowMs);
+  if (b.connections >= config_.maxConnectionsPerAddress) return false;
+  ++b.connections;
+  return true;
+}
+
+void AddressLimits::connectionClosed(const std::string& address) {
+  if (Budget* b = find(address); b && b->connections > 0) --b->connections;
+}
+
+bool AddressLimits::mayFailJoin(const std::string& address, std::int64_t nowMs) {
+  return address.empty() || get(address, nowMs).failedJoins.has(1, nowMs);
+}
+
+void AddressLimits::failedJoin(const std::string& address, std::int64_t nowMs) {
+  if (!address.empty()) get(address, nowMs).failedJoins.take(1, nowMs);
+}
+
+bool AddressLimits::mayCreateRoom(const std::string& address, std::int64_t nowMs) {
+  if (address.empty()) return true;
+  Budget& b = get(address, nowMs);
+  return b.rooms < config_.maxRoomsPerAddress && b.creates.has(1, nowMs);
+}
+
+void AddressLimits::roomCreated(const std::string& address, std::int64_t nowMs) {
+  if (address.empty()) return;
+  Budget& b = get(address, nowMs);
+  b.creates.take(1, nowMs);
+  ++b.rooms;
+}
+
+void AddressLimits::roomEnded(const std::string& address) {
+  if (Budget* b = find(address); b && b->rooms > 0) --b->rooms;
+}
+
+void AddressLimits::sweep(std::int64_t nowMs) {
+  for (auto it = addresses_.begin(); it != addresses_.end();) {
+    Budget& b = it->second;
+    const bool idle = b.connections == 0 && b.rooms == 0 &&
+                      b.failedJoins.tokens(nowMs) >= config_.failedJoinBurstPerAddress &&
+                      b.creates.tokens(nowMs) >= config_.roomCreateBurstPerAddress;
+    it = idle ? addresses_.erase(it) : std::next(it);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+// pilorin-server under the loads one client can make: requests whose framing two readers could
+// take differently, connections held open by one address or by everyone, and room budgets kept
+// per client address (by the socket, or by a proxy's header only when told to trust it).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "live_server.h"
+#include "platform/net/wire_codec.h"
+#include "raw_socket.h"
+
+namespace {
+
+using servertest::LiveServer;
+using servertest::RawSocket;
+using servertest::statusOf;
+
+std::string encoded(const std::vector<platform::wire::ClientRecord>& records) {
+  std::vector<std::uint8_t> m;
+  platform::wire::WireCodec::beginMessage(m);
+  for (const auto& r : records) platform::wire::WireCodec::encode(r, m);
+  return std::string(reinterpret_cast<const char*>(m.data()), m.size());
+}
+
+// Every response in what came back, counted by its status line.
+int responsesIn(const std::string& bytes) {
+  int n = 0;
+  for (std::size_t at = bytes.find("HTTP/1."); at != std::string::npos; at = bytes.find("HTTP/1.", at + 1)) ++n;
+  return n;
+}
+
+// A body the server must not take for a second request: if it did, a GET of /version.txt
+// would be answered too.
+TEST(ServerHttpFraming, UnsoundFramingGets400AndAClose) {
+  LiveServer server;
+  const std::string smuggled = "GET /version.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string chunk = "0\r\n\r\n";
+  struct Case { const char* what; std::string request; int status; };
+  const std::vector<Case> cases = {
+      {"gzip", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n" + smuggled, 400},
+      {"chunked then gzip", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, gzip\r\n\r\n" + smuggled, 400},
+      {"xchunked", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\n\r\n" + smuggled, 400},
+      {"chunked twice", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + smuggled, 400},
+      {"chunked and a length", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n" + chunk + smuggled, 400},
+      {"chunked in HTTP/1.0", "GET / HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + smuggled, 400},
+      {"HTTP/1.1 without Host", "GET / HTTP/1.1\r\n\r\n" + smuggled, 400},
+      {"two Hosts", "GET / HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n" + smuggled, 400},
+  };
+  for (const auto& c : cases) {
+    RawSocket s;
+    ASSERT_TRUE(s.connect(server.port())) << c.what;
+    s.sendAll(c.request);
+    const std::string reply = s.readFor(5000);  // to the end of stream: the server closes
+    EXPECT_EQ(statusOf(reply), c.status) << c.what;
+    EXPECT_EQ(responsesIn(reply), 1) << c.what << ": the body was not served as a request";
+  }
+  // What is sound still works: a final chunked body, and HTTP/1.0 without a Host.
+  const std::vector<std::string> sound = {
+      "GET /version.txt HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + chunk,
+      "GET /version.txt HTTP/1.0\r\n\r\n",
+  };
+  for (const auto& request : sound) {
+    RawSocket s;
+    ASSERT_TRUE(s.connect(server.port()));
+    s.sendAll(request);
+    EXPECT_EQ(statusOf(s.readFor(5000)), 200) << request.substr(0, 40);
+  }
+}
+
+// Silent sockets from one address take no more than that address's share; the rest are told
+// why and closed, and everyone else is served.
+TEST(ServerConnections, OneAddressCannotHoldEveryConnection) {
+  server::ServerOptions o;
+  o.maxConnectionsPerAddress = 8;
+  LiveServer server(o);
+  std::vector<std::unique_ptr<RawSocket>> silent;
+  for (int i = 0; i < 8; ++i) {
+    silent.push_back(std::make_unique<RawSocket>());
+    ASSERT_TRUE(silent.back()->connect(server.port(), "127.0.0.3"));
+  }
+  RawSocket over;
+  ASSERT_TRUE(over.connect(server.port(), "127.0.0.3"));
+  const std::string refusal = over.readFor(5000);
+  EXPECT_EQ(statusOf(refusal), 429);
+  EXPECT_EQ(servertest::bodyOf(refusal), "Too many connections from your address\n");
+
+  RawSocket other;
+  ASSERT_TRUE(other.connect(server.port(), "127.0.0.4"));
+  other.sendAll("GET /version.txt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(statusOf(other.readFor(5000)), 200) << "another address is served";
+
+  silent.pop_back();
+  bool servedAgain = false;
+  for (int attempt = 0; attempt < 50 && !servedAgain; ++attempt) {  // the close reaches the server soon
+    RawSocket again;
+    ASSERT_TRUE(again.connect(server.port(), "127.0.0.3"));
+    again.sendAll("GET /version.txt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    servedAgain = statusOf(again.readFor(5000)) == 200;
+  }
+  EXPECT_TRUE(servedAgain) << "a closed socket gives its place back";
+}
+
+TEST(ServerConnections, WhenFullNewConnectionsAreToldAndClosed) {
+  server::ServerOptions o;
+  o.maxConnections = 12;
+  o.maxConnectionsPerAddress = 100;
+  LiveServer server(o);
+  std::vector<std::unique_ptr<RawSocket>> silent;
+  for (int i = 0; i < 12; ++i) {
+    silent.push_back(std::make_unique<RawSocket>());
+    ASSERT_TRUE(silent.back()->connect(server.port(), "127.0.0." + std::to_string(10 + i)));
+  }
+  RawSocket over;
+  ASSERT_TRUE(over.connect(server.port(), "127.0.0.99"));
+  const std::string refusal = over.readFor(5000);
+  EXPECT_EQ(statusOf(refusal), 503);
+  EXPECT_EQ(servertest::headerOf(refusal, "retry-after"), "10");
+  silent.clear();
+  bool served = false;
+  for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+    served = statusOf(servertest::httpGet(server.port(), "/version.txt")) == 200;
+  }
+  EXPECT_TRUE(served) << "serving again once they are gone";
+}
+
+// Room connections count per client address: the socket's peer, or the trusted proxy's header.
+TEST(ServerConnections, RoomBudgetsFollowTheProxyHeaderOnlyWhenTrusted) {
+  struct Case { const char* what; std::string trust; bool separateClients; };
+  const std::vector<Case> cases = {
+      {"no proxy: the header is the client's say and ignored", "", false},
+      {"behind a proxy: its header names the client", "X-Forwarded-For", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server::ServerOptions o;
+    o.rooms.maxConnectionsPerAddress = 2;
+    o.trustProxyHeader = c.trust;
+    LiveServer server(o);
+    std::vector<std::unique_ptr<servertest::RawWebSocket>> sockets;
+    for (int i = 0; i < 3; ++i) {
+      sockets.push_back(std::make_unique<servertest::RawWebSocket>());
+      // A client that forges a list; a proxy appends the address it saw last.
+      const std::string header = "X-Forwarded-For: 10.9.9.9, 10.0.0." + std::to_string(i + 1) + "\r\n";
+      ASSERT_TRUE(sockets.back()->open(server.port(), "/rooms", "", header));
+      sockets.back()->sendFrame(2, encoded({platform::wire::Hello{"1.0", "P"}}));
+    }
+    for (int i = 0; i < 3; ++i) {
+      if (i < 2 || c.separateClients) {
+        int opcode = 0;
+        std::string payload;
+        ASSERT_TRUE(sockets[i]->readFrame(opcode, payload)) << i;
+        EXPECT_EQ(opcode, 2) << i << ": welcomed";
+      } else {
+        int code = 0;
+        std::string reason;
+        ASSERT_TRUE(sockets[i]->readClose(code, reason));
+        EXPECT_EQ(code, 1008);
+        EXPECT_EQ(reason, "too many connections from your address");
+      }
+    }
+  }
+}
+
+// Five phones behind one address (every socket here comes from 127.0.0.1): each loads the page
+// over several connections at once while the others play, and the family goes through match
+// after match, creating, joining, mistyping a number, leaving.
+TEST(ServerConnections, AFamilyOfFiveBehindOneAddressPlaysThroughTheLimits) {
+  LiveServer server;
+  servertest::SocketPhone a("Ann"), b("Bob"), c("Cem"), d("Dan"), e("Eve");
+  std::vector<servertest::SocketPhone*> all{&a, &b, &c, &d, &e};
+  std::vector<std::unique_ptr<RawSocket>> pageLoads;
+  for (int i = 0; i < 5 * 7; ++i) {
+    pageLoads.push_back(std::make_unique<RawSocket>());
+    ASSERT_TRUE(pageLoads.back()->connect(server.port()));
+  }
+  ASSERT_TRUE(servertest::connectAll(server, all));
+  for (auto& s : pageLoads) {
+    s->sendAll("GET /version.txt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(statusOf(s->readFor(5000)), 200);
+  }
+  for (int match = 0; match < 8; ++match) {
+    SCOPED_TRACE(match);
+    const std::string room = std::to_string(31000 + match);
+    servertest::SocketPhone& creator = *all[match % 5];
+    creator.client->createRoom(room, platform::RoomOptions{});
+    ASSERT_TRUE(servertest::frames(all, [&] { return creator.client->inRoom(); }));
+    for (auto* p : all) {
+      if (p == &creator) continue;
+      p->events.clear();
+      p->client->joinRoom("9" + room);
+      ASSERT_TRUE(servertest::frames(all, [&] { return p->events.has("joinFailed 2 No room with this name exists"); }));
+      p->client->joinRoom(room);
+      ASSERT_TRUE(servertest::frames(all, [&] { return p->client->inRoom(); }));
+    }
+    EXPECT_EQ(creator.client->playerCount(), 5);
+    for (auto* p : all) p->client->leaveRoom();
+    ASSERT_TRUE(servertest::frames(all, [&] {
+      for (auto* p : all) {
+        if (p->client->inRoom()) return false;
+      }
+      return true;
+    }));
+    server.advance(60000);
+  }
+}
+
+}  // namespace
