@@ -97,7 +97,7 @@ inline constexpr std::array<CallSpec, 17> kCalls = {{
     {call::MakeSound, Carrier::Seat, Sender::SeatOwner, -1, {}, 0},
     {call::OtherScreen, Carrier::Seat, Sender::SeatOwner, -1, {I}, 1},             // card index
     {call::GoMiddle, Carrier::Seat, Sender::SeatOwner, 1, {S, I, I}, 3},           // tag, seat id, card index
-    {call::UpdateTurn, Carrier::Seat, Sender::SeatOwner, -1, {I}, 1},              // putter's seat id
+    {call::UpdateTurn, Carrier::Seat, Sender::SeatOwner, 0, {I}, 1},               // putter's seat id
     {call::ReturnFromDeath, Carrier::Seat, Sender::SeatOwner, -1, {}, 0},
     {call::Death, Carrier::Seat, Sender::SeatOwner, -1, {}, 0},
     {call::ChangeTurnSimply, Carrier::Seat, Sender::RoomMaster, -1, {I}, 1},       // seat id to play

@@ -10,6 +10,7 @@
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
 #include "scenes/state_mirror.h"
+#include "scenes/table_kit.h"
 #include "scenes/ui_kit.h"
 #include "services/me_enable.h"
 #include "services/sound_manager.h"
@@ -36,18 +37,14 @@ using engine::Vec2;
 using ui::centered;
 using ui::state;
 
-constexpr const char* kRanks[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
-constexpr const char* kSuits[4] = {"S", "H", "D", "C"};
-constexpr int kAvatarCount = 12;
-constexpr const char* kCloths[4] = {"cloth_blue", "cloth_yellow", "cloth_violet", "cloth_green"};
-// Text on the cream plaques and panels: white would not read there.
-constexpr engine::Color kInk = engine::Color::rgb(74, 44, 16);
+using table_kit::addAvatars;
+using table_kit::addFlight;
+using table_kit::addPop;
+using table_kit::flight;
+using table_kit::iconButton;
+using table_kit::inked;
+using table_kit::kInk;
 constexpr float kPlayerInfoWidth = 150;
-
-engine::GameObject& inked(engine::GameObject& label) {
-  label.text()->color = kInk;
-  return label;
-}
 
 // Where things sit on the table, in the table's own pixels (origin at its centre). Computer
 // seats go round the cloth clockwise from the player's left; seats that do not play keep
@@ -113,40 +110,6 @@ Layout layoutFor(const engine::Screen& screen, int n) {
   return l;
 }
 
-GameObject& iconButton(engine::App& app, GameObject* parent, std::string name, std::string caption,
-                       std::string picture, const engine::Transform& t) {
-  GameObject& o = ui::image(app, parent, std::move(name), std::move(picture), t);
-  o.addButton();
-  ui::label(app, &o, "Label", std::move(caption), 10,
-            ui::at({0.5f, 1}, {0, 1}, {t.size.x + 16, 12}, {0.5f, 0}));
-  return o;
-}
-
-engine::AnimState flight(std::string name, float seconds, std::string next, Vec2 delta) {
-  return state(std::move(name), seconds, std::move(next), TweenKind::Move, {0, 0}, delta);
-}
-
-// A card image that flies when its seat's animator enters `flyState`: `flySeconds` to the
-// middle, then it rests there for `restSeconds` and fades out. Invisible in between.
-void addFlight(GameObject& card, const std::string& flyState, float flySeconds, float restSeconds, Vec2 delta) {
-  engine::Animator& a = card.addAnimator();
-  a.addState(state("Idle", 0));
-  a.addState(flight(flyState, flySeconds, "Landed", delta));
-  a.addState(state("Landed", restSeconds, "Idle", TweenKind::Move, delta, delta));
-  const int fade = a.addLayer();
-  a.addState(state("Idle", 0, {}, TweenKind::Fade, {0, 0}, {0, 0}), fade);
-  a.addState(state(flyState, flySeconds, "Landed", TweenKind::Fade, {1, 0}, {1, 0}), fade);
-  a.addState(state("Landed", restSeconds, "Idle", TweenKind::Fade, {1, 0}, {1, 0}), fade);
-}
-
-// A short scale pop on trigger `trigger`.
-void addPop(GameObject& o, const std::string& trigger, float from, float seconds) {
-  engine::Animator& a = o.addAnimator();
-  a.addState(state("Idle", 0));
-  a.addState(state(trigger, seconds, "Idle", TweenKind::Scale, {from, from}, {1, 1}));
-  ui::onTrigger(a, trigger, trigger);
-}
-
 struct Seat {
   GameObject* seat = nullptr;
   GameObject* name = nullptr;
@@ -159,21 +122,6 @@ struct Seat {
   GameObject* cover = nullptr;       // computer seats only
   std::vector<ObjectRef> avatars;
 };
-
-// The avatar pictures of a seat, all hidden; the seat's component shows one.
-std::vector<ObjectRef> addAvatars(engine::App& app, GameObject& info, Vec2 at, float size, bool tagged) {
-  std::vector<ObjectRef> out;
-  ui::image(app, &info, "AvatarRing", "button_round", centered(at, {size + 6, size + 6})).image()->color =
-      engine::Color::rgb(70, 86, 104);
-  for (int k = 0; k < kAvatarCount; ++k) {
-    GameObject& a = ui::image(app, &info, "avatar_" + std::to_string(k), "avatar_" + std::to_string(k),
-                              centered(at, {size, size}));
-    if (tagged) a.setTag("Avatar");
-    a.setActive(false);
-    out.emplace_back(&a);
-  }
-  return out;
-}
 
 // Player → Info → Badge → Plaque → Name / Wins; Player → CardSpot → plate card and flying card.
 Seat buildPlayerSeat(engine::App& app, GameObject* board, const Layout& l) {
@@ -285,8 +233,7 @@ void buildOfflineTable(engine::App& app) {
     ui::onTrigger(a, "Left", "Left");
     ui::onTrigger(a, "Right", "Right");
   }
-  GameObject& look = ui::box(app, &board, "TableLook", centered({0, 0}, l.design - Vec2{10, 10}));
-  for (int c = 0; c < 4; ++c) ui::image(app, &look, kCloths[c], kCloths[c], Transform::stretch()).setActive(c == 0);
+  table_kit::buildCloths(app, &board, l.design - Vec2{10, 10});
 
   GameObject& middle = ui::box(app, &board, "Table_Middle", centered(l.middle, {140, 110}));
   GameObject& card5 = ui::image(app, &middle, "Card5", "card_back", centered({-6, -4}, {64, 90}));
@@ -440,19 +387,8 @@ void buildOfflineTable(engine::App& app) {
   ui::label(app, &loading, "Text", "Loading...", 22, Transform::stretch(), true);
   loading.setActive(false);
 
-  // The pack: 52 cards, tagged by rank (the matching key), named by rank and suit. The cards
-  // stay hidden; what moves on the table is their pictures.
-  GameObject& deck = ui::box(app, &canvas, "Deck", centered({0, 0}, {64, 90}));
-  std::vector<ObjectRef> cards;
-  for (const char* suit : kSuits) {
-    for (const char* rank : kRanks) {
-      const std::string name = std::string(rank) + suit;
-      GameObject& card = ui::image(app, &deck, name, "card_" + name, Transform::stretch());
-      card.setTag(rank);
-      cards.emplace_back(&card);
-    }
-  }
-  deck.setActive(false);
+  // The pack: the cards stay hidden; what moves on the table is their pictures.
+  const std::vector<ObjectRef> cards = table_kit::buildDeck(app, &canvas);
 
   // ---- components. The per-frame order is the order they are added here, and the game
   // depends on part of it: the pile's capture step (Trigger) runs before the seats' steps

@@ -1,0 +1,312 @@
+#include "room/game_play.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "room/multiplayer_turn_manager.h"
+#include "room/play_with_friends_game_manager.h"
+#include "room/room_calls.h"
+#include "room/room_net.h"
+#include "room/seat_placement.h"
+#include "room/table_middle.h"
+#include "room/turn_order.h"
+#include "table/lookup.h"
+
+namespace room {
+
+using platform::NetArgs;
+
+namespace {
+
+// The most cards a deal or a capture may add at once: a whole deck for each of five seats.
+constexpr std::int32_t kMaxCardsAdded = 5 * 52;
+
+}  // namespace
+
+bool GamePlay::isMine() const {
+  platform::RoomClient* client = clientOf(app());
+  return client && client->isMine(netId);
+}
+
+void GamePlay::start() {
+  Counter = app().findWithTag("Count");
+  platform::RoomClient* client = clientOf(app());
+  if (client) {
+    client->addListener(this);
+    listening_ = true;
+  }
+  applyLook();
+  PlayerCount = client ? client->playerCount() : 0;
+  const bool mine = isMine();
+  table::show(NamePanelForOthers.get(), !mine);
+  if (!mine && NamePanelForOthers) {
+    table::setText(NamePanelForOthers->child(0), client ? client->ownerNickname(netId) : std::string());
+  }
+  startSequence(FixingPositionOfPlayers());
+}
+
+void GamePlay::onDestroy() {
+  if (!listening_) return;
+  if (platform::RoomClient* client = clientOf(app())) client->removeListener(this);
+  listening_ = false;
+}
+
+void GamePlay::applyLook() {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm) return;
+  for (const PLAYERSDATA& e : gm->playersData) {
+    if (e.ViewId != netId) continue;
+    if (e.frameName == "Rocky") {
+      if (obj2 && obj2->image()) obj2->image()->enabled = false;
+      table::show(obj.get(), true);
+    } else if (e.frameName == "Golden") {
+      table::setPicture(obj2.get(), Frames[1]);
+    } else if (e.frameName == "Wodden") {
+      table::setPicture(obj2.get(), Frames[2]);
+    }
+  }
+  platform::RoomClient* client = clientOf(app());
+  const std::string owner = client ? client->ownerNickname(netId) : std::string();
+  if (!AvatarList) return;
+  for (engine::GameObject* child : AvatarList->children()) {
+    for (const PLAYERSDATA& e : gm->playersData) {
+      if (!e.Name.empty() && e.Name == owner) child->setActive(child->name() == e.dp);
+    }
+  }
+}
+
+engine::Sequence GamePlay::FixingPositionOfPlayers() {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm || !isMine()) co_return;
+  gameObject().transform().position = gm->Players[0];
+  co_await engine::waitUntil([this] {
+    PlayWithFriendsGameManager* g = Gm.get();
+    return !g || g->sliderValue == 1.0f;
+  });
+  gm = Gm.get();
+  if (!gm) co_return;
+  const auto places = placeOtherSeats(netId, PlayerCount, [gm](std::int32_t id) { return gm->seat(id) != nullptr; });
+  for (const SeatPlace& p : places) {
+    if (GamePlay* other = gm->seat(p.seatId))
+      other->gameObject().transform().position = gm->Players[static_cast<std::size_t>(p.position)];
+  }
+}
+
+void GamePlay::update() {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm) return;
+  MyCards.assign(PlayerCards.begin(), PlayerCards.end());
+  Card = app().findWithTag("CurrentPlayerCard");
+  fifthCard = app().findWithTag("Fifth");
+  const bool mine = isMine();
+
+  if (mine && gm->ShuffleDone) {
+    platform::RoomClient* client = clientOf(app());
+    send(app(), netId, call::DividingOnceAgain, {gm->num},
+         platform::RpcTarget::player(client ? client->localSeat() : 0));
+    if (Card && Card->image()) Card->image()->enabled = true;
+    gm->ShuffleDone = false;
+  }
+
+  if (mine && !gm->ShuffleDone) {
+    const std::int32_t c = LeftCards + static_cast<std::int32_t>(MyCards.size());
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", c);
+    table::setText(Counter.get(), digits);
+    send(app(), netId, call::CardCounter, {c});
+    if (CurrentCard < 0 || CurrentCard >= static_cast<std::int32_t>(MyCards.size())) return;
+    if (engine::GameObject* face = MyCards[static_cast<std::size_t>(CurrentCard)].get())
+      table::setPicture(Card.get(), table::pictureOf(face));
+  }
+
+  if (!Placed) return;
+  put();
+  Placed = false;
+
+  if (mine) {
+    const auto n = static_cast<std::int32_t>(MyCards.size());
+    if (n == 0 || n + LeftCards != 0) send(app(), netId, call::ReturnFromDeath, {});
+    else startSequence(Deathonthis());
+  }
+}
+
+void GamePlay::put() {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (isMine()) {
+    send(app(), netId, call::MakeSound, {});
+    engine::GameObject* card = MyCards[static_cast<std::size_t>(CurrentCard)].get();
+    const auto& deck = gm->Cards_For_TableMiddle_Checking;
+    CardNo = -1;
+    for (std::size_t i = 0; i < deck.size(); ++i) {
+      if (deck[i].get() == card) {
+        CardNo = static_cast<std::int32_t>(i);
+        break;
+      }
+    }
+    send(app(), netId, call::OtherScreen, {CardNo});
+    send(app(), netId, call::GoMiddle, {card ? card->tag() : std::string(), netId, CardNo});
+    table::fire(&gameObject(), "1");
+    table::fire(fifthCard.get(), "Kick");
+    table::fire(Card.get(), "Done");
+    table::fire(Counter ? Counter->parent() : nullptr, "Count");
+    if (MultiplayerTurnManager* t = gm->turnDisplay.get()) t->changeTurn = true;
+    send(app(), netId, call::UpdateTurn, {netId});
+    CurrentCard += 1;
+    return;
+  }
+  static const char* kTriggers[4] = {"2", "3", "4", "5"};
+  const engine::Vec2 at = gameObject().transform().position;
+  for (std::size_t k = 1; k <= 4; ++k) {
+    if (!(at == gm->Players[k])) continue;
+    table::show(Texts[k <= 2 ? 0 : 1].get(), true);
+    table::fire(&gameObject(), kTriggers[k - 1]);
+    break;
+  }
+}
+
+engine::Sequence GamePlay::Deathonthis() {
+  co_await engine::wait(0.5);
+  send(app(), netId, call::Death, {});
+}
+
+// ---- calls
+
+void GamePlay::onCall(std::string_view name, const NetArgs& args, int sender) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  platform::RoomClient* client = clientOf(app());
+  if (!gm || !client) return;
+  const CallSpec* spec = gm->gate().admit(app(), *client, Carrier::Seat, netId, name, args, sender);
+  if (!spec) return;
+  const std::string_view n = spec->name;
+  if (n == call::DividingOnceAgain) {
+    // Each phone fills its own seat's stack alone.
+    if (sender != client->localSeat()) return gm->gate().refuse(app(), name, sender, "a deal for another phone");
+    DividingOnceAgain(intArg(args, 0));
+  } else if (n == call::CardCounter) {
+    CardCounter(intArg(args, 0));
+  } else if (n == call::MakeSound) {
+    MakeSound();
+  } else if (n == call::OtherScreen) {
+    OtherScreen(intArg(args, 0));
+  } else if (n == call::GoMiddle) {
+    const std::int32_t no = intArg(args, 2);
+    const auto& deck = gm->Cards_For_TableMiddle_Checking;
+    const engine::GameObject* card = no >= 0 && no < static_cast<std::int32_t>(deck.size()) ? deck[static_cast<std::size_t>(no)].get() : nullptr;
+    if (!card || card->tag() != textArg(args, 0)) return gm->gate().refuse(app(), name, sender, "the tag is not its card's");
+    GoMiddle(textArg(args, 0), intArg(args, 1), no);
+  } else if (n == call::UpdateTurn) {
+    UpdateTurn(intArg(args, 0));
+  } else if (n == call::ReturnFromDeath) {
+    ReturnFromDeath();
+  } else if (n == call::Death) {
+    Death();
+  } else if (n == call::ChangeTurnSimply) {
+    ChangeTurnSimply(intArg(args, 0));
+  }
+}
+
+void GamePlay::DividingOnceAgain(std::int32_t Cardsno) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm || gm->Cards.empty()) return;
+  const std::int32_t count = std::clamp(Cardsno, 0, kMaxCardsAdded);
+  // 51 values of the 52: the last card of the shuffled deck is never drawn.
+  const std::int32_t top = std::min<std::int32_t>(51, static_cast<std::int32_t>(gm->Cards.size()));
+  for (std::int32_t i = 0; i < count; ++i)
+    PlayerCards.push_back(gm->Cards[static_cast<std::size_t>(app().random().range(0, top))]);
+}
+
+void GamePlay::CardCounter(std::int32_t count) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", count);
+  for (const engine::ObjectRef& label : Texts) {
+    if (label && label->activeSelf()) table::setText(label->child(0), digits);
+  }
+}
+
+void GamePlay::Death() {
+  table::show(obj3.get(), true);
+  isDead = true;
+  if (isMine())
+    if (PlayWithFriendsGameManager* gm = Gm.get()) table::show(gm->PanelForDisconnect.get(), true);
+}
+
+void GamePlay::ReturnFromDeath() {
+  table::show(obj3.get(), false);
+  isDead = false;
+}
+
+void GamePlay::GoMiddle(const std::string& Tag, std::int32_t Address, std::int32_t no) {
+  startSequence(Middle(Tag, Address, no));
+}
+
+engine::Sequence GamePlay::Middle(std::string Tag, std::int32_t Address, std::int32_t no) {
+  co_await engine::wait(0.5);
+  if (TableMiddle* pile = app().findComponent<TableMiddle>()) pile->push(Address, Tag, no);
+}
+
+void GamePlay::OtherScreen(std::int32_t num) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm || num < 0 || num >= static_cast<std::int32_t>(gm->Cards_For_TableMiddle_Checking.size())) return;
+  table::setPicture(CardFromPlayer.get(), table::pictureOf(gm->Cards_For_TableMiddle_Checking[static_cast<std::size_t>(num)].get()));
+  table::show(CardFromPlayer.get(), true);
+}
+
+void GamePlay::MakeSound() {
+  if (services::SoundManager* sm = table::soundOf(app())) sm->TapMyPut();
+}
+
+void GamePlay::UpdateTurn(std::int32_t id) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  MultiplayerTurnManager* turns = gm ? gm->turnDisplay.get() : nullptr;
+  if (!turns) return;
+  const auto next = nextTurn(id, PlayerCount, [gm](std::int32_t seatId) {
+    const GamePlay* g = gm->seat(seatId);
+    return g && !g->isDead;
+  });
+  if (next) turns->WhoseTurn = *next;
+  turns->setFill(1);
+}
+
+void GamePlay::ChangeTurnSimply(std::int32_t WhoseTurn) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (MultiplayerTurnManager* turns = gm ? gm->turnDisplay.get() : nullptr) turns->WhoseTurn = WhoseTurn;
+}
+
+void GamePlay::onPlayerLeft(const platform::NetPlayer& player) {
+  platform::RoomClient* client = clientOf(app());
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (!client || !gm || !client->isMasterClient() || !client->findObject(netId)) return;
+  MultiplayerTurnManager* turns = gm->turnDisplay.get();
+  if (!turns) return;
+  const PLAYERSDATA* held = nullptr;
+  for (const PLAYERSDATA& e : gm->playersData) {
+    if (e.Name == player.nickname && e.ViewId == turns->WhoseTurn) {
+      held = &e;
+      break;
+    }
+  }
+  if (!held) return;
+  turns->changeTurn = true;
+  const auto next = turnAfterLeaver(held->ViewId, [gm](std::int32_t seatId) {
+    const GamePlay* g = gm->seat(seatId);
+    return g && !g->isDead;
+  });
+  if (next) send(app(), netId, call::ChangeTurnSimply, {*next});
+}
+
+void GamePlay::Button() {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm) return;
+  table::show(gm->Canvas.get(), true);
+  const PLAYERSDATA* e = gm->entryOf(netId);
+  if (!e) return;
+  table::setText(gm->TheTrophies.get(), std::to_string(e->trophies));
+  table::setText(gm->YourCoins.get(), std::to_string(e->coins));
+  table::setText(gm->YourWins.get(), std::to_string(e->Wins));
+  table::setText(gm->YourName.get(), e->Name);
+  table::setText(gm->id.get(), std::to_string(e->ViewId));
+  if (gm->YourAvatar)
+    for (engine::GameObject* child : gm->YourAvatar->children()) child->setActive(child->name() == e->dp);
+}
+
+}  // namespace room

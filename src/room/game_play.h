@@ -1,0 +1,73 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/app.h"
+#include "platform/net/room_listener.h"
+#include "room/component_ref.h"
+
+namespace room {
+
+class PlayWithFriendsGameManager;
+
+// One seat of a friends room, on every phone: on its owner's phone it deals the stack, puts on
+// its turns and tells the others; everywhere it shows the seat (frame, avatar, name, place, put
+// animation, count, shown card, out marker). Receives the calls of its seat object.
+class GamePlay : public engine::Component, public platform::RoomListener {
+ public:
+  std::int32_t netId = 0;  // the seat identifier, the id of its network object
+  std::int32_t CurrentCard = 0;
+  std::vector<engine::ObjectRef> MyCards;
+  std::int32_t PlayerCount = 0;
+  std::vector<engine::ObjectRef> PlayerCards;
+  engine::ObjectRef Card;            // this phone's own card face ("CurrentPlayerCard")
+  engine::ObjectRef CardFromPlayer;  // the card this seat put last
+  engine::ObjectRef AvatarList;
+  engine::ObjectRef fifthCard;       // "Fifth"
+  engine::ObjectRef Counter;         // this phone's own count label ("Count")
+  engine::ObjectRef NamePanelForOthers;
+  std::array<engine::ObjectRef, 2> Texts;  // a replica's count labels: positions 1-2, then 3-4
+  bool Placed = false;
+  bool isDead = false;
+  ComponentRef<PlayWithFriendsGameManager> Gm;
+  std::int32_t LeftCards = 0;
+  std::int32_t CardNo = 0;
+  std::array<std::string, 3> Frames;  // 1: golden, 2: wooden
+  engine::ObjectRef obj;   // the rocky frame
+  engine::ObjectRef obj2;  // the frame image
+  engine::ObjectRef obj3;  // the out marker
+
+  void start() override;
+  void update() override;
+  void onDestroy() override;
+
+  bool isMine() const;
+  // The frame and avatar of the seat's registry entry (again when the entry arrives late).
+  void applyLook();
+  // The info card for a tap on this seat.
+  void Button();
+
+  void onCall(std::string_view name, const platform::NetArgs& args, int sender);
+  void DividingOnceAgain(std::int32_t Cardsno);
+  void CardCounter(std::int32_t count);
+  void Death();
+  void ReturnFromDeath();
+  void GoMiddle(const std::string& Tag, std::int32_t Address, std::int32_t no);
+  void OtherScreen(std::int32_t num);
+  void MakeSound();
+  void UpdateTurn(std::int32_t id);
+  void ChangeTurnSimply(std::int32_t WhoseTurn);
+
+  void onPlayerLeft(const platform::NetPlayer& player) override;
+
+ private:
+  engine::Sequence FixingPositionOfPlayers();
+  engine::Sequence Deathonthis();
+  engine::Sequence Middle(std::string Tag, std::int32_t Address, std::int32_t no);
+  void put();
+  bool listening_ = false;
+};
+
+}  // namespace room

@@ -1,0 +1,28 @@
+#include "room/multi_player_button_script.h"
+
+#include <cmath>
+
+#include "table/lookup.h"
+
+namespace room {
+
+void MultiPlayerButtonScript::MessageList() {
+  table::fire(MessageListObj.get(), MessagelistDown ? "Out" : "In");
+  MessagelistDown = !MessagelistDown;
+}
+
+void MultiPlayerButtonScript::PlaceButton() {
+  engine::GameObject* first = gameObject().child(0);
+  engine::GameObject* card = first ? first->child(0) : nullptr;
+  if (!card) return;
+  table::setPicture(card, table::pictureOf(app().findWithTag("CurrentCard")));
+  if (!Target) return;
+  const engine::Vec2 to = Target->transform().position;
+  engine::Vec2& at = card->transform().position;
+  const float step = 5 * app().deltaTime();
+  const float dx = to.x - at.x, dy = to.y - at.y;
+  const float d = std::sqrt(dx * dx + dy * dy);
+  at = d <= step ? to : engine::Vec2{at.x + dx / d * step, at.y + dy / d * step};
+}
+
+}  // namespace room

@@ -1,0 +1,125 @@
+#include "room/multiplayer_turn_manager.h"
+
+#include <algorithm>
+
+#include "room/game_play.h"
+#include "room/missed_turns.h"
+#include "room/multi_player_button_script.h"
+#include "room/play_with_friends_game_manager.h"
+#include "room/room_calls.h"
+#include "room/room_net.h"
+#include "table/lookup.h"
+
+namespace room {
+
+using platform::NetArgs;
+
+namespace {
+
+// A quick message shows at most this much of its text.
+constexpr std::size_t kMaxMessageBytes = 60;
+
+}  // namespace
+
+void MultiplayerTurnManager::start() { WhoseTurn = 1001; }
+
+float MultiplayerTurnManager::fill() const {
+  return Timer && Timer->image() ? Timer->image()->fillAmount : 0;
+}
+
+void MultiplayerTurnManager::setFill(float f) {
+  if (Timer && Timer->image()) Timer->image()->fillAmount = std::clamp(f, 0.0f, 1.0f);
+}
+
+void MultiplayerTurnManager::update() {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm) return;
+  LocalPlayer = nullptr;
+  for (const auto& s : gm->seats())
+    if (GamePlay* g = s.get(); g && g->isMine()) LocalPlayer = g;
+
+  const float dt = app().deltaTime();
+  setFill(fill() - dt * 0.01f);
+
+  if (changeTurn || gm->ShuffleDone) {
+    TheGame();
+    changeTurn = false;
+  }
+  if (!Timer || !Timer->activeInHierarchy() || gm->ShuffleDone) return;
+
+  if (fill() != 0) setFill(fill() - dt * 0.01f);
+  if (fill() == 0) {
+    GamePlay* holder = gm->seat(WhoseTurn);
+    // One automatic put at a time: the seat performs it in its own step this frame.
+    if (holder && holder->isMine() && !holder->Placed) {
+      holder->Placed = true;
+      holder->LeftCards -= 1;
+      HOWMANYTIMES += 1;
+    }
+  }
+
+  switch (missed_turns::outcome(HOWMANYTIMES)) {
+    case missed_turns::Outcome::Warning: table::show(MissedTurnsPanel.get(), true); break;
+    case missed_turns::Outcome::Out:
+      if (GamePlay* own = LocalPlayer.get()) own->isDead = true;
+      break;
+    case missed_turns::Outcome::None: table::show(MissedTurnsPanel.get(), false); break;
+  }
+}
+
+void MultiplayerTurnManager::TheGame() { send(app(), kTurnDisplayId, call::WhoseTurnisNot, {WhoseTurn}); }
+
+void MultiplayerTurnManager::CloseWarning() { HOWMANYTIMES = missed_turns::kDismissed; }
+
+void MultiplayerTurnManager::FunctionForButton(const std::string& text) {
+  const GamePlay* own = LocalPlayer.get();
+  if (own) send(app(), kTurnDisplayId, call::Message, {text, own->netId});
+  if (auto* list = app().findComponent<MultiPlayerButtonScript>()) {
+    table::fire(list->MessageListObj.get(), "Out");
+    list->MessagelistDown = false;
+  }
+}
+
+void MultiplayerTurnManager::onCall(std::string_view name, const NetArgs& args, int sender) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  platform::RoomClient* client = clientOf(app());
+  if (!gm || !client) return;
+  const CallSpec* spec = gm->gate().admit(app(), *client, Carrier::TurnDisplay, kTurnDisplayId, name, args, sender);
+  if (!spec) return;
+  if (spec->name == call::WhoseTurnisNot) WhoseTurnisNot(intArg(args, 0));
+  else if (spec->name == call::Message) Message(textArg(args, 0), intArg(args, 1));
+}
+
+void MultiplayerTurnManager::WhoseTurnisNot(std::int32_t seatId) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  platform::RoomClient* client = clientOf(app());
+  if (!gm || !client || !gm->seat(seatId)) return;
+  const bool mine = client->isMine(seatId);
+  table::show(PlayButton.get(), mine);
+  table::show(Timer.get(), mine);
+  table::setText(Text.get(), client->ownerNickname(seatId) + "'s\nTurn");
+}
+
+void MultiplayerTurnManager::Message(const std::string& MessageText, std::int32_t id) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm || !gm->seat(id)) return;
+  startSequence(MessageCoroutine(MessageText.substr(0, kMaxMessageBytes), id));
+}
+
+engine::Sequence MultiplayerTurnManager::MessageCoroutine(std::string MessageText, std::int32_t id) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  GamePlay* seat = gm ? gm->seat(id) : nullptr;
+  if (!seat) co_return;
+  const std::size_t k = seat->isMine() ? 1 : 2;
+  engine::GameObject* bubble = seat->gameObject().child(k);
+  if (!bubble) co_return;
+  bubble->setActive(true);
+  engine::GameObject* first = bubble->child(0);
+  table::setText(first ? first->child(0) : nullptr, MessageText);
+  co_await engine::wait(5);
+  gm = Gm.get();
+  seat = gm ? gm->seat(id) : nullptr;
+  if (seat) table::show(seat->gameObject().child(k), false);
+}
+
+}  // namespace room

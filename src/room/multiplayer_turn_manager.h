@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/app.h"
+#include "platform/net/net_value.h"
+#include "room/component_ref.h"
+
+namespace room {
+
+class GamePlay;
+class PlayWithFriendsGameManager;
+
+// Whose turn it is on this phone, and what shows it: the put button and the draining turn timer
+// on the phone that owns the seat to play, the turn label everywhere, the automatic put when the
+// timer runs out, the missed-turn warning; and the quick messages. Receives the calls of the
+// turn display's network object.
+class MultiplayerTurnManager : public engine::Component {
+ public:
+  std::int32_t WhoseTurn = 1001;
+  std::int32_t HOWMANYTIMES = 0;
+  bool changeTurn = false;
+  engine::ObjectRef PlayButton;
+  engine::ObjectRef Timer;  // its image's fill is the time left
+  engine::ObjectRef Text;   // the turn label
+  engine::ObjectRef MissedTurnsPanel;
+  ComponentRef<GamePlay> LocalPlayer;
+  ComponentRef<PlayWithFriendsGameManager> Gm;
+
+  void start() override;
+  void update() override;
+
+  void TheGame();
+  void FunctionForButton(const std::string& Message);
+  void CloseWarning();
+  float fill() const;
+  void setFill(float f);
+
+  void onCall(std::string_view name, const platform::NetArgs& args, int sender);
+  void WhoseTurnisNot(std::int32_t WhoseTurn);
+  void Message(const std::string& MessageText, std::int32_t id);
+
+ private:
+  engine::Sequence MessageCoroutine(std::string MessageText, std::int32_t id);
+};
+
+}  // namespace room

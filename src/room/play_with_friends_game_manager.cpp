@@ -1,0 +1,381 @@
+#include "room/play_with_friends_game_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ads/ads_service.h"
+#include "platform/ads/ads_settings.h"
+#include "platform/device/device_services.h"
+#include "room/game_play.h"
+#include "room/multiplayer_turn_manager.h"
+#include "room/room_calls.h"
+#include "room/room_net.h"
+#include "table/lookup.h"
+#include "table/shuffling_extention.h"
+
+namespace room {
+
+using platform::NetArgs;
+
+namespace {
+
+void showAd(engine::App& app) {
+  if (auto* ads = app.service<platform::AdsService>()) ads->show(platform::placements::GameOver, nullptr);
+}
+
+// The end panel's headline and second line.
+engine::GameObject* panelLine(const engine::ObjectRef& panel, std::size_t line) {
+  engine::GameObject* box = panel ? panel->child(0) : nullptr;
+  engine::GameObject* lines = box ? box->child(1) : nullptr;
+  return lines ? lines->child(line) : nullptr;
+}
+
+}  // namespace
+
+void PlayWithFriendsGameManager::start() {
+  platform::RoomClient* client = clientOf(app());
+  if (client) {
+    client->setAutomaticallySyncScene(false);
+    client->addListener(this);
+    listening_ = true;
+  }
+  if (auto* ads = app().service<platform::AdsService>()) {
+    const auto* device = app().service<platform::DeviceServices>();
+    ads->initialize(platform::adsGameIdFor(device ? device->platformKind() : std::string()), false);
+  }
+  if (auto* store = app().service<platform::PrefsStore>()) {
+    const profile::Profile p(*store);
+    WinsInYourAccount = p.get(profile::YourWins);
+    Money = p.get(profile::Coins);
+    YourTrophies = p.get(profile::Trophies);
+    DpName = p.get(profile::SelectedAvatar);
+    framename = p.get(profile::SelectedFrame);
+  }
+  Cards_For_TableMiddle_Checking = cards;
+  CheckPlayers();
+  startSequence(Suffling());
+  // Seats that the others created before this scene started.
+  if (client) {
+    for (const platform::NetPlayer* p : client->players()) {
+      const std::int32_t seatId = seatIdOfPlayer(p->seat);
+      const platform::NetworkObject* o = client->findObject(seatId);
+      if (o && o->templateName == kSeatTemplate) spawnSeat(seatId);
+    }
+  }
+  InitializePlayer();
+}
+
+void PlayWithFriendsGameManager::onDestroy() {
+  if (!listening_) return;
+  if (platform::RoomClient* client = clientOf(app())) client->removeListener(this);
+  listening_ = false;
+}
+
+void PlayWithFriendsGameManager::CheckPlayers() {
+  table::ShufflingExtention::Shuffle(app(), cards);
+  Cards = cards;
+}
+
+void PlayWithFriendsGameManager::InitializePlayer() {
+  platform::RoomClient* client = clientOf(app());
+  const platform::NetPlayer* local = client ? client->localPlayer() : nullptr;
+  if (!local) return;
+  int index = -1;
+  for (int i = 0; i < kMaxSeats && index < 0; ++i) {
+    for (const auto& [key, value] : local->properties) {
+      const auto* text = std::get_if<std::string>(&value);
+      if (text && *text == kSeatNames[static_cast<std::size_t>(i)]) {
+        index = i;
+        break;
+      }
+    }
+  }
+  if (index < 0) return;  // no seat: this phone watches the others play
+  LocalPlayerID = index;
+  LocalViewID = seatIdOfIndex(index);
+  const std::int32_t created = client->instantiate(kSeatTemplate, 0, 0, 0);
+  if (created != LocalViewID) {
+    app().log("Room seat " + std::to_string(created) + " does not match the seat name's " + std::to_string(LocalViewID));
+  }
+  if (created != 0) spawnSeat(created);
+  send(app(), kRoomManagerId, call::InitializePlayerToServer,
+       {LocalPlayerID, LocalViewID, client->nickname(), Money, YourTrophies, WinsInYourAccount, DpName, framename});
+}
+
+void PlayWithFriendsGameManager::spawnSeat(std::int32_t seatId) {
+  if (!seatTemplate || !isSeatId(seatId) || seat(seatId)) return;
+  engine::GameObject* o = seatTemplate(app(), seatId);
+  if (!o) return;
+  GamePlay* g = o->getComponent<GamePlay>();
+  if (!g) return;
+  g->netId = seatId;
+  g->Gm = this;
+  seats_.emplace_back(g);
+  std::sort(seats_.begin(), seats_.end(), [](const ComponentRef<GamePlay>& a, const ComponentRef<GamePlay>& b) {
+    return (a ? a->netId : 0) < (b ? b->netId : 0);
+  });
+}
+
+GamePlay* PlayWithFriendsGameManager::seat(std::int32_t seatId) const {
+  for (const auto& s : seats_)
+    if (GamePlay* g = s.get(); g && g->netId == seatId && !g->gameObject().destroyPending()) return g;
+  return nullptr;
+}
+
+const PLAYERSDATA* PlayWithFriendsGameManager::entryOf(std::int32_t viewId) const {
+  for (const PLAYERSDATA& e : playersData)
+    if (e.ViewId == viewId && viewId != 0) return &e;
+  return nullptr;
+}
+
+void PlayWithFriendsGameManager::onObjectCreated(const platform::NetworkObject& object) {
+  // A seat is its owner's first object: anything else of that name is not a seat.
+  if (object.templateName == kSeatTemplate && object.id == seatIdOfPlayer(object.ownerSeat)) spawnSeat(object.id);
+}
+
+void PlayWithFriendsGameManager::onObjectDestroyed(const platform::NetworkObject& object) {
+  if (GamePlay* g = seat(object.id)) g->gameObject().destroy();
+}
+
+engine::GameObject* PlayWithFriendsGameManager::fillImage() const {
+  engine::GameObject* area = Slider ? Slider->child(1) : nullptr;
+  return area ? area->child(0) : nullptr;
+}
+
+void PlayWithFriendsGameManager::moveToward(engine::GameObject& o, engine::Vec2 target, float step) {
+  engine::Vec2& at = o.transform().position;
+  const float dx = target.x - at.x, dy = target.y - at.y;
+  const float d = std::sqrt(dx * dx + dy * dy);
+  if (d <= step || d == 0) at = target;
+  else at = {at.x + dx / d * step, at.y + dy / d * step};
+}
+
+void PlayWithFriendsGameManager::update() {
+  platform::RoomClient* client = clientOf(app());
+  const int players = client ? client->playerCount() : 0;
+  const float dt = app().deltaTime();
+  if (auto size = dealSize(players)) num = *size;
+
+  if (sliderValue < 1) sliderValue = std::min(1.0f, sliderValue + dt * 0.1f);
+  if (engine::GameObject* fill = fillImage(); fill && fill->image()) {
+    fill->image()->fillAmount = sliderValue;
+    if (sliderValue > 0.8f) fill->image()->color = engine::Color::rgb(255, 255, 255);
+    else if (sliderValue > 0.5f) fill->image()->color = engine::Color::rgb(0, 0, 255);
+  }
+
+  if (static_cast<int>(seats_.size()) == players && players > 0) {
+    int live = 0;
+    for (const auto& s : seats_) live += s ? 1 : 0;
+    if (live == players) {
+      StartGame = true;
+      seatObjects.clear();
+      for (const auto& s : seats_) seatObjects.emplace_back(&s->gameObject());
+    }
+  }
+
+  if (app().input().backKey()) table::show(PauseMenu.get(), true);
+
+  if (StartGame) {
+    for (const engine::ObjectRef& s : seatObjects) {
+      engine::GameObject* first = s ? s->child(0) : nullptr;
+      engine::GameObject* token = first ? first->child(1) : nullptr;
+      if (!token || !token->activeSelf()) continue;
+      // The token lives in its seat's box; the dealer is a point of the table.
+      const engine::Vec2 target{Dealer.x - s->transform().position.x, Dealer.y - s->transform().position.y};
+      moveToward(*token, target, 5 * dt);
+      if (token->transform().position == target) token->setActive(false);
+    }
+  }
+
+  for (int i = 0; i < players && i < 5; ++i) {
+    engine::GameObject* marker = CardsForDividing ? CardsForDividing->child(static_cast<std::size_t>(i)) : nullptr;
+    if (!marker || !marker->activeSelf()) continue;
+    moveToward(*marker, Players[static_cast<std::size_t>(i)], 5 * dt);
+    if (marker->transform().position == Players[static_cast<std::size_t>(i)]) marker->setActive(false);
+  }
+
+  // The end test. Sent once per phone per match: receivers act on the first anyway.
+  if (players >= 2 && !gameOverSent_) {
+    const std::int32_t winner = soleSeatStanding();
+    if (winner != 0) {
+      gameOverSent_ = true;
+      send(app(), kRoomManagerId, call::GameOver, {winner});
+    }
+  }
+}
+
+std::int32_t PlayWithFriendsGameManager::soleSeatStanding() const {
+  std::int32_t standing = 0;
+  int present = 0;
+  for (std::int32_t id : kSeatIds) {
+    const GamePlay* g = seat(id);
+    if (!g) continue;
+    ++present;
+    if (g->isDead) continue;
+    if (standing != 0) return 0;
+    standing = id;
+  }
+  // Two seats at least: while the others' seats are still arriving, one seat alone has won nothing.
+  return present >= 2 ? standing : 0;
+}
+
+engine::Sequence PlayWithFriendsGameManager::Suffling() {
+  co_await engine::waitUntil([this] { return sliderValue == 1.0f; });
+  if (Slider && Slider->parent()) Slider->parent()->setActive(false);
+  engine::GameObject* caption = nullptr;
+  if (DealerText) {
+    DealerText->setActive(true);
+    engine::GameObject* first = DealerText->child(0);
+    caption = first ? first->child(1) : nullptr;
+  }
+  table::setText(caption, "Shuffling");
+  co_await engine::wait(0.5);
+  table::setText(caption, "Shuffling.");
+  co_await engine::wait(0.5);
+  if (services::SoundManager* sm = table::soundOf(app())) sm->ShuffleSound();
+  table::setText(caption, "Shuffling..");
+  co_await engine::wait(0.5);
+  table::show(DealerText.get(), false);
+  platform::RoomClient* client = clientOf(app());
+  const int players = client ? client->playerCount() : 0;
+  for (int i = 0; i < players && i < 5; ++i)
+    table::show(CardsForDividing ? CardsForDividing->child(static_cast<std::size_t>(i)) : nullptr, true);
+  ShuffleDone = true;
+}
+
+// ---- calls
+
+void PlayWithFriendsGameManager::onCall(std::string_view name, const NetArgs& args, int sender) {
+  platform::RoomClient* client = clientOf(app());
+  if (!client) return;
+  const CallSpec* spec = gate_.admit(app(), *client, Carrier::RoomManager, kRoomManagerId, name, args, sender);
+  if (!spec) return;
+  if (spec->name == call::InitializePlayerToServer) {
+    if (intArg(args, 0) != seatIndexOfId(intArg(args, 1))) return gate_.refuse(app(), name, sender, "seat index and identifier disagree");
+    InitializePlayerToServer(intArg(args, 0), intArg(args, 1), textArg(args, 2), intArg(args, 3), intArg(args, 4),
+                             intArg(args, 5), textArg(args, 6), textArg(args, 7));
+  } else if (spec->name == call::PutButton1) {
+    PutButton1(intArg(args, 0));
+  } else if (spec->name == call::GameOver) {
+    const std::int32_t winner = intArg(args, 0);
+    // A phone may hand the match to another seat (its own seat is out on its own phone), but
+    // it names itself winner only when this phone sees the same end.
+    if (winner == seatIdOfPlayer(sender) && sender != client->localSeat() && soleSeatStanding() != winner) {
+      return gate_.refuse(app(), name, sender, "this phone's end test disagrees");
+    }
+    GameOver(winner);
+  }
+}
+
+void PlayWithFriendsGameManager::InitializePlayerToServer(std::int32_t PlayerID, std::int32_t PlayerViewID,
+                                                          const std::string& Username, std::int32_t money,
+                                                          std::int32_t trphies, std::int32_t wins,
+                                                          const std::string& DpName_, const std::string& FRAME) {
+  if (PlayerID < 0 || PlayerID >= 5) return;
+  PLAYERSDATA& e = playersData[static_cast<std::size_t>(PlayerID)];
+  e.ViewId = PlayerViewID;
+  GamePlay* g = seat(PlayerViewID);
+  e.PlayerGO = g ? &g->gameObject() : nullptr;
+  e.Name = Username;
+  e.frameName = FRAME;
+  e.Wins = wins;
+  e.coins = money;
+  e.trophies = trphies;
+  e.dp = DpName_;
+  if (g) g->applyLook();
+}
+
+void PlayWithFriendsGameManager::GameOver(std::int32_t Winner) {
+  if (!j) return;
+  j = false;
+  services::SoundManager* sm = table::soundOf(app());
+  std::string headline;
+  if (Winner == LocalViewID) {
+    if (auto* store = app().service<platform::PrefsStore>()) profile::Profile(*store).add(profile::YourWins, 1);
+    headline = "You won the game";
+  } else {
+    platform::RoomClient* client = clientOf(app());
+    std::string name = client ? client->ownerNickname(Winner) : std::string();
+    if (name.empty())
+      if (const PLAYERSDATA* e = entryOf(Winner)) name = e->Name;  // the winner has left since
+    headline = name.empty() ? "The match is over" : name + " won the game";
+  }
+  showAd(app());
+  if (sm) sm->PlayGameOverSound2();
+  table::show(GameOverPanel.get(), true);
+  table::setText(panelLine(GameOverPanel, 0), headline);
+  app().setTimeScale(0);
+}
+
+void PlayWithFriendsGameManager::PutButton1(std::int32_t seatId) {
+  if (GamePlay* g = seat(seatId)) {
+    g->Placed = true;
+    g->LeftCards -= 1;
+  }
+}
+
+void PlayWithFriendsGameManager::PutButton() {
+  if (MultiplayerTurnManager* t = turnDisplay.get()) t->HOWMANYTIMES = 0;
+  send(app(), kRoomManagerId, call::PutButton1, {LocalViewID});
+}
+
+void PlayWithFriendsGameManager::GotoMainMenu() {
+  app().setTimeScale(1);
+  platform::RoomClient* client = clientOf(app());
+  if (client) {
+    client->setAutomaticallySyncScene(false);
+    client->loadLevel("MainMenu");
+    client->leaveRoom();
+  }
+  app().loadScene("MainMenu");
+}
+
+void PlayWithFriendsGameManager::Sound() {
+  services::SoundManager* sm = table::soundOf(app());
+  engine::AudioSource* music = sm ? sm->music() : nullptr;
+  if (!music) return;
+  if (music->isPlaying()) {
+    table::setPicture(SoundButton.get(), on);
+    music->pause();
+  } else {
+    table::setPicture(SoundButton.get(), off);
+    if (music->isPaused()) music->unpause();
+    else music->play();
+  }
+}
+
+// ---- service events
+
+void PlayWithFriendsGameManager::onPlayerLeft(const platform::NetPlayer&) {
+  platform::RoomClient* client = clientOf(app());
+  if (!client) return;
+  if (client->playerCount() == 1) {
+    table::show(GameOverPanel.get(), true);
+    table::setText(panelLine(GameOverPanel, 0), "You won the game");
+    table::setText(panelLine(GameOverPanel, 1), "Players left");
+    app().setTimeScale(0);
+  }
+  // When the room master leaves, the service hands the role to a remaining player itself.
+}
+
+void PlayWithFriendsGameManager::onDisconnected(platform::DisconnectCause cause) {
+  if (app().activeScene().name != kSceneName) return;
+  if (cause == platform::DisconnectCause::ClientDisconnect) return;  // this phone left on purpose
+  startSequence(TryReconnect(cause));
+}
+
+engine::Sequence PlayWithFriendsGameManager::TryReconnect(platform::DisconnectCause cause) {
+  if (cause == platform::DisconnectCause::ClientTimeout) {
+    if (platform::RoomClient* client = clientOf(app())) client->reconnectAndRejoin();
+    co_await engine::wait(0.3);
+    platform::RoomClient* client = clientOf(app());
+    if (client && client->isConnected() && client->inRoom()) {
+      table::show(NetworkIssuePanel.get(), false);
+      co_return;
+    }
+  }
+  table::show(NetworkIssuePanel.get(), true);
+  if (platform::RoomClient* client = clientOf(app())) client->leaveRoom();
+}
+
+}  // namespace room

@@ -1,0 +1,106 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/app.h"
+#include "platform/net/room_listener.h"
+#include "room/call_gate.h"
+#include "room/component_ref.h"
+#include "room/playersdata.h"
+
+namespace room {
+
+class GamePlay;
+class MultiplayerTurnManager;
+
+// The room scene's coordinator on each phone: the opening (loading bar, shuffle text, dealt
+// markers), this phone's seat and the player registry, the put button, the sound button, the
+// pause menu, the end test and end panel, and what happens when a player leaves or this phone
+// loses its connection. Receives the calls of the room manager's network object.
+class PlayWithFriendsGameManager : public engine::Component, public platform::RoomListener {
+ public:
+  bool StartGame = false;
+  bool ShuffleDone = false;  // the deal signal, lowered by this phone's seat when it deals
+  bool j = true;             // the end panel has not been shown yet
+  // The seat template: builds the screen object of the seat with this identifier.
+  std::function<engine::GameObject*(engine::App&, std::int32_t seatId)> seatTemplate;
+  engine::ObjectRef Canvas;  // the player info card
+  engine::ObjectRef Slider;  // the loading bar: its second child's first child is the fill
+  float sliderValue = 0;
+  engine::ObjectRef PanelForDisconnect;
+  engine::ObjectRef PauseMenu;
+  engine::ObjectRef NetworkIssuePanel;
+  std::array<engine::Vec2, 5> Players{};  // table positions; 0 is this phone's own seat
+  std::int32_t LocalPlayerID = -1;
+  std::int32_t LocalViewID = 0;
+  std::int32_t num = 0;
+  std::vector<engine::ObjectRef> Cards_For_TableMiddle_Checking;
+  std::string on, off;
+  engine::ObjectRef YourWins, YourCoins, YourName, YourAvatar, TheTrophies, id;
+  engine::ObjectRef GameOverPanel;  // first child's second child: headline, then second line
+  engine::ObjectRef SoundButton;
+  std::int32_t Money = 0;
+  std::int32_t WinsInYourAccount = 0;
+  std::int32_t YourTrophies = 0;
+  std::string DpName;
+  std::string framename;
+  std::vector<engine::ObjectRef> seatObjects;
+  std::vector<engine::ObjectRef> Cards;
+  engine::Vec2 Dealer{};
+  engine::ObjectRef DealerText;
+  engine::ObjectRef CardsForDividing;
+  std::vector<engine::ObjectRef> cards;  // the deck as the scene lists it
+  std::array<PLAYERSDATA, 5> playersData;
+  ComponentRef<MultiplayerTurnManager> turnDisplay;
+
+  void start() override;
+  void update() override;
+  void onDestroy() override;
+
+  void CheckPlayers();
+  void GotoMainMenu();
+  void PutButton();
+  void Sound();
+
+  // A call on the room manager's network object.
+  void onCall(std::string_view name, const platform::NetArgs& args, int sender);
+  void InitializePlayerToServer(std::int32_t PlayerID, std::int32_t PlayerViewID, const std::string& Username,
+                                std::int32_t money, std::int32_t trphies, std::int32_t wins, const std::string& DpName,
+                                const std::string& FRAME);
+  void GameOver(std::int32_t Winner);
+  void PutButton1(std::int32_t seatId);
+
+  // The seat component of a seat identifier on this phone, or null.
+  GamePlay* seat(std::int32_t seatId) const;
+  // Every seat object's component on this phone, in seat order.
+  const std::vector<ComponentRef<GamePlay>>& seats() const { return seats_; }
+  const PLAYERSDATA* entryOf(std::int32_t viewId) const;
+  // The end test: the one seat present that is not out, when all the others present are out.
+  std::int32_t soleSeatStanding() const;
+  CallGate& gate() { return gate_; }
+
+  // ---- service events
+  void onPlayerLeft(const platform::NetPlayer& player) override;
+  void onDisconnected(platform::DisconnectCause cause) override;
+  void onObjectCreated(const platform::NetworkObject& object) override;
+  void onObjectDestroyed(const platform::NetworkObject& object) override;
+
+ private:
+  void InitializePlayer();
+  void spawnSeat(std::int32_t seatId);
+  void moveToward(engine::GameObject& o, engine::Vec2 target, float step);
+  engine::GameObject* fillImage() const;
+  engine::Sequence Suffling();
+  engine::Sequence TryReconnect(platform::DisconnectCause cause);
+
+  std::vector<ComponentRef<GamePlay>> seats_;
+  std::vector<engine::GameObject*> tagged_;
+  bool gameOverSent_ = false;
+  bool listening_ = false;
+  CallGate gate_;
+};
+
+}  // namespace room

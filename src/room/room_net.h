@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "platform/engine/app.h"
+#include "platform/net/room_client.h"
+
+namespace room {
+
+// This phone's connection to the room service, or null when the App has none.
+platform::RoomClient* clientOf(const engine::App& app);
+
+// Sends a call of the room game's vocabulary (to every phone by default). False when there is
+// no connection or the call cannot travel.
+bool send(const engine::App& app, std::int32_t objectId, std::string_view call, platform::NetArgs args,
+          platform::RpcTarget target = platform::RpcTarget::all());
+
+}  // namespace room

@@ -1,0 +1,34 @@
+#include "room/select_table_multiplayer.h"
+
+#include "platform/prefs/prefs_store.h"
+#include "profile/profile.h"
+#include "room/call_gate.h"
+#include "room/play_with_friends_game_manager.h"
+#include "room/room_calls.h"
+#include "room/room_net.h"
+
+namespace room {
+
+void SelectTableMultiplayer::start() {
+  auto* store = app().service<platform::PrefsStore>();
+  if (!store) return;
+  for (std::size_t i = 0; i < gameObject().childCount(); ++i) {
+    const std::int32_t colour = profile::Profile(*store).get(profile::TableColor);
+    if (colour >= 1 && colour <= 4) send(app(), kTableLookId, call::Done, {colour});
+  }
+}
+
+void SelectTableMultiplayer::onCall(std::string_view name, const platform::NetArgs& args, int sender) {
+  auto* gm = app().findComponent<PlayWithFriendsGameManager>();
+  platform::RoomClient* client = clientOf(app());
+  if (!gm || !client) return;
+  if (gm->gate().admit(app(), *client, Carrier::TableLook, kTableLookId, name, args, sender)) Done(intArg(args, 0));
+}
+
+void SelectTableMultiplayer::Done(std::int32_t n) {
+  if (n < 1 || n > 4) return;
+  for (std::size_t i = 0; i < 4; ++i)
+    if (engine::GameObject* look = gameObject().child(i)) look->setActive(static_cast<std::int32_t>(i) == n - 1);
+}
+
+}  // namespace room

@@ -1,0 +1,99 @@
+#include "room/table_middle.h"
+
+#include <algorithm>
+
+#include "room/game_play.h"
+#include "room/play_with_friends_game_manager.h"
+#include "room/room_calls.h"
+#include "room/room_net.h"
+#include "table/lookup.h"
+
+namespace room {
+
+using platform::NetArgs;
+
+namespace {
+
+constexpr std::int32_t kMaxCapture = 5 * 52;
+
+}  // namespace
+
+void TableMiddle::start() { ArraySize = static_cast<std::int32_t>(CardAdresses.size()); }
+
+void TableMiddle::push(std::int32_t address, const std::string& tag, std::int32_t no) {
+  CardsAdresses.push_back(address);
+  CardsNames.push_back(tag);
+  CardNos.push_back(no);
+}
+
+void TableMiddle::update() {
+  CardNames.assign(CardsNames.rbegin(), CardsNames.rend());
+  CardAdresses.assign(CardsAdresses.rbegin(), CardsAdresses.rend());
+  CardNosArray.assign(CardNos.rbegin(), CardNos.rend());
+
+  if (engine::Image* image = gameObject().image()) image->color = engine::Color{1, 1, 1, CardNames.empty() ? 0.0f : 1.0f};
+
+  const auto size = static_cast<std::int32_t>(CardAdresses.size());
+  if (ArraySize != size) {
+    send(app(), kMiddlePileId, call::UpdateCardOnTable, {});
+    ArraySize = size;
+  }
+
+  platform::RoomClient* client = clientOf(app());
+  if (CardNames.size() >= 2 && CardNames[0] == CardNames[1] && client && client->isMasterClient()) {
+    send(app(), kMiddlePileId, call::WinningPanelCoroutine, {CardAdresses[0], ArraySize});
+  }
+}
+
+void TableMiddle::onCall(std::string_view name, const NetArgs& args, int sender) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  platform::RoomClient* client = clientOf(app());
+  if (!gm || !client) return;
+  const CallSpec* spec = gm->gate().admit(app(), *client, Carrier::MiddlePile, kMiddlePileId, name, args, sender);
+  if (!spec) return;
+  if (spec->name == call::UpdateCardOnTable) UpdateCardOnTable();
+  else if (spec->name == call::WinningPanelCoroutine) WinningPanelCoroutine(intArg(args, 0), intArg(args, 1));
+}
+
+void TableMiddle::UpdateCardOnTable() {
+  app().log("UpdateCard");
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm || CardNos.empty()) return;
+  const std::int32_t top = CardNos.back();
+  const auto& deck = gm->Cards_For_TableMiddle_Checking;
+  if (top < 0 || top >= static_cast<std::int32_t>(deck.size())) return;
+  table::setPicture(&gameObject(), table::pictureOf(deck[static_cast<std::size_t>(top)].get()));
+}
+
+void TableMiddle::WinningPanelCoroutine(std::int32_t address, std::int32_t NoOfcards) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (services::SoundManager* sm = table::soundOf(app())) sm->PlayCheerSound();
+  const std::int32_t count = std::clamp(NoOfcards, 0, kMaxCapture);
+  GamePlay* seat = gm ? gm->seat(address) : nullptr;
+  if (seat && seat->isMine() && !gm->Cards.empty()) {
+    const std::int32_t top = std::min<std::int32_t>(51, static_cast<std::int32_t>(gm->Cards.size()));
+    for (std::int32_t i = 0; i < count; ++i)
+      seat->PlayerCards.push_back(gm->Cards[static_cast<std::size_t>(app().random().range(0, top))]);
+  }
+  // A capturer who has just left gets no banner; the pile empties on every phone all the same.
+  platform::RoomClient* client = clientOf(app());
+  const std::string name = seat && client ? client->ownerNickname(address) : std::string();
+  if (!name.empty() && WinningPanel) {
+    table::show(WinningPanel->parent(), true);
+    table::setText(WinningPanel->child(0), name + " Won " + std::to_string(count) + " Cards");
+  }
+  CardsAdresses.clear();
+  CardsNames.clear();
+  CardNos.clear();
+}
+
+void TableMiddle::Close() {
+  if (!WinningPanel) return;
+  table::show(WinningPanel->parent(), false);
+  if (engine::GameObject* text = WinningPanel->child(0)) {
+    text->setActive(false);
+    text->setActive(true);
+  }
+}
+
+}  // namespace room

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/app.h"
+#include "platform/net/net_value.h"
+#include "room/component_ref.h"
+
+namespace room {
+
+class PlayWithFriendsGameManager;
+
+// This phone's copy of the middle pile, the middle card that shows its top card, and the
+// capture, which the room master alone decides. Receives the calls of the pile's network object.
+class TableMiddle : public engine::Component {
+ public:
+  // Pushed together per landing card; the last entry is the top.
+  std::vector<std::string> CardsNames;
+  std::vector<std::int32_t> CardsAdresses;
+  std::vector<std::int32_t> CardNos;
+  // The same, top first, refreshed every frame.
+  std::vector<std::int32_t> CardNosArray;
+  std::vector<std::int32_t> CardAdresses;
+  std::vector<std::string> CardNames;
+  engine::ObjectRef WinningPanel;  // its first child carries the banner text; its parent is the banner
+  std::int32_t ArraySize = 0;
+  ComponentRef<PlayWithFriendsGameManager> Gm;
+
+  void start() override;
+  void update() override;
+
+  void push(std::int32_t address, const std::string& tag, std::int32_t no);
+  void Close();
+
+  void onCall(std::string_view name, const platform::NetArgs& args, int sender);
+  void UpdateCardOnTable();
+  void WinningPanelCoroutine(std::int32_t address, std::int32_t NoOfcards);
+};
+
+}  // namespace room
