@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scenes/main_menu_placeholder.h"
+#include "scenes/room_table_scene.h"
 #include "scenes/table_scene.h"
 #include "table/lookup.h"
 
@@ -21,6 +22,7 @@ Driver::Driver(Setup setup) : keepLogs_(setup.keepLogs), step_(setup.step > 0 ? 
   });
   scenes::registerTableScenes(app_);
   scenes::registerMainMenuPlaceholder(app_);
+  scenes::registerRoomScene(app_);
 }
 
 void Driver::frames(int count) {

@@ -1,0 +1,82 @@
+#include "headless/room_phones.h"
+
+#include <cmath>
+
+#include "profile/keys.h"
+#include "scenes/room_table_scene.h"
+
+namespace headless {
+
+RoomPhones::RoomPhones(int count, Setup setup, std::vector<std::string> names)
+    : step_(setup.step > 0 ? setup.step : 1.0f / 60), server_({}, [this] { return now_; }) {
+  for (int i = 0; i < count; ++i) {
+    Member m;
+    m.name = i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : "Player" + std::to_string(i + 1);
+    Setup s = setup;
+    s.seed = setup.seed + static_cast<std::uint32_t>(i);
+    s.strings.emplace_back(std::string(profile::keys::PlayerName), m.name);
+    m.driver = std::make_unique<Driver>(s);
+    auto transport = server_.makeTransport();
+    m.link = transport.get();
+    m.client = std::make_unique<platform::RoomClient>(std::move(transport), [this] { return now_; });
+    engine::App& app = m.driver->app();
+    platform::RoomClient* client = m.client.get();
+    app.provide<platform::RoomClient>(client);
+    app.addFrameHook(engine::App::Phase::FrameStart, [client] { client->poll(); });
+    app.addFrameHook(engine::App::Phase::FrameEnd, [client] { client->flush(); });
+    members_.push_back(std::move(m));
+  }
+}
+
+RoomPhones::~RoomPhones() {
+  // The phones' scenes go before their clients.
+  for (Member& m : members_) m.driver.reset();
+}
+
+void RoomPhones::frame() {
+  now_ += static_cast<std::int64_t>(std::lround(step_ * 1000));
+  server_.tick();
+  for (Member& m : members_) m.driver->frame();
+}
+
+void RoomPhones::run(double seconds) {
+  const long n = std::lround(seconds / step_);
+  for (long k = 0; k < n; ++k) frame();
+}
+
+bool RoomPhones::runUntil(const std::function<bool()>& done, double maxSeconds) {
+  const long n = std::lround(maxSeconds / step_);
+  for (long k = 0; k < n; ++k) {
+    frame();
+    if (done()) return true;
+  }
+  return false;
+}
+
+bool RoomPhones::gather(const std::string& room) {
+  for (Member& m : members_) m.client->connect("loopback", "1.0", m.name);
+  if (!runUntil([this] {
+        for (Member& m : members_)
+          if (!m.client->isConnected()) return false;
+        return true;
+      }, 2)) return false;
+  members_[0].client->createRoom(room, platform::RoomOptions{5, true, true});
+  if (!runUntil([this] { return members_[0].client->inRoom(); }, 2)) return false;
+  for (std::size_t i = 1; i < members_.size(); ++i) {
+    members_[i].client->joinRoom(room);
+    if (!runUntil([this, i] { return members_[i].client->inRoom(); }, 2)) return false;
+  }
+  for (Member& m : members_)
+    m.client->setLocalProperty("player", "P" + std::to_string(m.client->localSeat()));
+  return runUntil([this] {
+    for (Member& m : members_)
+      if (m.client->playerCount() != count()) return false;
+    return true;
+  }, 2);
+}
+
+void RoomPhones::startMatch() {
+  for (Member& m : members_) m.driver->app().loadScene(scenes::kRoomTableScene);
+}
+
+}  // namespace headless

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "headless/driver.h"
+#include "platform/net/loopback_server.h"
+#include "platform/net/loopback_transport.h"
+#include "platform/net/room_client.h"
+
+namespace headless {
+
+// Two to five headless phones in one friends room of an in-process room service, on one clock
+// that moves by the frame time: each frame every phone runs one frame, in seat order.
+class RoomPhones {
+ public:
+  // Phone i is named names[i] (or "Player<i+1>"); every phone gets `setup`, its seed plus i.
+  RoomPhones(int count, Setup setup = {}, std::vector<std::string> names = {});
+  ~RoomPhones();
+  RoomPhones(const RoomPhones&) = delete;
+  RoomPhones& operator=(const RoomPhones&) = delete;
+
+  int count() const { return static_cast<int>(members_.size()); }
+  Driver& phone(int i) { return *members_[static_cast<std::size_t>(i)].driver; }
+  platform::RoomClient& client(int i) { return *members_[static_cast<std::size_t>(i)].client; }
+  platform::LoopbackTransport& link(int i) { return *members_[static_cast<std::size_t>(i)].link; }
+  platform::LoopbackServer& server() { return server_; }
+  std::int64_t nowMs() const { return now_; }
+
+  // Connects every phone, phone 0 creates room `room`, the others join in order, each takes
+  // the seat name "P1".."P5" by its seat. False if any step failed.
+  bool gather(const std::string& room = "12345");
+  // Every phone loads the room table.
+  void startMatch();
+  void frame();
+  void run(double seconds);
+  bool runUntil(const std::function<bool()>& done, double maxSeconds);
+
+ private:
+  struct Member {
+    std::unique_ptr<Driver> driver;
+    std::unique_ptr<platform::RoomClient> client;
+    platform::LoopbackTransport* link = nullptr;
+    std::string name;
+  };
+  std::int64_t now_ = 1000;
+  float step_;
+  platform::LoopbackServer server_;
+  std::vector<Member> members_;
+};
+
+}  // namespace headless

@@ -1,0 +1,446 @@
+#include "scenes/room_table_scene.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/prefs_store.h"
+#include "room/call_binding.h"
+#include "room/game_play.h"
+#include "room/multi_player_button_script.h"
+#include "room/multiplayer_turn_manager.h"
+#include "room/play_with_friends_game_manager.h"
+#include "room/room_calls.h"
+#include "room/room_net.h"
+#include "room/select_table_multiplayer.h"
+#include "room/table_middle.h"
+#include "scenes/fit_to_screen.h"
+#include "scenes/scale_controls.h"
+#include "scenes/table_kit.h"
+#include "scenes/ui_kit.h"
+#include "services/sound_manager.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::GameObject;
+using engine::ObjectRef;
+using engine::Transform;
+using engine::TweenKind;
+using engine::Vec2;
+using room::ComponentRef;
+using table_kit::iconButton;
+using table_kit::inked;
+using ui::centered;
+using ui::state;
+
+// Where things sit, in the table's own pixels (origin at its centre). Table position 0, this
+// phone's own seat, is at the bottom; the others go round the cloth by the room's player count,
+// clear of the corners that the controls take.
+struct RoomLayout {
+  Vec2 design;
+  std::array<Vec2, 5> places;
+  Vec2 middle;
+  Vec2 dealer;
+  Vec2 seatSize;
+  Vec2 hand;  // this phone's own card, beside its seat
+};
+
+RoomLayout roomLayoutFor(const engine::Screen& screen, int players) {
+  RoomLayout l;
+  if (screen.width > screen.height) {
+    l.design = {600, 340};
+    l.middle = {0, -10};
+    l.dealer = {-150, 20};
+    l.seatSize = {96, 110};
+    l.places[0] = {-70, 105};
+    l.hand = {30, 105};
+    switch (players) {
+      case 2: l.places[1] = {0, -105}; break;
+      case 3: l.places[1] = {-120, -105}; l.places[2] = {120, -105}; break;
+      case 4: l.places[1] = {-235, -20}; l.places[2] = {0, -105}; l.places[3] = {235, -20}; break;
+      default: l.places[1] = {-235, -20}; l.places[2] = {-110, -105}; l.places[3] = {110, -105}; l.places[4] = {235, -20}; break;
+    }
+  } else {
+    l.design = {360, 600};
+    l.middle = {0, 0};
+    l.dealer = {-115, 110};
+    l.seatSize = {96, 120};
+    l.places[0] = {-50, 205};
+    l.hand = {55, 205};
+    switch (players) {
+      case 2: l.places[1] = {0, -190}; break;
+      case 3: l.places[1] = {-80, -190}; l.places[2] = {80, -190}; break;
+      case 4: l.places[1] = {-120, -40}; l.places[2] = {0, -190}; l.places[3] = {120, -40}; break;
+      default: l.places[1] = {-120, -40}; l.places[2] = {-70, -190}; l.places[3] = {70, -190}; l.places[4] = {120, -40}; break;
+    }
+  }
+  return l;
+}
+
+// A button handler that reaches component C on `host` (never a dangling pointer).
+template <class C, class F>
+std::function<void()> on(GameObject& host, F f) {
+  ObjectRef ref(&host);
+  return [ref, f] {
+    if (ref)
+      if (C* c = ref->getComponent<C>()) f(*c);
+  };
+}
+
+std::function<void()> showing(GameObject& o, bool shown) {
+  ObjectRef ref(&o);
+  return [ref, shown] {
+    if (ref) ref->setActive(shown);
+  };
+}
+
+// A speech bubble of a seat: bubble → panel → text.
+GameObject& bubble(engine::App& app, GameObject& seat, std::string name, Vec2 at) {
+  GameObject& b = ui::box(app, &seat, std::move(name), centered(at, {120, 40}));
+  GameObject& panel = ui::image(app, &b, "Panel", "panel", Transform::stretch());
+  inked(ui::label(app, &panel, "Text", "", 13, Transform::stretch(), true));
+  b.setActive(false);
+  return b;
+}
+
+// The seat template "Player": Body (avatars, token) → own bubble → others' bubble → frame,
+// name panel, count labels, shown card, out marker, tap control.
+GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, std::int32_t seatId) {
+  GameObject& seat = ui::box(app, board, room::kSeatTemplate, centered({0, 0}, l.seatSize));
+  seat.setTag("Player");
+  GameObject& body = ui::box(app, &seat, "Body", Transform::stretch());
+  GameObject& avatars = ui::box(app, &body, "Avatars", centered({0, -18}, {56, 56}));
+  for (int k = 0; k < table_kit::kAvatarCount; ++k) {
+    const std::string name = "avatar_" + std::to_string(k);
+    ui::image(app, &avatars, name, name, Transform::stretch()).setActive(k == 0);
+  }
+  GameObject& token = ui::image(app, &body, "Token", "card_back", centered({0, 0}, {26, 36}));
+  token.setActive(true);
+
+  bubble(app, seat, "MyBubble", {0, -82});
+  bubble(app, seat, "Bubble", {0, -82});
+
+  GameObject& frame = ui::image(app, &seat, "Frame", "frame_default", centered({0, -18}, {66, 66}));
+  GameObject& rocky = ui::image(app, &seat, "RockyFrame", "frame_Rocky", centered({0, -18}, {66, 66}));
+  rocky.setActive(false);
+
+  GameObject& namePanel = ui::image(app, &seat, "NamePanel", "panel", centered({0, 28}, {96, 22}));
+  inked(ui::label(app, &namePanel, "Name", "", 13, Transform::stretch(), true));
+
+  std::array<ObjectRef, 2> texts;
+  for (int k = 0; k < 2; ++k) {
+    GameObject& t = ui::image(app, &seat, k == 0 ? "CountRight" : "CountLeft", "panel",
+                              centered({k == 0 ? 40.0f : -40.0f, -40}, {34, 24}));
+    inked(ui::label(app, &t, "Count", "", 13, Transform::stretch(), true));
+    t.setActive(false);
+    texts[static_cast<std::size_t>(k)] = &t;
+  }
+
+  GameObject& shown = ui::image(app, &seat, "ShownCard", "card_back", centered({0, 62}, {34, 48}));
+  shown.setActive(false);
+
+  GameObject& out = ui::box(app, &seat, "OutMarker", Transform::stretch());
+  out.addImage().color = engine::Color{0, 0, 0, 0.6f};
+  ui::label(app, &out, "Label", "OUT", 18, Transform::stretch(), true);
+  out.setActive(false);
+
+  // A tap on the seat opens the player's card: a clear control over the avatar.
+  GameObject& tap = ui::box(app, &seat, "SeatTap", centered({0, -18}, {60, 60}));
+  tap.addButton();
+
+  engine::Animator& a = seat.addAnimator();
+  a.addState(state("Idle", 0));
+  for (const char* t : {"1", "2", "3", "4", "5"}) {
+    a.addState(state(t, 0.35f, "Idle", TweenKind::Scale, {1.12f, 1.12f}, {1, 1}));
+    ui::onTrigger(a, t, t);
+  }
+
+  auto& g = seat.addComponent<room::GamePlay>();
+  g.netId = seatId;
+  g.AvatarList = &avatars;
+  g.NamePanelForOthers = &namePanel;
+  g.Texts = texts;
+  g.CardFromPlayer = &shown;
+  g.Frames = {"frame_default", "frame_Golden", "frame_Wodden"};
+  g.obj = &rocky;
+  g.obj2 = &frame;
+  g.obj3 = &out;
+  tap.button()->addListener(on<room::GamePlay>(seat, [](room::GamePlay& s) { s.Button(); }));
+  room::bindCalls<room::GamePlay>(seat, seatId);
+  return &seat;
+}
+
+struct Hud {
+  GameObject* root;
+  GameObject* putButton;
+  GameObject* timer;
+  GameObject* turnLabel;
+  GameObject* soundButton;
+  GameObject* pauseButton;
+  GameObject* chatButton;
+  GameObject* messageList;
+  std::vector<GameObject*> messageButtons;
+  GameObject* missedTurns;
+  GameObject* missedTurnsOk;
+};
+
+Hud buildHud(engine::App& app, GameObject& canvas, bool wide) {
+  Hud h{};
+  GameObject& hud = ui::box(app, &canvas, "HUD", Transform::stretch());
+  hud.addComponent<ScaleControls>();
+  h.root = &hud;
+  h.pauseButton = &iconButton(app, &hud, "Pause_Button", "Pause", "icon_pause", ui::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
+  h.soundButton = &iconButton(app, &hud, "SoundButton", "Sound", "icon_sound_on", ui::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
+  h.chatButton = &iconButton(app, &hud, "Chat_Button", "Chat", "icon_menu", ui::at({1, 0}, {-8, 8}, {44, 44}, {1, 0}));
+  GameObject& turnBox = ui::image(app, &hud, "TurnBox", "panel",
+                                  wide ? ui::at({1, 1}, {-8, -76}, {112, 48}, {1, 1}) : ui::at({0.5f, 0}, {0, 8}, {130, 50}, {0.5f, 0}));
+  h.turnLabel = &inked(ui::label(app, &turnBox, "TurnLabel", "Get\nReady", 15, Transform::stretch(), true));
+
+  h.putButton = &ui::button(app, &hud, "Put_Button", "PUT", "button", ui::at({1, 1}, {-8, -8}, {112, 60}, {1, 1}), nullptr, 22);
+  h.putButton->setActive(false);
+  h.timer = &ui::image(app, &hud, "TurnTimer", "timer_ring", ui::at({1, 1}, {-126, -12}, {52, 52}, {1, 1}));
+  h.timer->image()->fillMethod = engine::FillMethod::Radial;
+  h.timer->setActive(false);
+
+  // The quick messages drop down from the top right; "In" opens, "Out" closes.
+  GameObject& list = ui::image(app, &hud, "MessageList", "panel", ui::at({1, 0}, {-8, 70}, {150, 6 * 48 + 12}, {1, 0}));
+  {
+    engine::Animator& a = list.addAnimator();
+    const Vec2 away{400, 0};
+    a.addState(state("Hidden", 0, {}, TweenKind::Move, away, away));
+    a.addState(state("In", 0.25f, {}, TweenKind::Move, away, {0, 0}));
+    a.addState(state("Out", 0.25f, "Hidden", TweenKind::Move, {0, 0}, away));
+    ui::onTrigger(a, "In", "In");
+    ui::onTrigger(a, "Out", "Out");
+  }
+  for (int k = 0; k < 6; ++k) {
+    GameObject& b = ui::button(app, &list, "Message" + std::to_string(k + 1), kQuickMessages[k], "button",
+                               ui::at({0.5f, 0}, {0, 6.0f + 48.0f * static_cast<float>(k)}, {138, 44}, {0.5f, 0}), nullptr, 15);
+    h.messageButtons.push_back(&b);
+  }
+  h.messageList = &list;
+
+  GameObject& missed = ui::backdrop(app, &canvas, "MissedTurnsPanel", 0.4f);
+  missed.addComponent<ScaleControls>();
+  GameObject& box = ui::image(app, &missed, "Box", "panel", centered({0, 0}, {300, 170}));
+  inked(ui::label(app, &box, "Text", "Are you still there?\nYou missed two turns in a row.", 16, centered({0, -30}, {280, 70})));
+  h.missedTurnsOk = &ui::button(app, &box, "MissedTurns_OK", "I'm here", "button", centered({0, 48}, {140, 48}), nullptr);
+  missed.setActive(false);
+  h.missedTurns = &missed;
+  return h;
+}
+
+// A full-screen panel with a title, a text and its buttons.
+GameObject& panel(engine::App& app, GameObject& canvas, std::string name, const std::string& title,
+                  const std::string& text, GameObject*& box) {
+  GameObject& p = ui::backdrop(app, &canvas, std::move(name), 0.6f);
+  p.addComponent<ScaleControls>();
+  box = &ui::image(app, &p, "Box", "panel", centered({0, 0}, {300, 230}));
+  inked(ui::label(app, box, "Title", title, 22, centered({0, -82}, {280, 30}), true));
+  inked(ui::label(app, box, "Text", text, 16, centered({0, -25}, {280, 70})));
+  p.setActive(false);
+  return p;
+}
+
+}  // namespace
+
+void buildRoomTable(engine::App& app) {
+  platform::RoomClient* client = room::clientOf(app);
+  if (!client || !app.service<platform::PrefsStore>()) {
+    app.log("The room table needs a room connection and a profile store");
+    GameObject& canvas = ui::box(app, nullptr, "Canvas", Transform::stretch());
+    ui::label(app, &canvas, "Notice", "The room table could not open.", 18, Transform::stretch());
+    return;
+  }
+  const int players = std::max(2, client->playerCount());
+  const bool wide = app.screen().width > app.screen().height;
+  const RoomLayout l = roomLayoutFor(app.screen(), players);
+
+  // ---- objects
+  services::buildSoundObjects(app);
+  GameObject& canvas = ui::box(app, nullptr, "Canvas", Transform::stretch());
+  GameObject& board = ui::box(app, &canvas, "Table_Canvas", centered({0, 0}, l.design));
+  board.addComponent<FitToScreen>().design = l.design;
+  GameObject& look = table_kit::buildCloths(app, &board, l.design - Vec2{10, 10});
+
+  GameObject& middle = ui::box(app, &board, "Table_Middle", centered(l.middle, {140, 110}));
+  GameObject& middleCard = ui::image(app, &middle, "MiddleCard", "card_back", centered({0, 0}, {64, 90}));
+  middleCard.image()->color = engine::Color{1, 1, 1, 0};
+
+  GameObject& dealer = ui::image(app, &board, "Dealer", "dealer", centered(l.dealer, {64, 64}));
+  dealer.image()->preserveAspect = true;
+  GameObject& dealerText = ui::box(app, &board, "DealerText", centered(l.dealer + Vec2{0, -56}, {130, 36}));
+  {
+    GameObject& bubble = ui::box(app, &dealerText, "Bubble", Transform::stretch());
+    ui::image(app, &bubble, "Panel", "panel", Transform::stretch());
+    inked(ui::label(app, &bubble, "Text", "Shuffling", 15, Transform::stretch(), true));
+  }
+  dealerText.setActive(false);
+
+  GameObject& seats = ui::box(app, &board, "Seats", centered({0, 0}, {0, 0}));
+  seats.transform().size = {0, 0};
+
+  // This phone's own hand beside its seat: the next card, the card that flies, the count.
+  GameObject& hand = ui::box(app, &board, "Hand", centered(l.hand, {60, 84}));
+  GameObject& ownCard = ui::image(app, &hand, "CurrentPlayerCard", "card_back", Transform::stretch());
+  ownCard.setTag("CurrentPlayerCard");
+  ownCard.image()->enabled = false;
+  table_kit::addPop(ownCard, "Done", 0.85f, 0.25f);
+  GameObject& fifth = ui::image(app, &hand, "Fifth", "card_back", Transform::stretch());
+  fifth.setTag("Fifth");
+  table_kit::addFlight(fifth, "Kick", 0.5f, 0.1f, l.middle - l.hand);
+  ui::onTrigger(*fifth.animator(), "Kick", "Kick");
+  GameObject& countBox = ui::image(app, &hand, "CardsLeft", "panel", centered({44, 28}, {38, 26}));
+  table_kit::addPop(countBox, "Count", 1.3f, 0.3f);
+  GameObject& count = inked(ui::label(app, &countBox, "Count", "0", 14, Transform::stretch(), true));
+  count.setTag("Count");
+
+  GameObject& markers = ui::box(app, &board, "CardsForDividing", centered({0, 0}, {0, 0}));
+  for (int i = 0; i < 5; ++i) {
+    GameObject& m = ui::image(app, &markers, "Dealt" + std::to_string(i), "card_back", centered(l.dealer, {30, 42}));
+    m.setActive(false);
+  }
+
+  // The capture banner: play goes on underneath, so it covers only a strip of the table.
+  GameObject& banner = ui::box(app, &canvas, "CaptureBanner", ui::at({0.5f, 0.5f}, {0, -80}, {300, 70}));
+  GameObject& winning = ui::image(app, &banner, "WinningPanel", "banner", Transform::stretch());
+  ui::label(app, &winning, "WhoWonText", "", 20, centered({-10, 0}, {240, 50}), true);
+  GameObject& bannerClose = iconButton(app, &winning, "CloseButton", "Close", "icon_close", ui::at({1, 0.5f}, {-4, -8}, {44, 44}, {1, 0.5f}));
+  banner.setActive(false);
+
+  Hud hud = buildHud(app, canvas, wide);
+
+  GameObject* box = nullptr;
+  GameObject& outPanel = panel(app, canvas, "PanelForDisconnect", "YOU ARE OUT", "No cards left.\nWatch the others finish?", box);
+  GameObject& outWatch = ui::button(app, box, "Out_Watch", "Watch", "button", centered({-72, 70}, {130, 48}), nullptr);
+  GameObject& outMenu = ui::button(app, box, "Out_MainMenu", "Main Menu", "button", centered({72, 70}, {130, 48}), nullptr);
+
+  GameObject& pauseMenu = panel(app, canvas, "PauseMenu", "PAUSED", "The match goes on\nwhile this menu is open.", box);
+  GameObject& resume = ui::button(app, box, "Resume_Button", "Resume", "button", centered({-72, 70}, {130, 48}), nullptr);
+  GameObject& pauseMenuButton = ui::button(app, box, "Pause_MainMenu", "Main Menu", "button", centered({72, 70}, {130, 48}), nullptr);
+
+  GameObject& netIssue = panel(app, canvas, "NetworkIssuePanel", "CONNECTION LOST", "The room could not be reached.", box);
+  GameObject& netMenu = ui::button(app, box, "Network_MainMenu", "Main Menu", "button", centered({0, 70}, {160, 48}), nullptr);
+
+  // The end panel: Box → Title, Lines (headline, second line), Main Menu.
+  GameObject& endPanel = ui::backdrop(app, &canvas, "GameOverPanel", 0.6f);
+  endPanel.addComponent<ScaleControls>();
+  GameObject& endBox = ui::image(app, &endPanel, "Box", "panel", centered({0, 0}, {300, 230}));
+  inked(ui::label(app, &endBox, "Title", "MATCH OVER", 22, centered({0, -82}, {280, 30}), true));
+  GameObject& lines = ui::box(app, &endBox, "Lines", centered({0, -20}, {280, 80}));
+  inked(ui::label(app, &lines, "Headline", "", 20, centered({0, -16}, {280, 30}), true));
+  inked(ui::label(app, &lines, "SecondLine", "Thanks for playing together!", 15, centered({0, 18}, {280, 24})));
+  GameObject& endMenu = ui::button(app, &endBox, "End_MainMenu", "Main Menu", "button", centered({0, 70}, {160, 48}), nullptr);
+  endPanel.setActive(false);
+
+  // The player's card that a tap on a seat opens.
+  GameObject& info = panel(app, canvas, "InfoCard", "PLAYER", "", box);
+  GameObject& infoName = inked(ui::label(app, box, "Name", "", 18, centered({30, -45}, {180, 24}), true));
+  GameObject& infoWins = inked(ui::label(app, box, "Wins", "", 14, centered({30, -18}, {180, 20})));
+  GameObject& infoCoins = inked(ui::label(app, box, "Coins", "", 14, centered({30, 2}, {180, 20})));
+  GameObject& infoTrophies = inked(ui::label(app, box, "Trophies", "", 14, centered({30, 22}, {180, 20})));
+  GameObject& infoId = inked(ui::label(app, box, "Seat", "", 12, centered({30, 42}, {180, 18})));
+  GameObject& infoAvatars = ui::box(app, box, "Avatars", centered({-95, -10}, {70, 70}));
+  for (int k = 0; k < table_kit::kAvatarCount; ++k) {
+    const std::string name = "avatar_" + std::to_string(k);
+    ui::image(app, &infoAvatars, name, name, Transform::stretch()).setActive(false);
+  }
+  GameObject& infoClose = ui::button(app, box, "Info_Close", "Close", "button", centered({0, 82}, {130, 44}), nullptr);
+
+  // The loading screen: the bar's second child's first child is its fill.
+  GameObject& loading = ui::backdrop(app, &canvas, "LoadingScreen", 0.9f);
+  loading.setActive(true);
+  loading.addComponent<ScaleControls>();
+  ui::label(app, &loading, "Text", "Getting the table ready...", 20, centered({0, -40}, {300, 30}), true);
+  GameObject& slider = ui::box(app, &loading, "Slider", centered({0, 10}, {240, 18}));
+  ui::image(app, &slider, "Background", "panel", Transform::stretch());
+  GameObject& fillArea = ui::box(app, &slider, "FillArea", Transform::stretch());
+  GameObject& fill = ui::image(app, &fillArea, "Fill", "button", Transform::stretch());
+  fill.image()->fillMethod = engine::FillMethod::Horizontal;
+  fill.image()->fillAmount = 0;
+  fill.image()->color = engine::Color::rgb(255, 196, 64);
+
+  const std::vector<ObjectRef> cards = table_kit::buildDeck(app, &canvas);
+
+  // ---- components. The per-frame order is the order they are added: the room manager, then
+  // the turn display (which must see the deal signal before this phone's seat lowers it, and
+  // the seats come later still, as they are made when their objects arrive), then the pile.
+  auto& gm = canvas.addComponent<room::PlayWithFriendsGameManager>();
+  auto& turns = hud.root->addComponent<room::MultiplayerTurnManager>();
+  auto& pile = middleCard.addComponent<room::TableMiddle>();
+  auto& tableLook = look.addComponent<room::SelectTableMultiplayer>();
+  auto& messages = hud.messageList->addComponent<room::MultiPlayerButtonScript>();
+  room::bindCalls<room::PlayWithFriendsGameManager>(canvas, room::kRoomManagerId);
+  room::bindCalls<room::MultiplayerTurnManager>(*hud.root, room::kTurnDisplayId);
+  room::bindCalls<room::TableMiddle>(middleCard, room::kMiddlePileId);
+  room::bindCalls<room::SelectTableMultiplayer>(look, room::kTableLookId);
+
+  // ---- fields
+  ObjectRef boardRef(&board);
+  RoomLayout layout = l;
+  gm.seatTemplate = [boardRef, layout](engine::App& a, std::int32_t seatId) -> GameObject* {
+    GameObject* parent = boardRef ? boardRef->findChild("Seats") : nullptr;
+    return parent ? buildSeat(a, parent, layout, seatId) : nullptr;
+  };
+  gm.Canvas = &info;
+  gm.Slider = &slider;
+  gm.PanelForDisconnect = &outPanel;
+  gm.PauseMenu = &pauseMenu;
+  gm.NetworkIssuePanel = &netIssue;
+  gm.Players = l.places;
+  gm.on = "icon_sound_off";
+  gm.off = "icon_sound_on";
+  gm.YourWins = &infoWins;
+  gm.YourCoins = &infoCoins;
+  gm.YourName = &infoName;
+  gm.YourAvatar = &infoAvatars;
+  gm.TheTrophies = &infoTrophies;
+  gm.id = &infoId;
+  gm.GameOverPanel = &endPanel;
+  gm.SoundButton = hud.soundButton;
+  gm.Dealer = l.dealer;
+  gm.DealerText = &dealerText;
+  gm.CardsForDividing = &markers;
+  gm.cards = cards;
+
+  room::MultiplayerTurnManager& t = turns;
+  gm.turnDisplay = &t;
+  t.Gm = &gm;
+  t.PlayButton = hud.putButton;
+  t.Timer = hud.timer;
+  t.Text = hud.turnLabel;
+  t.MissedTurnsPanel = hud.missedTurns;
+  pile.Gm = &gm;
+  pile.WinningPanel = &winning;
+  messages.MessageListObj = hud.messageList;
+  messages.Target = &middle;
+  (void)tableLook;
+
+  // ---- bindings
+  using Manager = room::PlayWithFriendsGameManager;
+  using Turns = room::MultiplayerTurnManager;
+  hud.putButton->button()->addListener(on<Manager>(canvas, [](Manager& m) { m.PutButton(); }));
+  hud.soundButton->button()->addListener(on<Manager>(canvas, [](Manager& m) { m.Sound(); }));
+  hud.pauseButton->button()->addListener(showing(pauseMenu, true));
+  hud.chatButton->button()->addListener(
+      on<room::MultiPlayerButtonScript>(*hud.messageList, [](room::MultiPlayerButtonScript& s) { s.MessageList(); }));
+  for (std::size_t k = 0; k < hud.messageButtons.size(); ++k) {
+    const std::string text = kQuickMessages[k];
+    hud.messageButtons[k]->button()->addListener(
+        on<Turns>(*hud.root, [text](Turns& tm) { tm.FunctionForButton(text); }));
+  }
+  hud.missedTurnsOk->button()->addListener(on<Turns>(*hud.root, [](Turns& tm) { tm.CloseWarning(); }));
+  hud.missedTurnsOk->button()->addListener(showing(*hud.missedTurns, false));
+  bannerClose.button()->addListener(on<room::TableMiddle>(middleCard, [](room::TableMiddle& p) { p.Close(); }));
+  resume.button()->addListener(showing(pauseMenu, false));
+  outWatch.button()->addListener(showing(outPanel, false));
+  infoClose.button()->addListener(showing(info, false));
+  for (GameObject* menu : {&outMenu, &pauseMenuButton, &netMenu, &endMenu})
+    menu->button()->addListener(on<Manager>(canvas, [](Manager& m) { m.GotoMainMenu(); }));
+}
+
+void registerRoomScene(engine::App& app) { app.scenes().add(kRoomTableScene, -1, buildRoomTable); }
+
+}  // namespace scenes
