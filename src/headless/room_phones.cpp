@@ -18,19 +18,15 @@ RoomPhones::RoomPhones(int count, Setup setup, std::vector<std::string> names)
     m.driver = std::make_unique<Driver>(s);
     auto transport = server_.makeTransport();
     m.link = transport.get();
-    m.client = std::make_unique<platform::RoomClient>(std::move(transport), [this] { return now_; });
-    engine::App& app = m.driver->app();
-    platform::RoomClient* client = m.client.get();
-    app.provide<platform::RoomClient>(client);
-    app.addFrameHook(engine::App::Phase::FrameStart, [client] { client->poll(); });
-    app.addFrameHook(engine::App::Phase::FrameEnd, [client] { client->flush(); });
+    m.session = std::make_unique<room::RoomSession>(m.driver->app(), std::move(transport), "loopback",
+                                                    [this] { return now_; });
     members_.push_back(std::move(m));
   }
 }
 
 RoomPhones::~RoomPhones() {
-  // The phones' scenes go before their clients.
-  for (Member& m : members_) m.driver.reset();
+  // Each phone's session goes before its App.
+  for (Member& m : members_) m.session.reset();
 }
 
 void RoomPhones::frame() {
@@ -54,23 +50,23 @@ bool RoomPhones::runUntil(const std::function<bool()>& done, double maxSeconds) 
 }
 
 bool RoomPhones::gather(const std::string& room) {
-  for (Member& m : members_) m.client->connect("loopback", "1.0", m.name);
+  for (Member& m : members_) m.session->client().connect("loopback", "1.0", m.name);
   if (!runUntil([this] {
         for (Member& m : members_)
-          if (!m.client->isConnected()) return false;
+          if (!m.session->client().isConnected()) return false;
         return true;
       }, 2)) return false;
-  members_[0].client->createRoom(room, platform::RoomOptions{5, true, true});
-  if (!runUntil([this] { return members_[0].client->inRoom(); }, 2)) return false;
+  members_[0].session->client().createRoom(room, platform::RoomOptions{5, true, true});
+  if (!runUntil([this] { return members_[0].session->client().inRoom(); }, 2)) return false;
   for (std::size_t i = 1; i < members_.size(); ++i) {
-    members_[i].client->joinRoom(room);
-    if (!runUntil([this, i] { return members_[i].client->inRoom(); }, 2)) return false;
+    members_[i].session->client().joinRoom(room);
+    if (!runUntil([this, i] { return members_[i].session->client().inRoom(); }, 2)) return false;
   }
   for (Member& m : members_)
-    m.client->setLocalProperty("player", "P" + std::to_string(m.client->localSeat()));
+    m.session->client().setLocalProperty("player", "P" + std::to_string(m.session->client().localSeat()));
   return runUntil([this] {
     for (Member& m : members_)
-      if (m.client->playerCount() != count()) return false;
+      if (m.session->client().playerCount() != count()) return false;
     return true;
   }, 2);
 }

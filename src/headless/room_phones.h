@@ -9,6 +9,7 @@
 #include "platform/net/loopback_server.h"
 #include "platform/net/loopback_transport.h"
 #include "platform/net/room_client.h"
+#include "room/room_session.h"
 
 namespace headless {
 
@@ -24,7 +25,7 @@ class RoomPhones {
 
   int count() const { return static_cast<int>(members_.size()); }
   Driver& phone(int i) { return *members_[static_cast<std::size_t>(i)].driver; }
-  platform::RoomClient& client(int i) { return *members_[static_cast<std::size_t>(i)].client; }
+  platform::RoomClient& client(int i) { return members_[static_cast<std::size_t>(i)].session->client(); }
   platform::LoopbackTransport& link(int i) { return *members_[static_cast<std::size_t>(i)].link; }
   platform::LoopbackServer& server() { return server_; }
   std::int64_t nowMs() const { return now_; }
@@ -41,7 +42,7 @@ class RoomPhones {
  private:
   struct Member {
     std::unique_ptr<Driver> driver;
-    std::unique_ptr<platform::RoomClient> client;
+    std::unique_ptr<room::RoomSession> session;
     platform::LoopbackTransport* link = nullptr;
     std::string name;
   };

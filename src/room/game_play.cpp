@@ -28,13 +28,33 @@ bool GamePlay::isMine() const {
   return client && client->isMine(netId);
 }
 
+int GamePlay::ownerSeat() const {
+  platform::RoomClient* client = clientOf(app());
+  const platform::NetworkObject* o = client ? client->findObject(netId) : nullptr;
+  return o ? o->ownerSeat : -1;
+}
+
+bool GamePlay::admit(std::string_view name, const CallSender& from, std::int32_t seatArg) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  return gm && gm->gate().admit(app(), name, from, ownerSeat(), seatArg);
+}
+
+void GamePlay::addCalls(CallTable& calls) {
+  calls.add(std::string(call::DividingOnceAgain), &GamePlay::DividingOnceAgain);
+  calls.add(std::string(call::CardCounter), &GamePlay::CardCounter);
+  calls.add(std::string(call::MakeSound), &GamePlay::MakeSound);
+  calls.add(std::string(call::OtherScreen), &GamePlay::OtherScreen);
+  calls.add(std::string(call::GoMiddle), &GamePlay::GoMiddle);
+  calls.add(std::string(call::UpdateTurn), &GamePlay::UpdateTurn);
+  calls.add(std::string(call::ReturnFromDeath), &GamePlay::ReturnFromDeath);
+  calls.add(std::string(call::Death), &GamePlay::Death);
+  calls.add(std::string(call::ChangeTurnSimply), &GamePlay::ChangeTurnSimply);
+}
+
 void GamePlay::start() {
   Counter = app().findWithTag("Count");
   platform::RoomClient* client = clientOf(app());
-  if (client) {
-    client->addListener(this);
-    listening_ = true;
-  }
+  listenToRoom(*this);
   applyLook();
   PlayerCount = client ? client->playerCount() : 0;
   const bool mine = isMine();
@@ -43,12 +63,6 @@ void GamePlay::start() {
     table::setText(NamePanelForOthers->child(0), client ? client->ownerNickname(netId) : std::string());
   }
   startSequence(FixingPositionOfPlayers());
-}
-
-void GamePlay::onDestroy() {
-  if (!listening_) return;
-  if (platform::RoomClient* client = clientOf(app())) client->removeListener(this);
-  listening_ = false;
 }
 
 void GamePlay::applyLook() {
@@ -171,42 +185,11 @@ engine::Sequence GamePlay::Deathonthis() {
 
 // ---- calls
 
-void GamePlay::onCall(std::string_view name, const NetArgs& args, int sender) {
+void GamePlay::DividingOnceAgain(const CallSender& from, std::int32_t Cardsno) {
+  if (!admit(call::DividingOnceAgain, from)) return;
   PlayWithFriendsGameManager* gm = Gm.get();
-  platform::RoomClient* client = clientOf(app());
-  if (!gm || !client) return;
-  const CallSpec* spec = gm->gate().admit(app(), *client, Carrier::Seat, netId, name, args, sender);
-  if (!spec) return;
-  const std::string_view n = spec->name;
-  if (n == call::DividingOnceAgain) {
-    // Each phone fills its own seat's stack alone.
-    if (sender != client->localSeat()) return gm->gate().refuse(app(), name, sender, "a deal for another phone");
-    DividingOnceAgain(intArg(args, 0));
-  } else if (n == call::CardCounter) {
-    CardCounter(intArg(args, 0));
-  } else if (n == call::MakeSound) {
-    MakeSound();
-  } else if (n == call::OtherScreen) {
-    OtherScreen(intArg(args, 0));
-  } else if (n == call::GoMiddle) {
-    const std::int32_t no = intArg(args, 2);
-    const auto& deck = gm->Cards_For_TableMiddle_Checking;
-    const engine::GameObject* card = no >= 0 && no < static_cast<std::int32_t>(deck.size()) ? deck[static_cast<std::size_t>(no)].get() : nullptr;
-    if (!card || card->tag() != textArg(args, 0)) return gm->gate().refuse(app(), name, sender, "the tag is not its card's");
-    GoMiddle(textArg(args, 0), intArg(args, 1), no);
-  } else if (n == call::UpdateTurn) {
-    UpdateTurn(intArg(args, 0));
-  } else if (n == call::ReturnFromDeath) {
-    ReturnFromDeath();
-  } else if (n == call::Death) {
-    Death();
-  } else if (n == call::ChangeTurnSimply) {
-    ChangeTurnSimply(intArg(args, 0));
-  }
-}
-
-void GamePlay::DividingOnceAgain(std::int32_t Cardsno) {
-  PlayWithFriendsGameManager* gm = Gm.get();
+  // Each phone fills its own seat's stack alone.
+  if (!from.isLocal) return gm->gate().refuse(app(), call::DividingOnceAgain, from, "a deal for another phone");
   if (!gm || gm->Cards.empty()) return;
   const std::int32_t count = std::clamp(Cardsno, 0, kMaxCardsAdded);
   // 51 values of the 52: the last card of the shuffled deck is never drawn.
@@ -215,7 +198,8 @@ void GamePlay::DividingOnceAgain(std::int32_t Cardsno) {
     PlayerCards.push_back(gm->Cards[static_cast<std::size_t>(app().random().range(0, top))]);
 }
 
-void GamePlay::CardCounter(std::int32_t count) {
+void GamePlay::CardCounter(const CallSender& from, std::int32_t count) {
+  if (!admit(call::CardCounter, from)) return;
   char digits[16];
   std::snprintf(digits, sizeof digits, "%d", count);
   for (const engine::ObjectRef& label : Texts) {
@@ -223,19 +207,27 @@ void GamePlay::CardCounter(std::int32_t count) {
   }
 }
 
-void GamePlay::Death() {
+void GamePlay::Death(const CallSender& from) {
+  if (!admit(call::Death, from)) return;
   table::show(obj3.get(), true);
   isDead = true;
   if (isMine())
     if (PlayWithFriendsGameManager* gm = Gm.get()) table::show(gm->PanelForDisconnect.get(), true);
 }
 
-void GamePlay::ReturnFromDeath() {
+void GamePlay::ReturnFromDeath(const CallSender& from) {
+  if (!admit(call::ReturnFromDeath, from)) return;
   table::show(obj3.get(), false);
   isDead = false;
 }
 
-void GamePlay::GoMiddle(const std::string& Tag, std::int32_t Address, std::int32_t no) {
+void GamePlay::GoMiddle(const CallSender& from, const std::string& Tag, std::int32_t Address, std::int32_t no) {
+  if (!admit(call::GoMiddle, from, Address)) return;
+  PlayWithFriendsGameManager* gm = Gm.get();
+  const auto& deck = gm->Cards_For_TableMiddle_Checking;
+  const engine::GameObject* card =
+      no >= 0 && no < static_cast<std::int32_t>(deck.size()) ? deck[static_cast<std::size_t>(no)].get() : nullptr;
+  if (!card || card->tag() != Tag) return gm->gate().refuse(app(), call::GoMiddle, from, "the tag is not its card's");
   startSequence(Middle(Tag, Address, no));
 }
 
@@ -244,18 +236,21 @@ engine::Sequence GamePlay::Middle(std::string Tag, std::int32_t Address, std::in
   if (TableMiddle* pile = app().findComponent<TableMiddle>()) pile->push(Address, Tag, no);
 }
 
-void GamePlay::OtherScreen(std::int32_t num) {
+void GamePlay::OtherScreen(const CallSender& from, std::int32_t num) {
+  if (!admit(call::OtherScreen, from)) return;
   PlayWithFriendsGameManager* gm = Gm.get();
   if (!gm || num < 0 || num >= static_cast<std::int32_t>(gm->Cards_For_TableMiddle_Checking.size())) return;
   table::setPicture(CardFromPlayer.get(), table::pictureOf(gm->Cards_For_TableMiddle_Checking[static_cast<std::size_t>(num)].get()));
   table::show(CardFromPlayer.get(), true);
 }
 
-void GamePlay::MakeSound() {
+void GamePlay::MakeSound(const CallSender& from) {
+  if (!admit(call::MakeSound, from)) return;
   if (services::SoundManager* sm = table::soundOf(app())) sm->TapMyPut();
 }
 
-void GamePlay::UpdateTurn(std::int32_t id) {
+void GamePlay::UpdateTurn(const CallSender& from, std::int32_t id) {
+  if (!admit(call::UpdateTurn, from, id)) return;
   PlayWithFriendsGameManager* gm = Gm.get();
   MultiplayerTurnManager* turns = gm ? gm->turnDisplay.get() : nullptr;
   if (!turns) return;
@@ -267,7 +262,8 @@ void GamePlay::UpdateTurn(std::int32_t id) {
   turns->setFill(1);
 }
 
-void GamePlay::ChangeTurnSimply(std::int32_t WhoseTurn) {
+void GamePlay::ChangeTurnSimply(const CallSender& from, std::int32_t WhoseTurn) {
+  if (!admit(call::ChangeTurnSimply, from)) return;
   PlayWithFriendsGameManager* gm = Gm.get();
   if (MultiplayerTurnManager* turns = gm ? gm->turnDisplay.get() : nullptr) turns->WhoseTurn = WhoseTurn;
 }

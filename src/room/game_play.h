@@ -7,6 +7,8 @@
 #include "platform/engine/app.h"
 #include "platform/net/room_listener.h"
 #include "room/component_ref.h"
+#include "room/call_gate.h"
+#include "room/network_view.h"
 
 namespace room {
 
@@ -41,7 +43,6 @@ class GamePlay : public engine::Component, public platform::RoomListener {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   bool isMine() const;
   // The frame and avatar of the seat's registry entry (again when the entry arrives late).
@@ -49,16 +50,17 @@ class GamePlay : public engine::Component, public platform::RoomListener {
   // The info card for a tap on this seat.
   void Button();
 
-  void onCall(std::string_view name, const platform::NetArgs& args, int sender);
-  void DividingOnceAgain(std::int32_t Cardsno);
-  void CardCounter(std::int32_t count);
-  void Death();
-  void ReturnFromDeath();
-  void GoMiddle(const std::string& Tag, std::int32_t Address, std::int32_t no);
-  void OtherScreen(std::int32_t num);
-  void MakeSound();
-  void UpdateTurn(std::int32_t id);
-  void ChangeTurnSimply(std::int32_t WhoseTurn);
+  // ---- calls on the seat object
+  void DividingOnceAgain(const CallSender& from, std::int32_t Cardsno);
+  void CardCounter(const CallSender& from, std::int32_t count);
+  void Death(const CallSender& from);
+  void ReturnFromDeath(const CallSender& from);
+  void GoMiddle(const CallSender& from, const std::string& Tag, std::int32_t Address, std::int32_t no);
+  void OtherScreen(const CallSender& from, std::int32_t num);
+  void MakeSound(const CallSender& from);
+  void UpdateTurn(const CallSender& from, std::int32_t id);
+  void ChangeTurnSimply(const CallSender& from, std::int32_t WhoseTurn);
+  static void addCalls(CallTable& calls);
 
   void onPlayerLeft(const platform::NetPlayer& player) override;
 
@@ -67,7 +69,8 @@ class GamePlay : public engine::Component, public platform::RoomListener {
   engine::Sequence Deathonthis();
   engine::Sequence Middle(std::string Tag, std::int32_t Address, std::int32_t no);
   void put();
-  bool listening_ = false;
+  bool admit(std::string_view call, const CallSender& from, std::int32_t seatArg = CallGate::kNoSeatArg);
+  int ownerSeat() const;
 };
 
 }  // namespace room

@@ -80,29 +80,24 @@ void MultiplayerTurnManager::FunctionForButton(const std::string& text) {
   }
 }
 
-void MultiplayerTurnManager::onCall(std::string_view name, const NetArgs& args, int sender) {
-  PlayWithFriendsGameManager* gm = Gm.get();
-  platform::RoomClient* client = clientOf(app());
-  if (!gm || !client) return;
-  const CallSpec* spec = gm->gate().admit(app(), *client, Carrier::TurnDisplay, kTurnDisplayId, name, args, sender);
-  if (!spec) return;
-  if (spec->name == call::WhoseTurnisNot) WhoseTurnisNot(intArg(args, 0));
-  else if (spec->name == call::Message) Message(textArg(args, 0), intArg(args, 1));
+void MultiplayerTurnManager::addCalls(CallTable& calls) {
+  calls.add(std::string(call::WhoseTurnisNot), &MultiplayerTurnManager::WhoseTurnisNot);
+  calls.add(std::string(call::Message), &MultiplayerTurnManager::Message);
 }
 
-void MultiplayerTurnManager::WhoseTurnisNot(std::int32_t seatId) {
+void MultiplayerTurnManager::WhoseTurnisNot(const CallSender& from, std::int32_t seatId) {
   PlayWithFriendsGameManager* gm = Gm.get();
   platform::RoomClient* client = clientOf(app());
-  if (!gm || !client || !gm->seat(seatId)) return;
+  if (!gm || !client || !gm->gate().admit(app(), call::WhoseTurnisNot, from, 0) || !gm->seat(seatId)) return;
   const bool mine = client->isMine(seatId);
   table::show(PlayButton.get(), mine);
   table::show(Timer.get(), mine);
   table::setText(Text.get(), client->ownerNickname(seatId) + "'s\nTurn");
 }
 
-void MultiplayerTurnManager::Message(const std::string& MessageText, std::int32_t id) {
+void MultiplayerTurnManager::Message(const CallSender& from, const std::string& MessageText, std::int32_t id) {
   PlayWithFriendsGameManager* gm = Gm.get();
-  if (!gm || !gm->seat(id)) return;
+  if (!gm || !gm->gate().admit(app(), call::Message, from, 0, id) || !gm->seat(id)) return;
   startSequence(MessageCoroutine(MessageText.substr(0, kMaxMessageBytes), id));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/engine/app.h"
 #include "platform/net/net_value.h"
 #include "room/component_ref.h"
+#include "room/network_view.h"
 
 namespace room {
 
@@ -36,9 +37,10 @@ class MultiplayerTurnManager : public engine::Component {
   float fill() const;
   void setFill(float f);
 
-  void onCall(std::string_view name, const platform::NetArgs& args, int sender);
-  void WhoseTurnisNot(std::int32_t WhoseTurn);
-  void Message(const std::string& MessageText, std::int32_t id);
+  // ---- calls on the turn display's network object
+  void WhoseTurnisNot(const CallSender& from, std::int32_t WhoseTurn);
+  void Message(const CallSender& from, const std::string& MessageText, std::int32_t id);
+  static void addCalls(CallTable& calls);
 
  private:
   engine::Sequence MessageCoroutine(std::string MessageText, std::int32_t id);

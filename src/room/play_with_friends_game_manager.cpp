@@ -34,11 +34,8 @@ engine::GameObject* panelLine(const engine::ObjectRef& panel, std::size_t line) 
 
 void PlayWithFriendsGameManager::start() {
   platform::RoomClient* client = clientOf(app());
-  if (client) {
-    client->setAutomaticallySyncScene(false);
-    client->addListener(this);
-    listening_ = true;
-  }
+  if (client) client->setAutomaticallySyncScene(false);
+  listenToRoom(*this);
   if (auto* ads = app().service<platform::AdsService>()) {
     const auto* device = app().service<platform::DeviceServices>();
     ads->initialize(platform::adsGameIdFor(device ? device->platformKind() : std::string()), false);
@@ -63,12 +60,6 @@ void PlayWithFriendsGameManager::start() {
     }
   }
   InitializePlayer();
-}
-
-void PlayWithFriendsGameManager::onDestroy() {
-  if (!listening_) return;
-  if (platform::RoomClient* client = clientOf(app())) client->removeListener(this);
-  listening_ = false;
 }
 
 void PlayWithFriendsGameManager::CheckPlayers() {
@@ -245,33 +236,21 @@ engine::Sequence PlayWithFriendsGameManager::Suffling() {
 
 // ---- calls
 
-void PlayWithFriendsGameManager::onCall(std::string_view name, const NetArgs& args, int sender) {
-  platform::RoomClient* client = clientOf(app());
-  if (!client) return;
-  const CallSpec* spec = gate_.admit(app(), *client, Carrier::RoomManager, kRoomManagerId, name, args, sender);
-  if (!spec) return;
-  if (spec->name == call::InitializePlayerToServer) {
-    if (intArg(args, 0) != seatIndexOfId(intArg(args, 1))) return gate_.refuse(app(), name, sender, "seat index and identifier disagree");
-    InitializePlayerToServer(intArg(args, 0), intArg(args, 1), textArg(args, 2), intArg(args, 3), intArg(args, 4),
-                             intArg(args, 5), textArg(args, 6), textArg(args, 7));
-  } else if (spec->name == call::PutButton1) {
-    PutButton1(intArg(args, 0));
-  } else if (spec->name == call::GameOver) {
-    const std::int32_t winner = intArg(args, 0);
-    // A phone may hand the match to another seat (its own seat is out on its own phone), but
-    // it names itself winner only when this phone sees the same end.
-    if (winner == seatIdOfPlayer(sender) && sender != client->localSeat() && soleSeatStanding() != winner) {
-      return gate_.refuse(app(), name, sender, "this phone's end test disagrees");
-    }
-    GameOver(winner);
-  }
+void PlayWithFriendsGameManager::addCalls(CallTable& calls) {
+  using M = PlayWithFriendsGameManager;
+  calls.add(std::string(call::InitializePlayerToServer), &M::InitializePlayerToServer);
+  calls.add(std::string(call::PutButton1), &M::PutButton1);
+  calls.add(std::string(call::GameOver), &M::GameOver);
 }
 
-void PlayWithFriendsGameManager::InitializePlayerToServer(std::int32_t PlayerID, std::int32_t PlayerViewID,
-                                                          const std::string& Username, std::int32_t money,
-                                                          std::int32_t trphies, std::int32_t wins,
+void PlayWithFriendsGameManager::InitializePlayerToServer(const CallSender& from, std::int32_t PlayerID,
+                                                          std::int32_t PlayerViewID, const std::string& Username,
+                                                          std::int32_t money, std::int32_t trphies, std::int32_t wins,
                                                           const std::string& DpName_, const std::string& FRAME) {
-  if (PlayerID < 0 || PlayerID >= 5) return;
+  if (!gate_.admit(app(), call::InitializePlayerToServer, from, 0, PlayerViewID)) return;
+  if (PlayerID != seatIndexOfId(PlayerViewID)) {
+    return gate_.refuse(app(), call::InitializePlayerToServer, from, "seat index and identifier disagree");
+  }
   PLAYERSDATA& e = playersData[static_cast<std::size_t>(PlayerID)];
   e.ViewId = PlayerViewID;
   GamePlay* g = seat(PlayerViewID);
@@ -285,7 +264,13 @@ void PlayWithFriendsGameManager::InitializePlayerToServer(std::int32_t PlayerID,
   if (g) g->applyLook();
 }
 
-void PlayWithFriendsGameManager::GameOver(std::int32_t Winner) {
+void PlayWithFriendsGameManager::GameOver(const CallSender& from, std::int32_t Winner) {
+  if (!gate_.admit(app(), call::GameOver, from, 0)) return;
+  // A phone may hand the match to another seat (its own seat is out on its own phone), but it
+  // names itself winner only when this phone sees the same end.
+  if (Winner == seatIdOfPlayer(from.seat) && !from.isLocal && soleSeatStanding() != Winner) {
+    return gate_.refuse(app(), call::GameOver, from, "this phone's end test disagrees");
+  }
   if (!j) return;
   j = false;
   services::SoundManager* sm = table::soundOf(app());
@@ -307,7 +292,8 @@ void PlayWithFriendsGameManager::GameOver(std::int32_t Winner) {
   app().setTimeScale(0);
 }
 
-void PlayWithFriendsGameManager::PutButton1(std::int32_t seatId) {
+void PlayWithFriendsGameManager::PutButton1(const CallSender& from, std::int32_t seatId) {
+  if (!gate_.admit(app(), call::PutButton1, from, 0, seatId)) return;
   if (GamePlay* g = seat(seatId)) {
     g->Placed = true;
     g->LeftCards -= 1;

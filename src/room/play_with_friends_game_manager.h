@@ -58,20 +58,20 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   void CheckPlayers();
   void GotoMainMenu();
   void PutButton();
   void Sound();
 
-  // A call on the room manager's network object.
-  void onCall(std::string_view name, const platform::NetArgs& args, int sender);
-  void InitializePlayerToServer(std::int32_t PlayerID, std::int32_t PlayerViewID, const std::string& Username,
-                                std::int32_t money, std::int32_t trphies, std::int32_t wins, const std::string& DpName,
-                                const std::string& FRAME);
-  void GameOver(std::int32_t Winner);
-  void PutButton1(std::int32_t seatId);
+  // ---- calls on the room manager's network object
+  void InitializePlayerToServer(const CallSender& from, std::int32_t PlayerID, std::int32_t PlayerViewID,
+                                const std::string& Username, std::int32_t money, std::int32_t trphies,
+                                std::int32_t wins, const std::string& DpName, const std::string& FRAME);
+  void GameOver(const CallSender& from, std::int32_t Winner);
+  void PutButton1(const CallSender& from, std::int32_t seatId);
+  // The calls' table, for the scene's network view.
+  static void addCalls(CallTable& calls);
 
   // The seat component of a seat identifier on this phone, or null.
   GamePlay* seat(std::int32_t seatId) const;
@@ -99,7 +99,6 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   std::vector<ComponentRef<GamePlay>> seats_;
   std::vector<engine::GameObject*> tagged_;
   bool gameOverSent_ = false;
-  bool listening_ = false;
   CallGate gate_;
 };
 

@@ -7,7 +7,8 @@
 
 namespace room {
 
-// This phone's connection to the room service, or null when the App has none.
+// This phone's connection to the room service (its RoomSession's client), or null when the
+// App has none.
 platform::RoomClient* clientOf(const engine::App& app);
 
 // Sends a call of the room game's vocabulary (to every phone by default). False when there is
@@ -15,4 +16,15 @@ platform::RoomClient* clientOf(const engine::App& app);
 bool send(const engine::App& app, std::int32_t objectId, std::string_view call, platform::NetArgs args,
           platform::RpcTarget target = platform::RpcTarget::all());
 
+// Makes `component` hear the service's events until its object is destroyed.
+template <class C>
+void listenToRoom(C& component);
+
 }  // namespace room
+
+#include "room/room_session.h"
+
+template <class C>
+void room::listenToRoom(C& component) {
+  if (RoomSession* s = RoomSession::of(component.app())) s->listen(component);
+}

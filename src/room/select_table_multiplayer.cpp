@@ -2,8 +2,6 @@
 
 #include "platform/prefs/prefs_store.h"
 #include "profile/profile.h"
-#include "room/call_gate.h"
-#include "room/play_with_friends_game_manager.h"
 #include "room/room_calls.h"
 #include "room/room_net.h"
 
@@ -18,14 +16,12 @@ void SelectTableMultiplayer::start() {
   }
 }
 
-void SelectTableMultiplayer::onCall(std::string_view name, const platform::NetArgs& args, int sender) {
-  auto* gm = app().findComponent<PlayWithFriendsGameManager>();
-  platform::RoomClient* client = clientOf(app());
-  if (!gm || !client) return;
-  if (gm->gate().admit(app(), *client, Carrier::TableLook, kTableLookId, name, args, sender)) Done(intArg(args, 0));
+void SelectTableMultiplayer::addCalls(CallTable& calls) {
+  calls.add(std::string(call::Done), &SelectTableMultiplayer::Done);
 }
 
-void SelectTableMultiplayer::Done(std::int32_t n) {
+void SelectTableMultiplayer::Done(const CallSender&, std::int32_t n) {
+  // Anyone may send a look: nothing but this phone's cloth changes.
   if (n < 1 || n > 4) return;
   for (std::size_t i = 0; i < 4; ++i)
     if (engine::GameObject* look = gameObject().child(i)) look->setActive(static_cast<std::int32_t>(i) == n - 1);

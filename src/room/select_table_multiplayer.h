@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/engine/app.h"
+#include "room/network_view.h"
 #include "platform/net/net_value.h"
 
 namespace room {
@@ -10,8 +11,9 @@ class SelectTableMultiplayer : public engine::Component {
  public:
   void start() override;
 
-  void onCall(std::string_view name, const platform::NetArgs& args, int sender);
-  void Done(std::int32_t n);
+  // ---- calls on the table look's network object
+  void Done(const CallSender& from, std::int32_t n);
+  static void addCalls(CallTable& calls);
 };
 
 }  // namespace room

@@ -45,28 +45,25 @@ void TableMiddle::update() {
   }
 }
 
-void TableMiddle::onCall(std::string_view name, const NetArgs& args, int sender) {
-  PlayWithFriendsGameManager* gm = Gm.get();
-  platform::RoomClient* client = clientOf(app());
-  if (!gm || !client) return;
-  const CallSpec* spec = gm->gate().admit(app(), *client, Carrier::MiddlePile, kMiddlePileId, name, args, sender);
-  if (!spec) return;
-  if (spec->name == call::UpdateCardOnTable) UpdateCardOnTable();
-  else if (spec->name == call::WinningPanelCoroutine) WinningPanelCoroutine(intArg(args, 0), intArg(args, 1));
+void TableMiddle::addCalls(CallTable& calls) {
+  calls.add(std::string(call::UpdateCardOnTable), &TableMiddle::UpdateCardOnTable);
+  calls.add(std::string(call::WinningPanelCoroutine), &TableMiddle::WinningPanelCoroutine);
 }
 
-void TableMiddle::UpdateCardOnTable() {
-  app().log("UpdateCard");
+void TableMiddle::UpdateCardOnTable(const CallSender& from) {
   PlayWithFriendsGameManager* gm = Gm.get();
-  if (!gm || CardNos.empty()) return;
+  if (!gm || !gm->gate().admit(app(), call::UpdateCardOnTable, from, 0)) return;
+  app().log("UpdateCard");
+  if (CardNos.empty()) return;
   const std::int32_t top = CardNos.back();
   const auto& deck = gm->Cards_For_TableMiddle_Checking;
   if (top < 0 || top >= static_cast<std::int32_t>(deck.size())) return;
   table::setPicture(&gameObject(), table::pictureOf(deck[static_cast<std::size_t>(top)].get()));
 }
 
-void TableMiddle::WinningPanelCoroutine(std::int32_t address, std::int32_t NoOfcards) {
+void TableMiddle::WinningPanelCoroutine(const CallSender& from, std::int32_t address, std::int32_t NoOfcards) {
   PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm || !gm->gate().admit(app(), call::WinningPanelCoroutine, from, 0)) return;
   if (services::SoundManager* sm = table::soundOf(app())) sm->PlayCheerSound();
   const std::int32_t count = std::clamp(NoOfcards, 0, kMaxCapture);
   GamePlay* seat = gm ? gm->seat(address) : nullptr;

@@ -6,6 +6,7 @@
 #include "platform/engine/app.h"
 #include "platform/net/net_value.h"
 #include "room/component_ref.h"
+#include "room/network_view.h"
 
 namespace room {
 
@@ -33,9 +34,10 @@ class TableMiddle : public engine::Component {
   void push(std::int32_t address, const std::string& tag, std::int32_t no);
   void Close();
 
-  void onCall(std::string_view name, const platform::NetArgs& args, int sender);
-  void UpdateCardOnTable();
-  void WinningPanelCoroutine(std::int32_t address, std::int32_t NoOfcards);
+  // ---- calls on the pile's network object
+  void UpdateCardOnTable(const CallSender& from);
+  void WinningPanelCoroutine(const CallSender& from, std::int32_t address, std::int32_t NoOfcards);
+  static void addCalls(CallTable& calls);
 };
 
 }  // namespace room

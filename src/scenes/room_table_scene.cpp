@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/prefs/prefs_store.h"
-#include "room/call_binding.h"
+#include "room/network_view.h"
 #include "room/game_play.h"
 #include "room/multi_player_button_script.h"
 #include "room/multiplayer_turn_manager.h"
@@ -168,7 +168,7 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
   g.obj2 = &frame;
   g.obj3 = &out;
   tap.button()->addListener(on<room::GamePlay>(seat, [](room::GamePlay& s) { s.Button(); }));
-  room::bindCalls<room::GamePlay>(seat, seatId);
+  room::GamePlay::addCalls(seat.addComponent<room::NetworkView>(seatId).calls);
   return &seat;
 }
 
@@ -372,10 +372,10 @@ void buildRoomTable(engine::App& app) {
   auto& pile = middleCard.addComponent<room::TableMiddle>();
   auto& tableLook = look.addComponent<room::SelectTableMultiplayer>();
   auto& messages = hud.messageList->addComponent<room::MultiPlayerButtonScript>();
-  room::bindCalls<room::PlayWithFriendsGameManager>(canvas, room::kRoomManagerId);
-  room::bindCalls<room::MultiplayerTurnManager>(*hud.root, room::kTurnDisplayId);
-  room::bindCalls<room::TableMiddle>(middleCard, room::kMiddlePileId);
-  room::bindCalls<room::SelectTableMultiplayer>(look, room::kTableLookId);
+  room::PlayWithFriendsGameManager::addCalls(canvas.addComponent<room::NetworkView>(room::kRoomManagerId).calls);
+  room::MultiplayerTurnManager::addCalls(hud.root->addComponent<room::NetworkView>(room::kTurnDisplayId).calls);
+  room::TableMiddle::addCalls(middleCard.addComponent<room::NetworkView>(room::kMiddlePileId).calls);
+  room::SelectTableMultiplayer::addCalls(look.addComponent<room::NetworkView>(room::kTableLookId).calls);
 
   // ---- fields
   ObjectRef boardRef(&board);

@@ -6,7 +6,7 @@
 
 namespace {
 
-using roomtest::RoomRig;
+using matchtest::RoomRig;
 
 TEST(RoomMatch, TwoPhonesPlayToTheEnd) {
   RoomRig rig(2);
@@ -15,7 +15,7 @@ TEST(RoomMatch, TwoPhonesPlayToTheEnd) {
   ASSERT_TRUE(rig.playUntil([&] { return rig.ended(0) && rig.ended(1); }, 600));
   const int winner = rig.headline(0) == "You won the game" ? 0 : 1;
   EXPECT_EQ(rig.headline(winner), "You won the game");
-  EXPECT_EQ(rig.headline(1 - winner), roomtest::kNames[static_cast<std::size_t>(winner)] + " won the game");
+  EXPECT_EQ(rig.headline(1 - winner), matchtest::kNames[static_cast<std::size_t>(winner)] + " won the game");
 }
 
 }  // namespace

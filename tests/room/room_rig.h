@@ -8,7 +8,7 @@
 #include "room/play_with_friends_game_manager.h"
 #include "room/table_middle.h"
 
-namespace roomtest {
+namespace matchtest {
 
 inline const std::vector<std::string> kNames = {"Ann", "Bob", "Cem", "Dan", "Eve"};
 
@@ -56,4 +56,4 @@ struct RoomRig {
   headless::RoomPhones phones;
 };
 
-}  // namespace roomtest
+}  // namespace matchtest
