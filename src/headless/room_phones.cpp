@@ -30,7 +30,9 @@ RoomPhones::~RoomPhones() {
 }
 
 void RoomPhones::frame() {
-  now_ += static_cast<std::int64_t>(std::lround(step_ * 1000));
+  // The service's clock follows the frames' time exactly, rounded to whole milliseconds.
+  ++frames_;
+  now_ = start_ + static_cast<std::int64_t>(std::llround(static_cast<double>(frames_) * step_ * 1000.0));
   server_.tick();
   for (Member& m : members_) m.driver->frame();
 }

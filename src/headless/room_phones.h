@@ -46,7 +46,9 @@ class RoomPhones {
     platform::LoopbackTransport* link = nullptr;
     std::string name;
   };
-  std::int64_t now_ = 1000;
+  static constexpr std::int64_t start_ = 1000;
+  std::int64_t now_ = start_;
+  std::int64_t frames_ = 0;
   float step_;
   platform::LoopbackServer server_;
   std::vector<Member> members_;
