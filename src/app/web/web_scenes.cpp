@@ -2,6 +2,7 @@
 
 #include "app/web/seat_chooser.h"
 #include "scenes/frontend/front_end_scenes.h"
+#include "scenes/room_table_scene.h"
 #include "scenes/table_scene.h"
 
 namespace webapp {
@@ -11,6 +12,7 @@ void registerWebScenes(engine::App& app, bool chooserAsMenu) {
   scenes::registerTableScenes(app);
   scenes::registerFrontEndScenes(app);
   scenes::registerLookedTables(app);
+  scenes::registerRoomScene(app);
   if (chooserAsMenu) app.scenes().add("MainMenu", 2, buildChooserScene);
 }
 
