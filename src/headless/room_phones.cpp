@@ -34,7 +34,8 @@ void RoomPhones::frame() {
   ++frames_;
   now_ = start_ + static_cast<std::int64_t>(std::llround(static_cast<double>(frames_) * step_ * 1000.0));
   server_.tick();
-  for (Member& m : members_) m.driver->frame();
+  for (Member& m : members_)
+    if (!m.held) m.driver->frame();
 }
 
 void RoomPhones::run(double seconds) {

@@ -36,6 +36,8 @@ class RoomPhones {
   // Every phone loads the room table.
   void startMatch();
   void frame();
+  // A held phone runs no frames (what reaches it waits), as a phone whose link lags behind.
+  void hold(int i, bool held) { members_[static_cast<std::size_t>(i)].held = held; }
   void run(double seconds);
   bool runUntil(const std::function<bool()>& done, double maxSeconds);
 
@@ -45,6 +47,7 @@ class RoomPhones {
     std::unique_ptr<room::RoomSession> session;
     platform::LoopbackTransport* link = nullptr;
     std::string name;
+    bool held = false;
   };
   static constexpr std::int64_t start_ = 1000;
   std::int64_t now_ = start_;

@@ -181,6 +181,14 @@ void GamePlay::put() {
 engine::Sequence GamePlay::Deathonthis() {
   co_await engine::wait(0.5);
   send(app(), netId, call::Death, {});
+  // The others may have played round the table within the half second and handed this seat
+  // the turn it can no longer play: it passes it on, as a put would.
+  PlayWithFriendsGameManager* gm = Gm.get();
+  MultiplayerTurnManager* turns = gm ? gm->turnDisplay.get() : nullptr;
+  if (turns && turns->WhoseTurn == netId) {
+    turns->changeTurn = true;
+    send(app(), netId, call::UpdateTurn, {netId});
+  }
 }
 
 // ---- calls

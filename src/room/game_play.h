@@ -45,6 +45,8 @@ class GamePlay : public engine::Component, public platform::RoomListener {
   void update() override;
 
   bool isMine() const;
+  // A put may start: the stack has a card at CurrentCard and no put is pending.
+  bool canPut() const { return !Placed && CurrentCard >= 0 && CurrentCard < static_cast<std::int32_t>(PlayerCards.size()); }
   // The frame and avatar of the seat's registry entry (again when the entry arrives late).
   void applyLook();
   // The info card for a tap on this seat.

@@ -51,7 +51,7 @@ void MultiplayerTurnManager::update() {
   if (fill() == 0) {
     GamePlay* holder = gm->seat(WhoseTurn);
     // One automatic put at a time: the seat performs it in its own step this frame.
-    if (holder && holder->isMine() && !holder->Placed) {
+    if (holder && holder->isMine() && holder->canPut()) {
       holder->Placed = true;
       holder->LeftCards -= 1;
       HOWMANYTIMES += 1;

@@ -301,7 +301,11 @@ void PlayWithFriendsGameManager::PutButton1(const CallSender& from, std::int32_t
 }
 
 void PlayWithFriendsGameManager::PutButton() {
-  if (MultiplayerTurnManager* t = turnDisplay.get()) t->HOWMANYTIMES = 0;
+  MultiplayerTurnManager* t = turnDisplay.get();
+  // The button hides a frame after the put: a second tap in between would put out of turn.
+  const GamePlay* own = seat(LocalViewID);
+  if (!t || t->WhoseTurn != LocalViewID || !own || !own->canPut()) return;
+  t->HOWMANYTIMES = 0;
   send(app(), kRoomManagerId, call::PutButton1, {LocalViewID});
 }
 

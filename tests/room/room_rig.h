@@ -60,6 +60,19 @@ struct RoomRig {
       return done();
     }, maxSeconds);
   }
+  // Frames in which phone i presses its put button, when it shows, presses[i] times at most.
+  bool putsUntil(std::vector<int> presses, const std::function<bool()>& done, double maxSeconds) {
+    return phones.runUntil([&] {
+      for (int i = 0; i < phones.count(); ++i) {
+        if (presses[static_cast<std::size_t>(i)] > 0 && phone(i).shown("Put_Button") &&
+            seat(i, room::seatIdOfIndex(i))->canPut() && turns(i).WhoseTurn == room::seatIdOfIndex(i)) {
+          phone(i).press("Put_Button");
+          --presses[static_cast<std::size_t>(i)];
+        }
+      }
+      return done();
+    }, maxSeconds);
+  }
   bool ended(int i) { return phone(i).shown("GameOverPanel"); }
   bool allEnded() {
     for (int i = 0; i < phones.count(); ++i)
