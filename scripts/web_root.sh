@@ -35,6 +35,8 @@ const own = readdirSync(dir)
   .sort();
 writeFileSync(`${dir}/fit.json`, `${JSON.stringify({ ownAspect: own })}\n`);
 JS
+# Brotli and gzip variants of the text and the WebAssembly, sent by content negotiation.
+node tools/precompress.mjs "$tmp" >/dev/null
 chmod -R a+rX "$tmp"
 rm -rf "$out"
 mv "$tmp" "$out"

@@ -44,6 +44,13 @@ bool framingIsSound(const http::request<http::string_body>& req) {
   return chunked == 1 && other == 0;
 }
 
+template <class Response>
+void fileHeaders(Response& res, const StaticFile& file) {
+  commonHeaders(res, file.contentType, file.cacheControl);
+  if (!file.contentEncoding.empty()) res.set(http::field::content_encoding, file.contentEncoding);
+  if (file.varies) res.set(http::field::vary, "Accept-Encoding");
+}
+
 }  // namespace
 
 HttpSession::HttpSession(tcp::socket&& socket, ServerContext& context, ConnectionGate::Ticket ticket)
@@ -121,7 +128,9 @@ void HttpSession::handle(http::request<http::string_body>&& req) {
     return sendText(http::status::ok, body, keepAlive, head, "text/plain; charset=utf-8", "no-cache");
   }
 
-  const StaticFile file = context_.files.resolve(std::string_view(req.target().data(), req.target().size()));
+  const auto accept = req[http::field::accept_encoding];
+  const StaticFile file = context_.files.resolve(std::string_view(req.target().data(), req.target().size()),
+                                                std::string_view(accept.data(), accept.size()));
   if (file.status != 200) {
     const auto status = static_cast<http::status>(file.status);
     return sendText(status, std::string(http::obsolete_reason(status)) + "\n", keepAlive && file.status == 404, head);
@@ -133,14 +142,14 @@ void HttpSession::handle(http::request<http::string_body>&& req) {
   const auto size = body.size();
   if (head) {
     auto res = std::make_shared<http::response<http::empty_body>>(http::status::ok, req.version());
-    commonHeaders(*res, file.contentType, file.cacheControl);
+    fileHeaders(*res, file);
     res->content_length(size);
     res->keep_alive(keepAlive);
     return write(res);
   }
   auto res = std::make_shared<http::response<http::file_body>>(
       std::piecewise_construct, std::make_tuple(std::move(body)), std::make_tuple(http::status::ok, req.version()));
-  commonHeaders(*res, file.contentType, file.cacheControl);
+  fileHeaders(*res, file);
   res->content_length(size);
   res->keep_alive(keepAlive);
   write(res);

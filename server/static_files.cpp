@@ -47,7 +47,65 @@ bool isUnder(const std::string& path, const std::string& root) {
   return path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
 }
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// "q=0", "q=0.0", "q=0.000": the coding is refused; any other weight (or none) accepts it.
+bool weightIsZero(std::string_view params) {
+  while (!params.empty()) {
+    const std::size_t semi = params.find(';');
+    std::string_view p = trim(params.substr(0, semi));
+    params = semi == std::string_view::npos ? std::string_view{} : params.substr(semi + 1);
+    if (p.size() < 2 || lower(p[0]) != 'q' || p[1] != '=') continue;
+    p.remove_prefix(2);
+    if (p.empty() || p[0] != '0') return false;
+    for (char c : p.substr(1))
+      if (c != '.' && c != '0') return false;
+    return true;
+  }
+  return false;
+}
+
+// Content codings worth a precompressed variant: text and WebAssembly.
+bool compressible(std::string_view contentType) {
+  return contentType.rfind("text/", 0) == 0 || contentType == "application/wasm" || contentType == "image/svg+xml" ||
+         contentType == "application/json" || contentType == "application/manifest+json";
+}
+
 }  // namespace
+
+bool acceptsEncoding(std::string_view header, std::string_view coding) {
+  if (header.size() > StaticFiles::kMaxAcceptBytes) header = header.substr(0, StaticFiles::kMaxAcceptBytes);
+  bool named = false, starred = false, starZero = false;
+  while (!header.empty()) {
+    const std::size_t comma = header.find(',');
+    const std::string_view item = header.substr(0, comma);
+    header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
+    const std::size_t semi = item.find(';');
+    const std::string_view name = trim(item.substr(0, semi));
+    const bool zero = semi != std::string_view::npos && weightIsZero(item.substr(semi + 1));
+    if (equalNoCase(name, coding)) {
+      if (zero) return false;  // refused by name wins over any "*"
+      named = true;
+    } else if (name == "*") {
+      starred = true;
+      starZero = zero;
+    }
+  }
+  return named || (starred && !starZero);
+}
 
 StaticFiles::StaticFiles(const std::string& root) {
   if (root.empty()) return;
@@ -59,7 +117,7 @@ StaticFiles::StaticFiles(const std::string& root) {
   }
 }
 
-StaticFile StaticFiles::resolve(std::string_view target) const {
+StaticFile StaticFiles::resolve(std::string_view target, std::string_view acceptEncoding) const {
   StaticFile out;
   if (target.size() > kMaxTargetBytes) {
     out.status = 414;
@@ -109,6 +167,19 @@ StaticFile StaticFiles::resolve(std::string_view target) const {
   // Types follow the name that was asked for, so a symlinked asset keeps its meaning.
   out.contentType = contentTypeFor(typeName);
   out.cacheControl = cacheControlFor(typeName);
+  if (compressible(out.contentType)) {
+    // Brotli before gzip: smaller for the same text. A variant must be a plain file under the
+    // root like the original.
+    for (const char* coding : {"br", "gzip"}) {
+      const fs::path variant = fs::canonical(out.path + (coding[0] == 'b' ? ".br" : ".gz"), ec);
+      if (ec || !isUnder(variant.string(), root_) || !fs::is_regular_file(variant, ec)) continue;
+      out.varies = true;
+      if (out.contentEncoding.empty() && acceptsEncoding(acceptEncoding, coding)) {
+        out.contentEncoding = coding;
+        out.path = variant.string();
+      }
+    }
+  }
   return out;
 }
 

@@ -10,7 +10,13 @@ struct StaticFile {
   std::string path;         // the file, resolved (no symlink leads out of the root)
   std::string contentType;
   std::string cacheControl;
+  std::string contentEncoding;  // "br" or "gzip" when `path` is a precompressed variant, else ""
+  bool varies = false;          // variants exist: the answer depends on Accept-Encoding
 };
+
+// Whether an Accept-Encoding header value accepts `coding` ("br", "gzip"): named, or "*",
+// with a q-value above 0. The header is untrusted: only its first kMaxAcceptBytes are read.
+bool acceptsEncoding(std::string_view acceptEncoding, std::string_view coding);
 
 // Maps request targets to files under one directory and nothing outside it. The target is
 // untrusted: percent escapes are decoded once; encoded slashes, backslashes, NUL and other
@@ -20,10 +26,13 @@ class StaticFiles {
  public:
   static constexpr std::size_t kMaxTargetBytes = 2048;
   static constexpr std::size_t kMaxSegmentBytes = 255;
+  static constexpr std::size_t kMaxAcceptBytes = 1024;
 
   // An empty root serves nothing (every request is 404).
   explicit StaticFiles(const std::string& root);
-  StaticFile resolve(std::string_view target) const;
+  // `acceptEncoding` is the request's Accept-Encoding: a precompressed sibling made at build
+  // time (name.br, name.gz) is sent instead of the file when the client takes it, Brotli first.
+  StaticFile resolve(std::string_view target, std::string_view acceptEncoding = {}) const;
   const std::string& root() const { return root_; }
 
  private:

@@ -99,6 +99,69 @@ TEST_F(StaticFilesTest, NoRootServesNothing) {
   EXPECT_TRUE(notADir.root().empty());
 }
 
+TEST(AcceptEncoding, NamedOrStarredWithAWeightAboveZero) {
+  struct Case {
+    const char* header;
+    bool br, gzip;
+  };
+  const std::vector<Case> cases = {
+      {"", false, false},
+      {"gzip, deflate, br", true, true},
+      {"GZIP", false, true},
+      {" br ;q=0.5 , gzip;q=1", true, true},
+      {"br;q=0, gzip", false, true},
+      {"br;q=0.000", false, false},
+      {"br;q=0.001", true, false},
+      {"*", true, true},
+      {"*;q=0, gzip", false, true},
+      {"br;q=0, *", false, true},  // refused by name, whatever "*" says
+      {"brotli, xgzip", false, false},
+      {"identity", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(server::acceptsEncoding(c.header, "br"), c.br) << c.header;
+    EXPECT_EQ(server::acceptsEncoding(c.header, "gzip"), c.gzip) << c.header;
+  }
+  const std::string huge = std::string(StaticFiles::kMaxAcceptBytes, ' ') + ", br";
+  EXPECT_FALSE(server::acceptsEncoding(huge, "br")) << "only the first bytes of a long header are read";
+}
+
+TEST_F(StaticFilesTest, PrecompressedVariantsGoToClientsThatTakeThem) {
+  write(root / "app.wasm.br");
+  write(root / "app.wasm.gz");
+  write(root / "game.mjs.gz");
+  write(root / "sound.wav");
+  write(root / "sound.wav.gz");  // not a compressible type: never chosen
+  fs::create_symlink(base / "secret.txt", root / "index.html.gz");  // a variant that leads out
+  const StaticFiles files(root.string());
+  struct Case {
+    const char* target;
+    const char* accept;
+    const char* file;  // under the root
+    const char* coding;
+    bool varies;
+  };
+  const std::vector<Case> cases = {
+      {"/app.wasm", "gzip, deflate, br", "app.wasm.br", "br", true},
+      {"/app.wasm", "gzip", "app.wasm.gz", "gzip", true},
+      {"/app.wasm", "br;q=0, gzip", "app.wasm.gz", "gzip", true},
+      {"/app.wasm", "", "app.wasm", "", true},
+      {"/game.mjs", "br, gzip", "game.mjs.gz", "gzip", true},
+      {"/sub/deep.svg", "br, gzip", "sub/deep.svg", "", false},
+      {"/sound.wav", "gzip", "sound.wav", "", false},
+      {"/", "gzip", "index.html", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " with " + c.accept);
+    const auto f = files.resolve(c.target, c.accept);
+    ASSERT_EQ(f.status, 200);
+    EXPECT_EQ(f.path, fs::canonical(root / c.file).string());
+    EXPECT_EQ(f.contentEncoding, c.coding);
+    EXPECT_EQ(f.varies, c.varies);
+    EXPECT_EQ(f.contentType, server::contentTypeFor(c.target[1] ? c.target : "index.html")) << "the type of what was asked for";
+  }
+}
+
 TEST(ContentTypes, ByExtension) {
   struct Case { const char* name; const char* type; const char* cache; };
   const std::vector<Case> cases = {
@@ -114,6 +177,13 @@ TEST(ContentTypes, ByExtension) {
       {"data.json", "application/json", "public, max-age=3600"},
       {"version.txt", "text/plain; charset=utf-8", "no-cache"},
       {"blob", "application/octet-stream", "public, max-age=3600"},
+      // Content-hashed names are kept for a year; the service worker is checked every load.
+      {"main.0123abcd.mjs", "text/javascript; charset=utf-8", "public, max-age=31536000, immutable"},
+      {"art/card_2C.89abcdef01.svg", "image/svg+xml", "public, max-age=31536000, immutable"},
+      {"main.0123ABCD.mjs", "text/javascript; charset=utf-8", "public, max-age=3600"},
+      {"main.0123abc.mjs", "text/javascript; charset=utf-8", "public, max-age=3600"},
+      {"0123abcd.mjs", "text/javascript; charset=utf-8", "public, max-age=3600"},
+      {"sw.js", "text/javascript; charset=utf-8", "no-cache"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(server::contentTypeFor(c.name), c.type) << c.name;
