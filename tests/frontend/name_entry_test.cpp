@@ -58,6 +58,7 @@ TEST_F(NameEntry, TheFirstLaunchGoesFromAnEmptyProfileThroughTheNameIntoTheMenu)
   EXPECT_TRUE(shown("EmptyNamePanel"));
   ASSERT_TRUE(press("EmptyNamePanel/Card/OkButton"));
   run(0.3);
+  EXPECT_EQ(text("NameField/Label"), "Your name, up to 16 letters") << "the entry says where typing stops";
   type("NameField", "Juniper the Brave and Bold");  // longer than a name may be
   EXPECT_EQ(must("NameField").inputField()->text, "Juniper the Brav");
   ASSERT_TRUE(press("NameCard/PlayButton"));
