@@ -194,7 +194,9 @@ TEST_F(AddressBudgets, AFamilyBehindOneAddressNeverNoticesTheLimits) {
     ASSERT_EQ(send(creator, {CreateRoom{room}}), Result::Entered);
     for (ConnectionId p : phones) {
       if (p == creator) continue;
-      if (p == phones[(match + 1) % 5]) ASSERT_EQ(send(p, {JoinRoom{"1" + room}}), Result::NoSuchRoom);
+      if (p == phones[(match + 1) % 5]) {
+        ASSERT_EQ(send(p, {JoinRoom{"1" + room}}), Result::NoSuchRoom);
+      }
       ASSERT_EQ(send(p, {JoinRoom{room}}), Result::Entered);
     }
     // A phone loses its network and comes back on a new connection within the grace time.
