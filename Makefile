@@ -15,7 +15,7 @@ native: deps
 	@cmake --build $(BUILD)/native -j $(JOBS)
 
 asan: deps
-	@cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DPILORIN_SANITIZE=ON -DPILORIN_ENGINE_ONLY=ON >/dev/null
+	@cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DPILORIN_SANITIZE=ON -DPILORIN_ENGINE_AND_NETWORK_ONLY=ON >/dev/null
 	@cmake --build $(BUILD)/asan -j $(JOBS)
 
 # The browser build, then the folder the server serves (build/web-root): the page, the

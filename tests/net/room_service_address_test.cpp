@@ -195,7 +195,7 @@ TEST_F(AddressBudgets, AFamilyBehindOneAddressNeverNoticesTheLimits) {
     for (ConnectionId p : phones) {
       if (p == creator) continue;
       if (p == phones[(match + 1) % 5]) {
-        ASSERT_EQ(send(p, {JoinRoom{"1" + room}}), Result::NoSuchRoom);
+        ASSERT_EQ(send(p, {JoinRoom{"1" + room}}), Result::NoSuchRoom) << "a mistyped number";
       }
       ASSERT_EQ(send(p, {JoinRoom{room}}), Result::Entered);
     }

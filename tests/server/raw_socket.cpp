@@ -259,6 +259,7 @@ void CuttableProxy::run() {
       closeAll();
       continue;
     }
+    const std::size_t polled = pairs.size();  // a pair accepted below has no poll result yet
     if (fds[0].revents & POLLIN) {
       const int client = ::accept(listenFd_, nullptr, nullptr);
       const int server = connectTo(upstream_, "");
@@ -268,7 +269,7 @@ void CuttableProxy::run() {
         if (server >= 0) ::close(server);
       }
     }
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
+    for (std::size_t i = 0; i < polled; ++i) {
       const short ra = fds[2 + 2 * i].revents, rb = fds[3 + 2 * i].revents;
       auto relay = [](int from, int to) {
         char buf[65536];
