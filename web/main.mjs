@@ -5,6 +5,7 @@ import createPilorin from './pilorin.js';
 import { WebAudioPlayer } from './audio.mjs';
 import { connectInput } from './input.mjs';
 import { DomRenderer } from './renderer.mjs';
+import { installNetSocket } from './net_socket.mjs';
 import { KeepAwake } from './wake_lock.mjs';
 import { FrameFlag, WireReader } from './wire.mjs';
 
@@ -42,6 +43,7 @@ async function artFit() {
 }
 
 async function start() {
+  installNetSocket();  // the room service's socket, before the game first connects
   const [game, ownAspect] = await Promise.all([
     createPilorin({ print: (line) => console.log(line), printErr: (line) => console.warn(line) }),
     artFit(),

@@ -215,7 +215,7 @@ class NodeView {
     if (this.el.getAttribute('aria-label') !== label) this.el.setAttribute('aria-label', label);
   }
 
-  setInput(text, placeholder, limit, interactable) {
+  setInput(text, placeholder, limit, interactable, numeric = false) {
     const input = this.inputElement();
     input.hidden = (this.kinds & Kind.Input) === 0;
     // Only when it differs, so the caret stays where the player put it.
@@ -224,6 +224,8 @@ class NodeView {
     if (limit > 0) input.maxLength = limit;
     else input.removeAttribute('maxlength');
     input.disabled = !interactable;
+    // The number pad on phones for digits; the text itself is whatever the player typed.
+    input.inputMode = numeric ? 'numeric' : 'text';
     input.setAttribute('aria-label', placeholder || 'Text');
     this.fitInputFont();
   }
@@ -324,7 +326,8 @@ export class DomRenderer {
         const text = reader.str();
         const placeholder = reader.str();
         const limit = reader.i32();
-        view.setInput(text, placeholder, limit, reader.u8() !== 0);
+        const interactable = reader.u8() !== 0;
+        view.setInput(text, placeholder, limit, interactable, reader.u8() !== 0);
       }
       if (fields & Field.Video) {
         const clip = reader.str();

@@ -173,6 +173,9 @@ test('a text field reports typing and keeps the caret when the game echoes it', 
   await apply([['node', { id: 40, input: { text: 'Bo', placeholder: 'Your name', limit: 12 } }]]);
   assert.equal(await field.inputValue(), 'Bo');
   assert.equal(parseFloat(await style(40, 'input', 'fontSize')) >= 16, true, 'no zoom on focus in phones');
+  assert.equal(await field.getAttribute('inputmode'), 'text');
+  await apply([['node', { id: 40, input: { text: '', placeholder: 'Your name', limit: 5, numeric: true } }]]);
+  assert.equal(await field.getAttribute('inputmode'), 'numeric', 'a number field brings the number pad');
 });
 
 test('a node that becomes a button turns into a real button and keeps what it showed', async () => {

@@ -190,6 +190,7 @@ TEST(DisplayDiffWriter, InputFieldsCarryTheirTextLimitAndPlaceholder) {
   auto& input = field.addInputField();
   input.placeholder = "Your name";
   input.characterLimit = 12;
+  input.numeric = true;
   W writer([&app](std::uint32_t id) { return app.objectById(id) != nullptr; });
   ByteWriter out;
   writer.write(app.buildDisplayList(), out);
@@ -200,6 +201,7 @@ TEST(DisplayDiffWriter, InputFieldsCarryTheirTextLimitAndPlaceholder) {
   EXPECT_EQ(changed[0].kinds, engine::kNodeInput);
   EXPECT_EQ(changed[0].placeholder, "Your name");
   EXPECT_EQ(changed[0].characterLimit, 12);
+  EXPECT_TRUE(changed[0].numeric);
   EXPECT_TRUE(changed[0].interactable);
   EXPECT_FALSE(changed[0].has(W::ButtonFields));
 }

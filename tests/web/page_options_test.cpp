@@ -48,4 +48,26 @@ TEST(PageOptions, ARejectedValueIsEchoedShortAndPrintable) {
   EXPECT_NE(o.problems[1].find("speed=??"), std::string::npos);
 }
 
+TEST(PageOptions, ARoomNumberFromAnInvitationIsOneToFiveDigits) {
+  struct Case {
+    const char* query;
+    const char* room;
+    std::size_t problems;
+  };
+  const Case cases[] = {
+      {"?room=48213", "48213", 0},
+      {"?profile=bob&room=7", "7", 0},
+      {"?room=", "", 1},
+      {"?room=123456", "", 1},
+      {"?room=12a45", "", 1},
+      {"?room=%2012", "", 1},
+      {"?room=-1234", "", 1},
+  };
+  for (const Case& c : cases) {
+    const PageOptions o = PageOptions::parse(c.query);
+    EXPECT_EQ(o.room, c.room) << c.query;
+    EXPECT_EQ(o.problems.size(), c.problems) << c.query;
+  }
+}
+
 }  // namespace

@@ -36,6 +36,7 @@ struct NodeUpdate {
   std::string label;
   std::string inputText, placeholder;
   std::int32_t characterLimit = 0;
+  bool numeric = false;
   std::string videoClip;
   bool videoPlaying = false;
   bool has(std::uint16_t f) const { return (fields & f) != 0; }
@@ -114,6 +115,7 @@ class Reader {
         u.placeholder = str();
         u.characterLimit = get<std::int32_t>();
         u.interactable = get<std::uint8_t>() != 0;
+        u.numeric = get<std::uint8_t>() != 0;
       }
       if (u.has(W::VideoFields)) {
         u.videoClip = str();

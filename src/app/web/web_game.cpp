@@ -5,6 +5,8 @@
 #include "app/web/web_scenes.h"
 #include "frontend/app_pause.h"
 #include "frontend/http_hookup.h"
+#include "lobby/share_hookup.h"
+#include "platform/net/default_transport.h"
 
 namespace webapp {
 
@@ -30,6 +32,13 @@ WebGame::WebGame(platform::web::PageOptions options)
   frontend::connectHttpClient(app_, http_);
   ads_ = std::make_unique<services::HouseAds>(app_);
   app_.provide<platform::AdsService>(ads_.get());
+  // The friends rooms: the service of the server that served the page; the invitation opens
+  // this same page with the room number.
+  rooms_ = std::make_unique<room::RoomSession>(app_, platform::makeDefaultTransport(), "/rooms");
+  lobby::connectShareService(app_, share_);
+  lobby_.storePageUrl = platform::web::PageOptions::pageAddress() + "?room={room}";
+  lobby_.linkedRoom = options_.room;
+  app_.provide<lobby::LobbySettings>(&lobby_);
   driver_.setSpeed(options_.speed);
   registerWebScenes(app_, options_.chooser);
 }

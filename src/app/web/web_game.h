@@ -12,6 +12,9 @@
 #include "platform/web/frame_driver.h"
 #include "platform/web/key_input.h"
 #include "platform/web/page_options.h"
+#include "platform/share/web_share.h"
+#include "lobby/lobby_settings.h"
+#include "room/room_session.h"
 
 namespace webapp {
 
@@ -44,7 +47,10 @@ class WebGame {
   platform::WebHttpClient http_;
   platform::WebNotifications notes_;
   engine::App app_;
+  platform::WebShare share_;
+  lobby::LobbySettings lobby_;
   std::unique_ptr<services::HouseAds> ads_;  // after the App, so it goes first
+  std::unique_ptr<room::RoomSession> rooms_;  // after the App, so it goes first
   platform::web::FrameDriver driver_;
   platform::web::KeyInput keys_;
   std::string typed_;

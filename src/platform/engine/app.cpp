@@ -474,6 +474,7 @@ void App::emitNodes(GameObject* obj, const Affine& parent, float parentW, float 
       changed |= assignChanged(n.inputText, obj->input_->text);
       changed |= assignChanged(n.placeholder, obj->input_->placeholder);
       changed |= assignChanged(n.characterLimit, obj->input_->characterLimit);
+      changed |= assignChanged(n.numeric, obj->input_->numeric);
       changed |= assignChanged(n.interactable, obj->input_->interactable);
     }
     if (obj->video_) {

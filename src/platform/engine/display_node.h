@@ -35,6 +35,7 @@ struct DisplayNode {
   std::string inputText;
   std::string placeholder;
   int characterLimit = 0;
+  bool numeric = false;
   std::string videoClip;
   bool videoPlaying = false;
 };

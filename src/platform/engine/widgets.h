@@ -58,6 +58,7 @@ struct InputField {
   std::string text;
   std::string placeholder;
   int characterLimit = 0;  // 0: no limit
+  bool numeric = false;     // digits expected: phones show their number pad
   bool interactable = true;
   std::function<void(const std::string&)> onValueChanged;
   // The player confirmed the field (Enter, the keyboard's done key).

@@ -14,7 +14,7 @@ bool sameButton(const engine::DisplayNode& a, const engine::DisplayNode& b) {
 }
 bool sameInput(const engine::DisplayNode& a, const engine::DisplayNode& b) {
   return a.inputText == b.inputText && a.placeholder == b.placeholder &&
-         a.characterLimit == b.characterLimit && a.interactable == b.interactable;
+         a.characterLimit == b.characterLimit && a.numeric == b.numeric && a.interactable == b.interactable;
 }
 bool sameVideo(const engine::DisplayNode& a, const engine::DisplayNode& b) {
   return a.videoClip == b.videoClip && a.videoPlaying == b.videoPlaying;
@@ -149,6 +149,7 @@ bool DisplayDiffWriter::writeNode(const engine::DisplayNode& node, ByteWriter& o
     out.str(node.placeholder);
     out.i32(node.characterLimit);
     out.u8(node.interactable ? 1 : 0);
+    out.u8(node.numeric ? 1 : 0);
   }
   if (fields & VideoFields) {
     out.str(node.videoClip);

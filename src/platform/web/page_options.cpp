@@ -52,6 +52,14 @@ PageOptions PageOptions::parse(std::string_view query) {
         options.problems.push_back("page option seed=" + shown(value) +
                                    " ignored: it takes a whole number from 0 to 4294967295");
       }
+    } else if (key == "room") {
+      const bool digits = !value.empty() && value.size() <= 5 &&
+                          value.find_first_not_of("0123456789") == std::string_view::npos;
+      if (digits) {
+        options.room = std::string(value);
+      } else {
+        options.problems.push_back("page option room=" + shown(value) + " ignored: it takes a room number of up to 5 digits");
+      }
     } else if (key == "chooser") {
       if (value == "1" || value == "0") {
         options.chooser = value == "1";

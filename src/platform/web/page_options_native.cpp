@@ -4,4 +4,6 @@ namespace platform::web {
 
 PageOptions PageOptions::fromPage() { return {}; }
 
+std::string PageOptions::pageAddress() { return {}; }
+
 }  // namespace platform::web

@@ -17,6 +17,18 @@ EM_JS(int, pilorin_page_search, (char* out, int cap), {
   }
 });
 
+// The same for location.origin + location.pathname.
+EM_JS(int, pilorin_page_address, (char* out, int cap), {
+  try {
+    var address = String(globalThis.location.origin || "") + String(globalThis.location.pathname || "");
+    var length = lengthBytesUTF8(address);
+    if (out && length < cap) stringToUTF8(address, out, cap);
+    return length;
+  } catch (e) {
+    return 0;
+  }
+});
+
 namespace platform::web {
 
 PageOptions PageOptions::fromPage() {
@@ -31,6 +43,16 @@ PageOptions PageOptions::fromPage() {
   pilorin_page_search(search.data(), length + 1);
   search.resize(static_cast<std::size_t>(length));
   return parse(search);
+}
+
+std::string PageOptions::pageAddress() {
+  constexpr int kMaxAddress = 2048;
+  const int length = pilorin_page_address(nullptr, 0);
+  if (length <= 0 || length > kMaxAddress) return {};
+  std::string address(static_cast<std::size_t>(length) + 1, '\0');
+  pilorin_page_address(address.data(), length + 1);
+  address.resize(static_cast<std::size_t>(length));
+  return address;
 }
 
 }  // namespace platform::web

@@ -12,6 +12,7 @@
 #include "frontend/price.h"
 #include "frontend/table_look.h"
 #include "frontend/tutorial.h"
+#include "scenes/frontend/friends_panels.h"
 #include "scenes/frontend/front_end_scenes.h"
 #include "scenes/frontend/run_at_start.h"
 #include "scenes/frontend/ui_kit.h"
@@ -63,6 +64,7 @@ struct MenuBuilder {
   GameObject* adsHost = nullptr;
   GameObject* shopHost = nullptr;
   GameObject* tutorialHost = nullptr;
+  GameObject* lobbyHost = nullptr;
 
   // The menu component, made first, and what the others are given, filled as the screens are
   // built.
@@ -215,32 +217,7 @@ void MenuBuilder::friendsPanels() {
   seatChooser("CoverForAI", "Players at the table", false);
   seatChooser("CoverForPlayer", "Players online", true);
 
-  GameObject& choice = backdrop(app, root, "PlayWithFriendPanel");
-  GameObject& choiceCard = card(app, &choice, "Card", {300, 270});
-  label(app, &choiceCard, "Title", "Play with friends", 20, at({0.5f, 0}, {0, 36}, {270, 30}), Ink).text()->bold = true;
-  button(app, &choiceCard, "CreateRoomButton", "Create a room", centre({0, -22}, {220, 52}), menu(&FindingTextBlink::CreateGame));
-  button(app, &choiceCard, "JoinRoomButton", "Join a room", centre({0, 40}, {220, 52}), menu(&FindingTextBlink::Join));
-  button(app, &choiceCard, "BackButton", "Back", at({0.5f, 1}, {0, -34}, {130, 44}),
-         menu(&FindingTextBlink::BackFromPlayWithFriends));
-  fields->PlayWithFriendPanel = ObjectRef(&choice);
-
-  GameObject& join = backdrop(app, root, "JoinPanel");
-  GameObject& joinCard = card(app, &join, "Card", {300, 260});
-  label(app, &joinCard, "Title", "Room number", 20, at({0.5f, 0}, {0, 36}, {270, 30}), Ink).text()->bold = true;
-  GameObject& number = node(app, &joinCard, "RoomNumberField", centre({0, -24}, {200, 50}));
-  number.addImage("button").color = engine::Color::rgb(255, 250, 235);
-  number.addInputField().characterLimit = 5;
-  number.inputField()->placeholder = "5 digits";
-  button(app, &joinCard, "JoinButton", "Join", centre({0, 44}, {150, 50}), {});
-  button(app, &joinCard, "BackButton", "Back", at({0.5f, 1}, {0, -32}, {130, 44}), menu(&FindingTextBlink::BackJoin));
-  fields->JoinPanel = ObjectRef(&join);
-
-  GameObject& waiting = backdrop(app, root, "JoiningPanel");
-  GameObject& waitCard = card(app, &waiting, "Card", {300, 220});
-  label(app, &waitCard, "Title", "Your room", 20, at({0.5f, 0}, {0, 36}, {270, 30}), Ink).text()->bold = true;
-  label(app, &waitCard, "Status", "Waiting for players to join", 17, centre({0, -6}, {270, 50}), Ink);
-  button(app, &waitCard, "BackButton", "Back", at({0.5f, 1}, {0, -34}, {130, 44}), menu(&FindingTextBlink::BackGame));
-  fields->JoiningPanel = ObjectRef(&waiting);
+  buildFriendsPanels(app, *root, *menuHost, *lobbyHost, *fields);
 }
 
 void MenuBuilder::avatarScreen() {
@@ -698,6 +675,7 @@ void MenuBuilder::build() {
   adsHost = &node(app, root, "Ads", centre({0, 0}, {0, 0}));
   shopHost = &node(app, root, "Shop", centre({0, 0}, {0, 0}));
   tutorialHost = &node(app, root, "Tutorial", centre({0, 0}, {0, 0}));
+  lobbyHost = &node(app, root, "Lobby", centre({0, 0}, {0, 0}));
   fields = &menuHost->addComponent<FindingTextBlink>();
 
   topBar();

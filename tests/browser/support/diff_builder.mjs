@@ -77,6 +77,7 @@ export class DiffBuilder {
         str(n.input.placeholder ?? '');
         u32(n.input.limit ?? 0);
         u8(n.input.interactable === false ? 0 : 1);
+        u8(n.input.numeric ? 1 : 0);
       }
       if (n.video) {
         str(n.video.clip);

@@ -1,0 +1,342 @@
+#include "lobby/menu_controller.h"
+
+#include <algorithm>
+
+#include "frontend/app_services.h"
+#include "frontend/finding_text_blink.h"
+#include "lobby/invitation.h"
+#include "lobby/joining_the_room.h"
+#include "lobby/lobby_settings.h"
+#include "lobby/player_listing.h"
+#include "platform/share/share_service.h"
+#include "profile/profile.h"
+#include "room/room_session.h"
+
+namespace lobby {
+
+using engine::GameObject;
+
+namespace {
+
+void setShown(const engine::ObjectRef& obj, bool shown) {
+  if (obj && obj->activeSelf() != shown) obj->setActive(shown);
+}
+
+bool isShown(const engine::ObjectRef& obj) { return obj && obj->activeInHierarchy(); }
+
+void setText(engine::GameObject* obj, const std::string& value) {
+  if (obj && obj->text() && obj->text()->text != value) obj->text()->text = value;
+}
+
+void setColour(engine::GameObject* obj, engine::Color colour) {
+  if (obj && obj->image()) obj->image()->color = colour;
+}
+
+}  // namespace
+
+platform::RoomClient* MenuController::client() const {
+  room::RoomSession* session = room::RoomSession::of(app());
+  return session ? &session->client() : nullptr;
+}
+
+// ---- life
+
+void MenuController::start() {
+  isProcessing = false;
+  isFocus = true;
+  if (room::RoomSession* session = room::RoomSession::of(app())) {
+    session->listen(*this);
+    if (!session->client().isConnected()) ConnectWithNetwork();
+  }
+  openJoinPanelFromLink();
+}
+
+void MenuController::openJoinPanelFromLink() {
+  auto* settings = app().service<LobbySettings>();
+  if (!settings || settings->linkedRoom.empty()) return;
+  // Once per page: the link has been followed.
+  const std::string room = std::exchange(settings->linkedRoom, std::string());
+  if (!Invitation::isRoomNumber(room)) return;
+  if (GameObject* field = JoinText.get()) {
+    if (field->inputField()) field->inputField()->type(room);
+    else setText(field, room);
+  }
+  setShown(JoinPanel, true);
+}
+
+void MenuController::update() {
+  if (auto* share = app().service<platform::ShareService>()) isFocus = share->hasFocus();
+  profile::Profile p = frontend::profileOf(app());
+  platform::RoomClient* c = client();
+  const bool connected = c && c->isConnected();
+
+  setShown(hostLeftPanel, p.get(profile::HostLeft) == 1);
+  if (connected) {
+    setColour(Connecting.get(), engine::Color::rgb(0, 255, 0));
+    setText(offlineText.get(), "Online");
+    if (isShown(ReconnetPanel)) setShown(ReconnetPanel, false);
+  } else {
+    setColour(Connecting.get(), engine::Color::rgb(255, 0, 0));
+    setText(offlineText.get(), "Offline");
+  }
+  if (c && c->inRoom() && c->playerCount() > 1 && Enter) {
+    if (Enter->button()) Enter->button()->interactable = true;
+    setColour(Enter->child(0), engine::Color::rgb(255, 255, 255));
+    if (GameObject* label = Enter->child(1))
+      if (label->text()) label->text()->color = engine::Color::rgb(255, 255, 255);
+  }
+  if (c && c->inRoom() && c->playerCount() == 1 && isShown(OneMorePanel)) {
+    // The host of the room this phone joined has gone, and nobody else is here.
+    p.set(profile::HostLeft, 1);
+    c->leaveRoom();
+    app().loadScene(app().activeScene().name);
+  }
+  if (connected) setShown(Reconnect2, false);
+}
+
+// ---- buttons
+
+void MenuController::ConnectWithNetwork() {
+  room::RoomSession* session = room::RoomSession::of(app());
+  if (!session) return;
+  auto* device = frontend::deviceOf(app());
+  std::string version = device ? device->appVersion() : std::string();
+  if (version.empty()) version = "0";
+  std::string nickname = frontend::profileOf(app()).get(profile::PlayerName);
+  if (nickname.empty()) nickname = DefaultNickname;
+  if (!session->connect(version, nickname)) {
+    // Refused at once (a nickname the service would not take): try with the plain one.
+    session->connect(version, DefaultNickname);
+  }
+}
+
+void MenuController::CreateRoom() {
+  platform::RoomClient* c = client();
+  if (!c || !c->isConnected()) {
+    showMenuMessage(frontend::FindingTextBlink::NotConnectedText);
+    return;
+  }
+  auto* menu = app().findComponent<frontend::FindingTextBlink>();
+  const std::int32_t number = menu ? menu->RandomRoom() : app().random().range(11111, 99999);
+  platform::RoomOptions options;
+  options.maxPlayers = MaxPlayers;
+  options.isOpen = true;
+  options.isVisible = true;
+  c->createRoom(std::to_string(number), options);
+}
+
+void MenuController::JoinRoom() {
+  platform::RoomClient* c = client();
+  if (!c || !c->isConnected()) {
+    showMenuMessage(frontend::FindingTextBlink::NotConnectedText);
+    return;
+  }
+  std::string typed;
+  if (GameObject* field = JoinText.get()) {
+    if (field->inputField()) typed = field->inputField()->text;
+    else if (field->text()) typed = field->text()->text;
+  }
+  if (typed.empty()) {
+    showMessage(NoRoomIdText);
+    return;
+  }
+  c->joinRoom(typed);  // exactly as typed: the service says what it makes of it
+}
+
+void MenuController::EnterRoom() {
+  platform::RoomClient* c = client();
+  if (!c || !c->inRoom() || !c->isMasterClient()) return;
+  c->setRoomFlags(false, false);
+  c->loadLevel(RoomScene);
+}
+
+void MenuController::Disconnect() {
+  setShown(JoinPanel, false);
+  platform::RoomClient* c = client();
+  if (!c) return;
+  const bool wasMaster = c->isMasterClient();  // asked before leaving: afterwards nobody is
+  c->leaveRoom();
+  if (wasMaster) clearListing();
+}
+
+void MenuController::HostLeftFalse() { frontend::profileOf(app()).set(profile::HostLeft, 0); }
+
+void MenuController::WannaPlayOffline() { setShown(ReconnetPanel, false); }
+
+void MenuController::CloseMessage() { setShown(OneMorePanel2, false); }
+
+// ---- the invitation
+
+void MenuController::ShareText() {
+  if (!isProcessing) startSequence(ShareTextInAndroid());
+}
+
+engine::Sequence MenuController::ShareTextInAndroid() {
+  platform::RoomClient* c = client();
+  const std::string room = c && c->room() ? c->room()->name : std::string();
+  auto* settings = app().service<LobbySettings>();
+  const std::string link = Invitation::link(settings ? settings->storePageUrl : std::string(), room);
+  isProcessing = true;
+  if (auto* share = app().service<platform::ShareService>()) {
+    shareAnswered_ = false;
+    platform::ShareRequest request{Invitation::Title, Invitation::Subject, Invitation::text(room, link), link};
+    engine::ObjectRef self(&gameObject());
+    share->share(request, [self](platform::ShareOutcome outcome) {
+      if (self)
+        if (auto* menu = self->getComponent<MenuController>())
+          menu->shareFinished(outcome == platform::ShareOutcome::Copied);
+    });
+  }
+  // The sheet takes the focus; the share is over when the game is in front again and the
+  // platform has answered (a sheet may open a moment after the press).
+  co_await engine::waitUntil([this] { return isFocus && shareAnswered_; });
+  isProcessing = false;
+}
+
+void MenuController::shareFinished(bool copied) {
+  shareAnswered_ = true;
+  if (copied && CopiedNote) {
+    setShown(CopiedNote, true);
+    setText(CopiedNote.get(), CopiedText);
+    if (CopiedNote->activeInHierarchy()) startSequence(HideCopiedNote());
+  }
+}
+
+engine::Sequence MenuController::HideCopiedNote() {
+  co_await engine::wait(CopiedSeconds);
+  setShown(CopiedNote, false);
+}
+
+// ---- messages
+
+void MenuController::showMessage(const std::string& text) {
+  setShown(OneMorePanel2, true);
+  if (OneMorePanel2) setText(OneMorePanel2->child(0), text);
+}
+
+void MenuController::showMenuMessage(const char* text) {
+  auto* menu = app().findComponent<frontend::FindingTextBlink>();
+  if (!menu) return;
+  setShown(menu->NotEnoughMoney, true);
+  if (menu->NotEnoughMoney) setText(menu->NotEnoughMoney->child(0), text);
+}
+
+// ---- the player list
+
+void MenuController::AddPlayerListings(const platform::NetPlayer& player) {
+  GameObject* parent = content.get();
+  if (!parent || !playerListing) return;
+  GameObject* entry = playerListing(*parent);
+  PlayerListing* listing = entry ? entry->getComponent<PlayerListing>() : nullptr;
+  if (!listing) return;  // an entry that cannot be made is skipped
+  listing->SetPlayerInfo(player);
+  _listing.emplace_back(entry);
+}
+
+void MenuController::GetCurrentRoomPlayer() {
+  platform::RoomClient* c = client();
+  if (!c) return;
+  for (const platform::NetPlayer* p : c->players()) AddPlayerListings(*p);
+}
+
+void MenuController::clearListing() {
+  for (engine::ObjectRef& entry : _listing)
+    if (entry) entry->destroy();
+  _listing.clear();
+}
+
+void MenuController::renumberListing() {
+  int number = 0;
+  for (engine::ObjectRef& entry : _listing)
+    if (entry)
+      if (auto* listing = entry->getComponent<PlayerListing>()) listing->Renumber(++number);
+}
+
+// ---- the service's events
+
+void MenuController::onConnected() {
+  platform::RoomClient* c = client();
+  c->setAutomaticallySyncScene(true);
+  const std::string nickname = frontend::profileOf(app()).get(profile::PlayerName);
+  if (!nickname.empty()) c->setNickname(nickname);
+}
+
+void MenuController::onDisconnected(platform::DisconnectCause cause) {
+  app().log(std::string(DisconnectedLine) + platform::disconnectCauseName(cause));
+  auto* menu = app().findComponent<frontend::FindingTextBlink>();
+  if ((menu && isShown(menu->JoiningPanel)) || isShown(OneMorePanel)) {
+    // The reloaded menu starts with its panels as laid out, and connects again.
+    app().loadScene(app().activeScene().name);
+  }
+  setShown(ReconnetPanel, true);
+  setShown(Reconnect2, true);
+}
+
+void MenuController::onCreatedRoom() {
+  platform::RoomClient* c = client();
+  if (!c->inRoom()) return;
+  setText(Roomid.get(), c->room()->name);
+  if (auto* menu = app().findComponent<frontend::FindingTextBlink>()) menu->CreateGame();
+  GetCurrentRoomPlayer();
+}
+
+void MenuController::onCreateRoomFailed(int, const std::string& message) { showMessage(message); }
+
+void MenuController::onJoinRoomFailed(int, const std::string& message) { showMessage(message); }
+
+void MenuController::onJoinedRoom() {
+  platform::RoomClient* c = client();
+  const bool master = c->isMasterClient();
+  if (!master) {
+    setShown(OneMorePanel, true);
+    if (GameObject* panel = OneMorePanel.get())
+      if (auto* waiting = panel->getComponent<JoiningTheRoom>()) {
+        const platform::NetPlayer* host = c->player(c->masterSeat());
+        setText(waiting->HostName.get(), host ? host->nickname : std::string());
+        setText(waiting->RoomId.get(), c->room() ? c->room()->name : std::string());
+      }
+  }
+  // The seat name is the service's seat: the lowest free one, so two phones of a room never
+  // hold the same name even after someone left the waiting room.
+  const int seat = c->localSeat();
+  if (seat >= 1 && seat <= MaxPlayers) c->setLocalProperty("player", "P" + std::to_string(seat));
+  if (master) app().log(MasterWaitingLine);
+}
+
+void MenuController::onLeftRoom() { setShown(OneMorePanel, false); }
+
+void MenuController::onPlayerEntered(const platform::NetPlayer& player) {
+  app().log("Player entered the room: " + player.nickname + " (seat " + std::to_string(player.seat) + ")");
+  AddPlayerListings(player);
+}
+
+void MenuController::onPlayerLeft(const platform::NetPlayer& player) {
+  // By seat: two players may share a nickname.
+  auto it = std::find_if(_listing.begin(), _listing.end(), [&](const engine::ObjectRef& entry) {
+    auto* listing = entry ? entry->getComponent<PlayerListing>() : nullptr;
+    return listing && listing->player().seat == player.seat;
+  });
+  if (it == _listing.end()) return;
+  (*it)->destroy();
+  _listing.erase(it);
+  renumberListing();
+}
+
+void MenuController::onMasterChanged(const platform::NetPlayer& newMaster) {
+  platform::RoomClient* c = client();
+  // The host left the waiting room and this phone has the role now: without the master's
+  // panel and its start button the room could never start. Alone, it is the host-left case.
+  if (!newMaster.isLocal || !c->inRoom() || c->playerCount() < 2 || !isShown(OneMorePanel)) return;
+  setShown(OneMorePanel, false);
+  setText(Roomid.get(), c->room()->name);
+  if (auto* menu = app().findComponent<frontend::FindingTextBlink>()) setShown(menu->JoiningPanel, true);
+  clearListing();
+  int number = 0;
+  for (const platform::NetPlayer* p : c->players()) {
+    AddPlayerListings(*p);
+    if (!_listing.empty())
+      if (auto* listing = _listing.back()->getComponent<PlayerListing>()) listing->SetPlayerInfo(*p, ++number);
+  }
+}
+
+}  // namespace lobby

@@ -1,0 +1,198 @@
+#include "scenes/frontend/friends_panels.h"
+
+#include "lobby/joining_the_room.h"
+#include "lobby/menu_controller.h"
+#include "lobby/player_listing.h"
+#include "scenes/frontend/ui_kit.h"
+
+namespace scenes {
+
+using namespace fe;
+using engine::ObjectRef;
+using frontend::FindingTextBlink;
+using lobby::JoiningTheRoom;
+using lobby::MenuController;
+
+namespace {
+
+constexpr float kRow = 26;  // one player list entry
+constexpr engine::Color kDim = engine::Color::rgb(255, 255, 255, 0.45f);
+constexpr engine::Color kLampRed = engine::Color::rgb(255, 0, 0);
+
+// A handler that reaches component C on `host` when pressed (never a dangling pointer).
+template <class C>
+std::function<void()> on(GameObject& host, void (C::*op)()) {
+  ObjectRef ref(&host);
+  return [ref, op] {
+    if (ref)
+      if (C* c = ref->getComponent<C>()) (c->*op)();
+  };
+}
+
+GameObject& title(engine::App& app, GameObject& card, const char* text, float y = 32) {
+  GameObject& t = label(app, &card, "Title", text, 20, at({0.5f, 0}, {0, y}, {190, 30}), Ink);
+  t.text()->bold = true;
+  return t;
+}
+
+// A dialog whose card carries the message as its own text, so the panel's first child holds it.
+GameObject& messageDialog(engine::App& app, GameObject& root, const char* name, const char* text,
+                          std::function<void()> ok) {
+  GameObject& panel = backdrop(app, &root, name);
+  GameObject& message = card(app, &panel, "Message", {290, 200});
+  message.addText(text, 18).color = Ink;
+  message.text()->bold = true;
+  button(app, &panel, "OkButton", "OK", centre({0, 60}, {120, 48}), std::move(ok));
+  return panel;
+}
+
+struct FriendsBuilder {
+  engine::App& app;
+  GameObject& root;
+  GameObject& menuHost;
+  GameObject& lobbyHost;
+  FindingTextBlink& menu;
+  MenuController& lobby;
+
+  std::function<void()> menuOp(void (FindingTextBlink::*op)()) { return on<FindingTextBlink>(menuHost, op); }
+  std::function<void()> lobbyOp(void (MenuController::*op)()) { return on<MenuController>(lobbyHost, op); }
+
+  void choice() {
+    GameObject& panel = backdrop(app, &root, "PlayWithFriendPanel");
+    GameObject& c = card(app, &panel, "Card", {300, 300});
+    title(app, c, "Play with friends");
+    // The connection lamp and its word.
+    GameObject& lamp = picture(app, &c, "ConnectionLamp", "button_round", at({0.5f, 0}, {-40, 70}, {16, 16}));
+    lamp.image()->color = kLampRed;
+    lobby.Connecting = ObjectRef(&lamp);
+    GameObject& word = label(app, &c, "ConnectionText", "Offline", 15, at({0.5f, 0}, {14, 70}, {90, 22}), Ink);
+    word.text()->align = engine::TextAlign::Left;
+    lobby.offlineText = ObjectRef(&word);
+    button(app, &c, "CreateRoomButton", "Create a room", centre({0, -20}, {220, 52}), lobbyOp(&MenuController::CreateRoom));
+    button(app, &c, "JoinRoomButton", "Join a room", centre({0, 44}, {220, 52}), menuOp(&FindingTextBlink::Join));
+    button(app, &c, "BackButton", "Back", at({0.5f, 1}, {0, -34}, {130, 44}), menuOp(&FindingTextBlink::BackFromPlayWithFriends));
+    menu.PlayWithFriendPanel = ObjectRef(&panel);
+  }
+
+  void join() {
+    GameObject& panel = backdrop(app, &root, "JoinPanel");
+    GameObject& c = card(app, &panel, "Card", {300, 280});
+    title(app, c, "Room number");
+    GameObject& number = node(app, &c, "RoomNumberField", centre({0, -38}, {200, 50}));
+    number.addImage("button").color = engine::Color::rgb(255, 250, 235);
+    engine::InputField& field = number.addInputField();
+    field.characterLimit = 5;
+    field.placeholder = "5 digits";
+    field.numeric = true;  // the phone's number pad
+    lobby.JoinText = ObjectRef(&number);
+    GameObject& offline = label(app, &c, "NoConnection", "No connection", 14, centre({0, 2}, {220, 20}),
+                                engine::Color::rgb(200, 30, 30));
+    offline.setActive(false);
+    lobby.Reconnect2 = ObjectRef(&offline);
+    button(app, &c, "JoinButton", "Join", centre({0, 48}, {150, 50}), lobbyOp(&MenuController::JoinRoom));
+    button(app, &c, "BackButton", "Back", at({0.5f, 1}, {0, -32}, {130, 44}), menuOp(&FindingTextBlink::BackJoin));
+    menu.JoinPanel = ObjectRef(&panel);
+    lobby.JoinPanel = ObjectRef(&panel);
+  }
+
+  // The room master's waiting panel: the number to share, who is in, invite and start.
+  void mastersWaiting() {
+    GameObject& panel = backdrop(app, &root, "JoiningPanel");
+    GameObject& c = card(app, &panel, "Card", {300, 330});
+    ObjectRef lobbyRef(&lobbyHost), menuRef(&menuHost);
+    button(app, &c, "BackButton", "Back", at({0, 0}, {50, 32}, {84, 44}), [lobbyRef, menuRef] {
+      if (lobbyRef)
+        if (auto* l = lobbyRef->getComponent<MenuController>()) l->Disconnect();
+      if (menuRef)
+        if (auto* m = menuRef->getComponent<FindingTextBlink>()) m->BackGame();
+    });
+    label(app, &c, "Title", "Your room", 20, at({0.5f, 0}, {40, 32}, {150, 30}), Ink).text()->bold = true;
+    label(app, &c, "RoomCaption", "Room number", 14, at({0.5f, 0}, {0, 68}, {260, 20}), Ink);
+    GameObject& number = label(app, &c, "RoomNumber", "", 30, at({0.5f, 0}, {0, 96}, {260, 36}), Ink);
+    number.text()->bold = true;
+    lobby.Roomid = ObjectRef(&number);
+    GameObject& list = node(app, &c, "Players", at({0.5f, 0}, {0, 184}, {240, 5 * kRow}));
+    lobby.content = ObjectRef(&list);
+    lobby.playerListing = [](GameObject& content) -> GameObject* {
+      engine::App& a = content.app();
+      int row = 0;
+      for (GameObject* child : content.children())
+        if (!child->destroyPending()) ++row;
+      if (row >= MenuController::MaxPlayers) return nullptr;
+      GameObject& entry = a.create("PlayerEntry", &content);
+      entry.transform() = at({0.5f, 0}, {0, kRow * (row + 0.5f)}, {240, kRow});
+      GameObject& text = label(a, &entry, "Text", "", 17, Transform::stretch(), Ink);
+      text.text()->align = engine::TextAlign::Left;
+      auto& listing = entry.addComponent<lobby::PlayerListing>();
+      listing.text = ObjectRef(&text);
+      listing.rowHeight = kRow;
+      return &entry;
+    };
+    GameObject& copied = label(app, &c, "CopiedNote", MenuController::CopiedText, 14, at({0.5f, 1}, {-70, -68}, {120, 20}),
+                               engine::Color::rgb(20, 120, 40));
+    copied.text()->bold = true;
+    copied.setActive(false);
+    lobby.CopiedNote = ObjectRef(&copied);
+    button(app, &c, "InviteButton", "Invite", at({0.5f, 1}, {-70, -36}, {130, 48}), lobbyOp(&MenuController::ShareText));
+    // The start button: its picture first, its text second, both dim until a second player is in.
+    GameObject& enter = node(app, &c, "EnterButton", at({0.5f, 1}, {70, -36}, {130, 48}));
+    enter.addButton().interactable = false;
+    enter.button()->addListener(lobbyOp(&MenuController::EnterRoom));
+    picture(app, &enter, "Picture", "button", Transform::stretch()).image()->color = kDim;
+    GameObject& start = label(app, &enter, "Label", "Start", 20, Transform::stretch(), Ink);
+    start.text()->bold = true;
+    start.text()->color = engine::Color::rgb(40, 26, 8, 0.45f);
+    lobby.Enter = ObjectRef(&enter);
+    menu.JoiningPanel = ObjectRef(&panel);
+  }
+
+  // The waiting panel of a player in someone else's room.
+  void joinersWaiting() {
+    GameObject& panel = backdrop(app, &root, "OneMorePanel");
+    GameObject& c = card(app, &panel, "Card", {300, 280});
+    title(app, c, "Waiting room");
+    label(app, &c, "HostCaption", "Host", 14, at({0.5f, 0}, {0, 68}, {260, 20}), Ink);
+    GameObject& host = label(app, &c, "HostName", "", 20, at({0.5f, 0}, {0, 92}, {260, 28}), Ink);
+    host.text()->bold = true;
+    label(app, &c, "RoomCaption", "Room number", 14, at({0.5f, 0}, {0, 124}, {260, 20}), Ink);
+    GameObject& number = label(app, &c, "RoomNumber", "", 24, at({0.5f, 0}, {0, 150}, {260, 30}), Ink);
+    number.text()->bold = true;
+    GameObject& wait = label(app, &c, "WaitText", JoiningTheRoom::WaitBase, 15, at({0.5f, 0}, {0, 190}, {280, 24}), Ink);
+    auto& waiting = panel.addComponent<JoiningTheRoom>();
+    waiting.HostName = ObjectRef(&host);
+    waiting.RoomId = ObjectRef(&number);
+    waiting.WaitText = ObjectRef(&wait);
+    button(app, &c, "BackButton", "Leave", at({0.5f, 1}, {0, -34}, {130, 44}), on<JoiningTheRoom>(panel, &JoiningTheRoom::Leaveroom));
+    lobby.OneMorePanel = ObjectRef(&panel);
+  }
+
+  void notices() {
+    lobby.OneMorePanel2 = ObjectRef(&messageDialog(app, root, "LobbyMessage", "", lobbyOp(&MenuController::CloseMessage)));
+    lobby.hostLeftPanel = ObjectRef(&messageDialog(app, root, "HostLeftPanel", "The host left the room.",
+                                                   lobbyOp(&MenuController::HostLeftFalse)));
+
+    GameObject& lost = backdrop(app, &root, "ReconnectPanel");
+    GameObject& c = card(app, &lost, "Card", {300, 240});
+    title(app, c, "Connection lost", 36);
+    label(app, &c, "Message", "Friends rooms need the internet.", 15, at({0.5f, 0}, {0, 76}, {260, 40}), Ink);
+    button(app, &c, "RetryButton", "Try again", centre({0, 18}, {200, 48}), lobbyOp(&MenuController::ConnectWithNetwork));
+    button(app, &c, "OfflineButton", "Play offline", at({0.5f, 1}, {0, -36}, {200, 44}),
+           lobbyOp(&MenuController::WannaPlayOffline));
+    lobby.ReconnetPanel = ObjectRef(&lost);
+  }
+};
+
+}  // namespace
+
+void buildFriendsPanels(engine::App& app, GameObject& root, GameObject& menuHost, GameObject& lobbyHost,
+                        FindingTextBlink& menu) {
+  MenuController& lobby = lobbyHost.addComponent<MenuController>();
+  FriendsBuilder b{app, root, menuHost, lobbyHost, menu, lobby};
+  b.choice();
+  b.join();
+  b.mastersWaiting();
+  b.joinersWaiting();
+  b.notices();
+}
+
+}  // namespace scenes

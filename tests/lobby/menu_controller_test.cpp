@@ -1,0 +1,364 @@
+// The lobby on the real main menu, several phones over the in-process room service: creating
+// and joining by number, the refusals, seat names, the start, the host who left, a lost
+// connection.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "frontend/finding_text_blink.h"
+#include "lobby/player_listing.h"
+#include "lobby_phones.h"
+
+namespace {
+
+using lobbytest::LobbyPhone;
+using lobbytest::LoopbackPhones;
+using Lines = std::vector<std::string>;
+
+std::string seatName(LobbyPhone& p) {
+  const platform::NetPlayer* self = p.client().localPlayer();
+  if (!self) return "<not in a room>";
+  auto it = self->properties.find("player");
+  return it == self->properties.end() ? "<none>" : std::get<std::string>(it->second);
+}
+
+TEST(Lobby, CreateShowsTheNumberAndTheMastersListThenJoinersArriveInIt) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  EXPECT_EQ(ann.text("ConnectionText"), "Online");
+
+  const std::string number = net.createRoom(ann);
+  ASSERT_EQ(number.size(), 5u);
+  EXPECT_EQ(ann.client().room()->name, number);
+  EXPECT_EQ(ann.client().room()->maxPlayers, 5);
+  EXPECT_TRUE(ann.client().room()->isOpen);
+  EXPECT_TRUE(ann.client().room()->isVisible);
+  EXPECT_EQ(ann.text("JoiningPanel/Card/Players/PlayerEntry/Text"), "1.  Ann");
+  EXPECT_TRUE(ann.has(lobby::MenuController::MasterWaitingLine));
+  EXPECT_EQ(seatName(ann), "P1");
+  EXPECT_FALSE(ann.obj("EnterButton")->button()->interactable) << "alone, the room cannot start";
+
+  net.joinRoom(bob, number);
+  ASSERT_TRUE(net.until([&] { return bob.shown("OneMorePanel"); }));
+  EXPECT_EQ(bob.text("OneMorePanel/Card/HostName"), "Ann");
+  EXPECT_EQ(bob.text("OneMorePanel/Card/RoomNumber"), number);
+  EXPECT_EQ(seatName(bob), "P2");
+  net.frames(2);
+  EXPECT_EQ(ann.lobby()._listing.size(), 2u);
+  EXPECT_EQ(ann.lobby()._listing[1]->findChild("Text")->text()->text, "2.  Bob");
+  EXPECT_TRUE(ann.obj("EnterButton")->button()->interactable);
+  EXPECT_EQ(ann.obj("EnterButton")->child(0)->image()->color, engine::Color::rgb(255, 255, 255));
+  EXPECT_EQ(ann.obj("EnterButton")->child(1)->text()->color, engine::Color::rgb(255, 255, 255));
+}
+
+struct Refusal {
+  const char* what;
+  const char* panel;    // where the message shows
+  const char* message;
+};
+
+TEST(Lobby, EachRefusalShowsItsText) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  LobbyPhone& cem = net.add("Cem");
+  const std::string number = net.createRoom(ann);
+  auto refusalOf = [&](LobbyPhone& p) {
+    if (p.shown("LobbyMessage")) return "LobbyMessage: " + p.text("LobbyMessage/Message");
+    if (p.shown("NotEnoughMoney")) return "NotEnoughMoney: " + p.text("NotEnoughMoney/Message");
+    return std::string("nothing");
+  };
+  auto dismiss = [&](LobbyPhone& p) {
+    if (p.press("LobbyMessage/OkButton") || p.press("NotEnoughMoney/OkButton")) net.frames(1);
+  };
+
+  // An empty number.
+  net.joinRoom(bob, "");
+  EXPECT_EQ(refusalOf(bob), "LobbyMessage: You need a room id to enter");
+  dismiss(bob);
+  // No such room (a number nobody made).
+  const std::string other = number == "12345" ? "54321" : "12345";
+  net.joinRoom(bob, other);
+  net.frames(3);
+  EXPECT_EQ(refusalOf(bob), "LobbyMessage: No room with this name exists");
+  dismiss(bob);
+  // What is typed goes to the service as it is: with a blank in front it names another room
+  // (one made here straight through the service, as no number of ours has a blank).
+  LobbyPhone& dan = net.add("Dan");
+  dan.client().createRoom(" 1234", platform::RoomOptions{});
+  net.frames(3);
+  ASSERT_TRUE(dan.client().inRoom());
+  net.joinRoom(bob, "1234");
+  net.frames(3);
+  EXPECT_EQ(refusalOf(bob), "LobbyMessage: No room with this name exists");
+  dismiss(bob);
+  net.joinRoom(bob, " 1234");
+  ASSERT_TRUE(net.until([&] { return bob.client().inRoom(); }));
+  EXPECT_EQ(bob.client().room()->name, " 1234");
+  ASSERT_TRUE(bob.press("OneMorePanel/Card/BackButton"));
+  net.frames(2);
+
+  // Closed: the master started the room.
+  net.joinRoom(bob, number);
+  ASSERT_TRUE(net.until([&] { return bob.client().inRoom(); }));
+  net.frames(2);
+  ASSERT_TRUE(ann.press("EnterButton"));
+  ASSERT_TRUE(net.until([&] { return ann.scene() == "OnlineBaby" && bob.scene() == "OnlineBaby"; }));
+  net.joinRoom(cem, number);
+  net.frames(3);
+  EXPECT_EQ(refusalOf(cem), "LobbyMessage: The room is closed");
+  dismiss(cem);
+
+  // Offline: both ways in say so, on the menu's own message panel.
+  net.lose(cem);
+  ASSERT_TRUE(net.until([&] { return !cem.client().isConnected(); }));
+  EXPECT_EQ(cem.text("ConnectionText"), "Offline");
+  ASSERT_TRUE(cem.press("ReconnectPanel/Card/OfflineButton"));
+  net.frames(1);
+  cem.lobby().CreateRoom();
+  EXPECT_EQ(refusalOf(cem), "NotEnoughMoney: You Are Not Connected To Internet");
+  dismiss(cem);
+  cem.lobby().JoinRoom();
+  EXPECT_EQ(refusalOf(cem), "NotEnoughMoney: You Are Not Connected To Internet");
+}
+
+TEST(Lobby, AFullRoomRefusesTheSixth) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  const std::string number = net.createRoom(ann);
+  for (const char* name : {"Bob", "Cem", "Dan", "Eve"}) {
+    LobbyPhone& p = net.add(name);
+    net.joinRoom(p, number);
+    ASSERT_TRUE(net.until([&] { return p.client().inRoom(); })) << name;
+  }
+  LobbyPhone& fay = net.add("Fay");
+  net.joinRoom(fay, number);
+  net.frames(3);
+  EXPECT_TRUE(fay.shown("LobbyMessage"));
+  EXPECT_EQ(fay.text("LobbyMessage/Message"), "The room is full");
+}
+
+TEST(Lobby, SeatNamesAreTheServiceSeatsSoNoTwoPhonesShareOneAfterALeave) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  LobbyPhone& cem = net.add("Cem");
+  LobbyPhone& dan = net.add("Dan");
+  const std::string number = net.createRoom(ann);
+  for (LobbyPhone* p : {&bob, &cem}) {
+    net.joinRoom(*p, number);
+    ASSERT_TRUE(net.until([&] { return p->client().inRoom(); }));
+  }
+  net.frames(2);
+  ASSERT_TRUE(bob.press("OneMorePanel/Card/BackButton"));  // Bob leaves the waiting room
+  ASSERT_TRUE(net.until([&] { return !bob.client().inRoom() && ann.client().playerCount() == 2; }));
+  EXPECT_FALSE(bob.shown("OneMorePanel"));
+  net.joinRoom(dan, number);
+  net.joinRoom(bob, number);
+  ASSERT_TRUE(net.until([&] { return dan.client().inRoom() && bob.client().inRoom() && ann.client().playerCount() == 4; }));
+  net.frames(3);
+
+  std::set<std::string> names;
+  for (LobbyPhone* p : {&ann, &bob, &cem, &dan}) {
+    const std::string name = seatName(*p);
+    EXPECT_EQ(name, "P" + std::to_string(p->client().localSeat())) << p->nickname;
+    names.insert(name);
+    // Every phone sees the same seat name for that player.
+    for (LobbyPhone* q : {&ann, &bob, &cem, &dan}) {
+      const platform::NetPlayer* seen = q->client().player(p->client().localSeat());
+      ASSERT_NE(seen, nullptr);
+      EXPECT_EQ(std::get<std::string>(seen->properties.at("player")), name) << q->nickname << " about " << p->nickname;
+    }
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"P1", "P2", "P3", "P4"}));
+  EXPECT_EQ(seatName(dan), "P2") << "Dan took the seat Bob left";
+}
+
+TEST(Lobby, EnterStaysUsableAfterAPlayerLeavesAndStartsTheRoomSceneOnEveryPhone) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  LobbyPhone& cem = net.add("Cem");
+  const std::string number = net.createRoom(ann);
+  for (LobbyPhone* p : {&bob, &cem}) {
+    net.joinRoom(*p, number);
+    ASSERT_TRUE(net.until([&] { return p->client().inRoom(); }));
+  }
+  net.frames(2);
+  ASSERT_TRUE(cem.press("OneMorePanel/Card/BackButton"));
+  ASSERT_TRUE(net.until([&] { return ann.client().playerCount() == 2; }));
+  net.frames(2);
+  EXPECT_TRUE(ann.obj("EnterButton")->button()->interactable);
+  EXPECT_EQ(ann.lobby()._listing.size(), 2u);
+
+  ASSERT_TRUE(ann.press("EnterButton"));
+  ASSERT_TRUE(net.until([&] { return ann.scene() == "OnlineBaby" && bob.scene() == "OnlineBaby"; }));
+  EXPECT_EQ(cem.scene(), "MainMenu") << "who left is not taken along";
+  net.frames(3);
+  EXPECT_FALSE(bob.client().room()->isOpen);
+  EXPECT_FALSE(bob.client().room()->isVisible);
+  EXPECT_EQ(bob.text("Players"), "Room " + number + ":\nAnn\nBob");
+}
+
+TEST(Lobby, AJoinerLeftAloneByTheHostEndsInTheMenuWithTheNoticeUntilDismissed) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  const std::string number = net.createRoom(ann);
+  net.joinRoom(bob, number);
+  ASSERT_TRUE(net.until([&] { return bob.shown("OneMorePanel"); }));
+
+  ASSERT_TRUE(ann.press("JoiningPanel/Card/BackButton"));  // the host leaves
+  ASSERT_TRUE(net.until([&] { return bob.profile.get(profile::HostLeft) == 1; }));
+  net.frames(3);
+  EXPECT_FALSE(bob.client().inRoom());
+  EXPECT_FALSE(bob.shown("OneMorePanel"));
+  EXPECT_TRUE(bob.shown("HostLeftPanel"));
+  EXPECT_EQ(bob.text("HostLeftPanel/Message"), "The host left the room.");
+  EXPECT_FALSE(ann.shown("JoiningPanel"));
+  EXPECT_TRUE(ann.lobby()._listing.empty()) << "the master's back clears the list";
+
+  // The notice outlives visits elsewhere until the player dismisses it.
+  bob.app.loadScene("1AI");
+  net.frames(2);
+  bob.app.loadScene("MainMenu");
+  net.frames(3);
+  EXPECT_TRUE(bob.shown("HostLeftPanel"));
+  ASSERT_TRUE(bob.press("HostLeftPanel/OkButton"));
+  net.frames(2);
+  EXPECT_FALSE(bob.shown("HostLeftPanel"));
+  EXPECT_EQ(bob.profile.get(profile::HostLeft), 0);
+  bob.app.loadScene("MainMenu");
+  net.frames(3);
+  EXPECT_FALSE(bob.shown("HostLeftPanel"));
+}
+
+TEST(Lobby, WhenTheHostLeavesTwoOrMoreTheNewMasterGetsTheListAndAStartThatWorks) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  LobbyPhone& cem = net.add("Cem");
+  const std::string number = net.createRoom(ann);
+  for (LobbyPhone* p : {&bob, &cem}) {
+    net.joinRoom(*p, number);
+    ASSERT_TRUE(net.until([&] { return p->client().inRoom(); }));
+  }
+  net.frames(2);
+  ASSERT_TRUE(ann.press("JoiningPanel/Card/BackButton"));
+  ASSERT_TRUE(net.until([&] { return bob.client().isMasterClient(); }));
+  net.frames(2);
+  EXPECT_FALSE(bob.shown("OneMorePanel"));
+  EXPECT_TRUE(bob.shown("JoiningPanel"));
+  EXPECT_EQ(bob.text("JoiningPanel/Card/RoomNumber"), number);
+  ASSERT_EQ(bob.lobby()._listing.size(), 2u);
+  EXPECT_EQ(bob.lobby()._listing[0]->findChild("Text")->text()->text, "1.  Bob");
+  EXPECT_EQ(bob.lobby()._listing[1]->findChild("Text")->text()->text, "2.  Cem");
+  EXPECT_TRUE(cem.shown("OneMorePanel")) << "the others keep waiting";
+  EXPECT_EQ(bob.profile.get(profile::HostLeft), 0);
+
+  ASSERT_TRUE(bob.press("EnterButton"));
+  ASSERT_TRUE(net.until([&] { return bob.scene() == "OnlineBaby" && cem.scene() == "OnlineBaby"; }));
+}
+
+TEST(Lobby, ALeaverTakesOnlyItsOwnEntryEvenWithTheSameNickname) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& sam1 = net.add("Sam");
+  LobbyPhone& sam2 = net.add("Sam");
+  LobbyPhone& cem = net.add("Cem");
+  const std::string number = net.createRoom(ann);
+  for (LobbyPhone* p : {&sam1, &sam2, &cem}) {
+    net.joinRoom(*p, number);
+    ASSERT_TRUE(net.until([&] { return p->client().inRoom(); }));
+  }
+  net.frames(2);
+  const int secondSamSeat = sam2.client().localSeat();
+  ASSERT_TRUE(sam2.press("OneMorePanel/Card/BackButton"));
+  ASSERT_TRUE(net.until([&] { return ann.client().playerCount() == 3; }));
+  net.frames(2);
+  Lines entries;
+  for (const auto& e : ann.lobby()._listing) entries.push_back(e->findChild("Text")->text()->text);
+  EXPECT_EQ(entries, (Lines{"1.  Ann", "2.  Sam", "3.  Cem"}));
+  for (const auto& e : ann.lobby()._listing)
+    EXPECT_NE(e->getComponent<lobby::PlayerListing>()->player().seat, secondSamSeat);
+  EXPECT_EQ(ann.lobby()._listing[2]->transform().position.y, 26 * 2.5f) << "the entries below move up";
+}
+
+TEST(Lobby, ALostConnectionWhileWaitingReloadsTheMenuAndConnectsAgain) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  const std::string number = net.createRoom(ann);
+  net.joinRoom(bob, number);
+  ASSERT_TRUE(net.until([&] { return bob.shown("OneMorePanel"); }));
+  const std::uint64_t loadsBefore = bob.app.scenesLoaded();
+
+  net.lose(bob);
+  ASSERT_TRUE(net.until([&] { return bob.app.scenesLoaded() > loadsBefore; }));
+  EXPECT_TRUE(bob.has("You are disconnected because of NetworkFailure"));
+  net.frames(2);
+  EXPECT_EQ(bob.scene(), "MainMenu");
+  EXPECT_FALSE(bob.shown("OneMorePanel")) << "the reloaded menu's panels are as laid out";
+  EXPECT_FALSE(bob.shown("JoinPanel"));
+  ASSERT_TRUE(net.until([&] { return bob.client().isConnected(); }));
+  net.frames(1);
+  EXPECT_EQ(bob.text("ConnectionText"), "Online");
+  EXPECT_FALSE(bob.shown("ReconnectPanel"));
+  EXPECT_EQ(bob.obj("ConnectionLamp")->image()->color, engine::Color::rgb(0, 255, 0));
+}
+
+TEST(Lobby, ALostConnectionOutsideTheRoomShowsTheConnectionLostPanelsAndTryAgainWorks) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  net.openFriends(ann);
+  net.lose(ann);
+  ASSERT_TRUE(net.until([&] { return !ann.client().isConnected(); }));
+  net.frames(1);
+  EXPECT_TRUE(ann.shown("ReconnectPanel"));
+  EXPECT_EQ(ann.text("ConnectionText"), "Offline");
+  EXPECT_EQ(ann.obj("ConnectionLamp")->image()->color, engine::Color::rgb(255, 0, 0));
+  EXPECT_TRUE(ann.obj("NoConnection")->activeSelf());
+  ASSERT_TRUE(ann.press("ReconnectPanel/Card/RetryButton"));
+  ASSERT_TRUE(net.until([&] { return ann.client().isConnected(); }));
+  net.frames(1);
+  EXPECT_FALSE(ann.shown("ReconnectPanel"));
+  EXPECT_FALSE(ann.obj("NoConnection")->activeSelf());
+}
+
+TEST(Lobby, AJoinersWaitTextCyclesItsDotsEveryHalfSecond) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  net.joinRoom(bob, net.createRoom(ann));
+  ASSERT_TRUE(net.until([&] { return bob.shown("OneMorePanel"); }));
+  Lines seen;
+  for (int i = 0; i < 90; ++i) {  // three seconds
+    const std::string t = bob.text("OneMorePanel/Card/WaitText");
+    if (seen.empty() || seen.back() != t) seen.push_back(t);
+    net.frames(1);
+  }
+  ASSERT_GE(seen.size(), 4u);
+  const std::string base = "Wait For Other Players To Join";
+  // From the first dot on: one, two, three, one again, each for half a second (15 frames).
+  auto first = std::find(seen.begin(), seen.end(), base + ".");
+  ASSERT_LE(first + 4, seen.end());
+  EXPECT_EQ(Lines(first, first + 4), (Lines{base + ".", base + "..", base + "...", base + "."}));
+}
+
+TEST(Lobby, RoomNumbersAreFiveDigitsFrom11111To99998) {
+  engine::App app(3);
+  frontend::FindingTextBlink* menu = &app.create("Menu").addComponent<frontend::FindingTextBlink>();
+  std::int32_t low = 99999, high = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const std::int32_t n = menu->RandomRoom();
+    ASSERT_GE(n, 11111);
+    ASSERT_LE(n, 99998);
+    low = std::min(low, n);
+    high = std::max(high, n);
+  }
+  EXPECT_EQ(low, 11111);
+  EXPECT_EQ(high, 99998) << "the top of the range is reached, 99999 never";
+}
+
+}  // namespace
