@@ -100,13 +100,13 @@ struct FriendsBuilder {
     GameObject& panel = backdrop(app, &root, "JoiningPanel");
     GameObject& c = card(app, &panel, "Card", {300, 330});
     ObjectRef lobbyRef(&lobbyHost), menuRef(&menuHost);
-    button(app, &c, "BackButton", "Back", at({0, 0}, {50, 32}, {84, 44}), [lobbyRef, menuRef] {
+    button(app, &c, "BackButton", "Back", at({0, 0}, {58, 38}, {84, 44}), [lobbyRef, menuRef] {
       if (lobbyRef)
         if (auto* l = lobbyRef->getComponent<MenuController>()) l->Disconnect();
       if (menuRef)
         if (auto* m = menuRef->getComponent<FindingTextBlink>()) m->BackGame();
     });
-    label(app, &c, "Title", "Your room", 20, at({0.5f, 0}, {40, 32}, {150, 30}), Ink).text()->bold = true;
+    label(app, &c, "Title", "Your room", 20, at({0.5f, 0}, {44, 38}, {150, 30}), Ink).text()->bold = true;
     label(app, &c, "RoomCaption", "Room number", 14, at({0.5f, 0}, {0, 68}, {260, 20}), Ink);
     GameObject& number = label(app, &c, "RoomNumber", "", 30, at({0.5f, 0}, {0, 96}, {260, 36}), Ink);
     number.text()->bold = true;
