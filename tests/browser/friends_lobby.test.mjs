@@ -114,8 +114,13 @@ test('three phones: create, join by number, join by link, lists, invitation, sta
     return b && !b.disabled;
   });
   await tap(ann.page, 'Start');
-  for (const phone of [ann, bob, cem]) await waitForText(phone.page, 'Friends room');
-  await waitForText(cem.page, `Room ${number}:\nAnn\nBob\nCem`);
+  // The room table opens on every phone, the others' seats under their players' names.
+  const names = new Map([[ann, 'Ann'], [bob, 'Bob'], [cem, 'Cem']]);
+  for (const [phone, own] of names) {
+    await waitForText(phone.page, 'Get\nReady', 30000);
+    for (const name of names.values()) if (name !== own) await waitForText(phone.page, name, 30000);
+    assert.ok(!(await shownTexts(phone.page)).includes('The room table could not open.'));
+  }
   await screenshot(cem.page, 'lobby-room-scene-360x640');
 
   for (const phone of [ann, bob, cem]) {
