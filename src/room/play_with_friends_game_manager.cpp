@@ -312,12 +312,11 @@ void PlayWithFriendsGameManager::PutButton() {
 void PlayWithFriendsGameManager::GotoMainMenu() {
   app().setTimeScale(1);
   platform::RoomClient* client = clientOf(app());
-  if (client) {
-    client->setAutomaticallySyncScene(false);
-    client->loadLevel("MainMenu");
-    client->leaveRoom();
-  }
-  app().loadScene("MainMenu");
+  if (!client) return app().loadScene("MainMenu");
+  // Through the service, for this phone only: the session loads the scene in the App.
+  client->setAutomaticallySyncScene(false);
+  client->loadLevel("MainMenu");
+  client->leaveRoom();
 }
 
 void PlayWithFriendsGameManager::Sound() {
