@@ -33,11 +33,15 @@ bool realNumber(const std::string& text, double low, double high, double& out) {
 const char* usage() {
   return "usage: pilorin-sim [--seats 2..5] [--matches N] [--seed S] [--idle] [--step SECONDS]\n"
          "                   [--max-seconds SECONDS] [--quiet]\n"
+         "       pilorin-sim --room [--phones 2..5] [--matches N] [--seed S] [--idle] ...\n"
          "Plays whole offline matches without a screen and prints one line per match and a summary.\n"
+         "  --room           friends-room matches: headless phones in one room of an in-process service\n"
+         "  --phones N       phones in the room, 2 to 5 (default 2)\n"
          "  --seats N        seats at the table, the player included (default 5)\n"
          "  --matches N      matches to play, 1 to 1000000 (default 10)\n"
          "  --seed S         random seed, 0 to 4294967295 (default 1)\n"
          "  --idle           the player never presses: the countdown puts, and time-outs end the match\n"
+         "                   (in a room: no phone presses, the turn timers put for everyone)\n"
          "  --step SECONDS   frame time, 0.001 to 0.1 (default 0.05)\n"
          "  --max-seconds S  game seconds after which a match is given up (default 36000)\n"
          "  --quiet          print the summary only\n";
@@ -64,6 +68,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.idle = true;
     } else if (a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--room") {
+      o.room = true;
+    } else if (a == "--phones") {
+      if (!value(v)) return std::nullopt;
+      if (!wholeNumber(v, 2, 5, n)) {
+        error = "--phones needs a whole number from 2 to 5, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.phones = static_cast<int>(n);
     } else if (a == "--seats") {
       if (!value(v)) return std::nullopt;
       if (!wholeNumber(v, 2, 5, n)) {

@@ -14,6 +14,8 @@ struct Options {
   float step = 0.05f;       // seconds per frame
   double maxSeconds = 36000; // a match still running after this much game time is given up
   bool quiet = false;       // no line per match
+  bool room = false;        // friends-room matches between headless phones instead
+  int phones = 2;           // phones in the room
   bool help = false;
 };
 
