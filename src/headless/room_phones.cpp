@@ -1,14 +1,17 @@
 #include "headless/room_phones.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "profile/keys.h"
 #include "scenes/room_table_scene.h"
 
 namespace headless {
 
-RoomPhones::RoomPhones(int count, Setup setup, std::vector<std::string> names)
-    : step_(setup.step > 0 ? setup.step : 1.0f / 60), server_({}, [this] { return now_; }) {
+RoomPhones::RoomPhones(int count, Setup setup, std::vector<std::string> names, RoomServiceLink service)
+    : step_(setup.step > 0 ? setup.step : 1.0f / 60), realService_(static_cast<bool>(service.make)),
+      server_({}, [this] { return now_; }) {
   for (int i = 0; i < count; ++i) {
     Member m;
     m.name = i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : "Player" + std::to_string(i + 1);
@@ -16,10 +19,14 @@ RoomPhones::RoomPhones(int count, Setup setup, std::vector<std::string> names)
     s.seed = setup.seed + static_cast<std::uint32_t>(i);
     s.strings.emplace_back(std::string(profile::keys::PlayerName), m.name);
     m.driver = std::make_unique<Driver>(s);
-    auto transport = server_.makeTransport();
-    m.link = transport.get();
-    m.session = std::make_unique<room::RoomSession>(m.driver->app(), std::move(transport), "loopback",
-                                                    [this] { return now_; });
+    if (realService_) {
+      m.session = std::make_unique<room::RoomSession>(m.driver->app(), service.make(), service.url);
+    } else {
+      auto transport = server_.makeTransport();
+      m.link = transport.get();
+      m.session = std::make_unique<room::RoomSession>(m.driver->app(), std::move(transport), "loopback",
+                                                      [this] { return now_; });
+    }
     members_.push_back(std::move(m));
   }
 }
@@ -30,6 +37,13 @@ RoomPhones::~RoomPhones() {
 }
 
 void RoomPhones::frame() {
+  if (realService_) {
+    // Over real sockets the game clock runs on by frames; a short rest lets the bytes move.
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    for (Member& m : members_)
+      if (!m.held) m.driver->frame();
+    return;
+  }
   // The service's clock follows the frames' time exactly, rounded to whole milliseconds.
   ++frames_;
   now_ = start_ + static_cast<std::int64_t>(std::llround(static_cast<double>(frames_) * step_ * 1000.0));
@@ -53,17 +67,18 @@ bool RoomPhones::runUntil(const std::function<bool()>& done, double maxSeconds) 
 }
 
 bool RoomPhones::gather(const std::string& room) {
-  for (Member& m : members_) m.session->client().connect("loopback", "1.0", m.name);
+  const double wait = realService_ ? 60 : 2;  // game seconds; real sockets take more frames
+  for (Member& m : members_) m.session->connect("1.0", m.name);
   if (!runUntil([this] {
         for (Member& m : members_)
           if (!m.session->client().isConnected()) return false;
         return true;
-      }, 2)) return false;
+      }, wait)) return false;
   members_[0].session->client().createRoom(room, platform::RoomOptions{5, true, true});
-  if (!runUntil([this] { return members_[0].session->client().inRoom(); }, 2)) return false;
+  if (!runUntil([this] { return members_[0].session->client().inRoom(); }, wait)) return false;
   for (std::size_t i = 1; i < members_.size(); ++i) {
     members_[i].session->client().joinRoom(room);
-    if (!runUntil([this, i] { return members_[i].session->client().inRoom(); }, 2)) return false;
+    if (!runUntil([this, i] { return members_[i].session->client().inRoom(); }, wait)) return false;
   }
   for (Member& m : members_)
     m.session->client().setLocalProperty("player", "P" + std::to_string(m.session->client().localSeat()));
@@ -71,7 +86,7 @@ bool RoomPhones::gather(const std::string& room) {
     for (Member& m : members_)
       if (m.session->client().playerCount() != count()) return false;
     return true;
-  }, 2);
+  }, wait);
 }
 
 void RoomPhones::startMatch() {

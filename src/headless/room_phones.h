@@ -13,12 +13,19 @@
 
 namespace headless {
 
-// Two to five headless phones in one friends room of an in-process room service, on one clock
-// that moves by the frame time: each frame every phone runs one frame, in seat order.
+// Where the phones' room service is: by default the in-process one, on a clock that moves by
+// the frame time; or a real one at `url`, through transports `make` gives, on the real clock.
+struct RoomServiceLink {
+  std::function<std::unique_ptr<platform::NetTransport>()> make;
+  std::string url;
+};
+
+// Two to five headless phones in one friends room: each frame every phone runs one frame, in
+// seat order.
 class RoomPhones {
  public:
   // Phone i is named names[i] (or "Player<i+1>"); every phone gets `setup`, its seed plus i.
-  RoomPhones(int count, Setup setup = {}, std::vector<std::string> names = {});
+  RoomPhones(int count, Setup setup = {}, std::vector<std::string> names = {}, RoomServiceLink link = {});
   ~RoomPhones();
   RoomPhones(const RoomPhones&) = delete;
   RoomPhones& operator=(const RoomPhones&) = delete;
@@ -26,6 +33,7 @@ class RoomPhones {
   int count() const { return static_cast<int>(members_.size()); }
   Driver& phone(int i) { return *members_[static_cast<std::size_t>(i)].driver; }
   platform::RoomClient& client(int i) { return members_[static_cast<std::size_t>(i)].session->client(); }
+  // The in-process service's link of phone i (null over a real service).
   platform::LoopbackTransport& link(int i) { return *members_[static_cast<std::size_t>(i)].link; }
   platform::LoopbackServer& server() { return server_; }
   std::int64_t nowMs() const { return now_; }
@@ -53,6 +61,7 @@ class RoomPhones {
   std::int64_t now_ = start_;
   std::int64_t frames_ = 0;
   float step_;
+  bool realService_ = false;
   platform::LoopbackServer server_;
   std::vector<Member> members_;
 };
