@@ -35,7 +35,7 @@ TEST(LobbyOverServer, CreateJoinByNumberRefusalsAndTheStartOnEveryPhone) {
   net.joinRoom(cem, number == "99998" ? "11111" : "99998");
   ASSERT_TRUE(net.until([&] { return cem.shown("LobbyMessage"); }, 3000));
   EXPECT_EQ(cem.text("LobbyMessage/Message"), "No room with this name exists");
-  ASSERT_TRUE(cem.press("LobbyMessage/OkButton"));
+  ASSERT_TRUE(cem.press("LobbyMessage/Message/OkButton"));
 
   for (LobbyPhone* p : {&bob, &cem}) {
     net.joinRoom(*p, number);

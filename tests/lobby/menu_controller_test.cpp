@@ -70,7 +70,7 @@ TEST(Lobby, EachRefusalShowsItsText) {
     return std::string("nothing");
   };
   auto dismiss = [&](LobbyPhone& p) {
-    if (p.press("LobbyMessage/OkButton") || p.press("NotEnoughMoney/OkButton")) net.frames(1);
+    if (p.press("LobbyMessage/Message/OkButton") || p.press("NotEnoughMoney/OkButton")) net.frames(1);
   };
 
   // An empty number.
@@ -121,6 +121,26 @@ TEST(Lobby, EachRefusalShowsItsText) {
   dismiss(cem);
   cem.lobby().JoinRoom();
   EXPECT_EQ(refusalOf(cem), "NotEnoughMoney: You Are Not Connected To Internet");
+}
+
+TEST(Lobby, ACreateRefusedByTheServiceShowsItsMessageAndTriesNoOtherNumber) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  // Ann's next draw, taken first by Bob straight through the service.
+  engine::Random peek = ann.app.random();
+  const std::string taken = std::to_string(peek.range(11111, 99999));
+  bob.client().createRoom(taken, platform::RoomOptions{});
+  net.frames(3);
+  ASSERT_TRUE(bob.client().inRoom());
+
+  net.openFriends(ann);
+  ASSERT_TRUE(ann.press("CreateRoomButton"));
+  net.frames(3);
+  EXPECT_TRUE(ann.shown("LobbyMessage"));
+  EXPECT_EQ(ann.text("LobbyMessage/Message"), "A room with this name already exists");
+  EXPECT_FALSE(ann.client().inRoom());
+  EXPECT_FALSE(ann.shown("JoiningPanel"));
 }
 
 TEST(Lobby, AFullRoomRefusesTheSixth) {
@@ -225,7 +245,7 @@ TEST(Lobby, AJoinerLeftAloneByTheHostEndsInTheMenuWithTheNoticeUntilDismissed) {
   bob.app.loadScene("MainMenu");
   net.frames(3);
   EXPECT_TRUE(bob.shown("HostLeftPanel"));
-  ASSERT_TRUE(bob.press("HostLeftPanel/OkButton"));
+  ASSERT_TRUE(bob.press("HostLeftPanel/Message/OkButton"));
   net.frames(2);
   EXPECT_FALSE(bob.shown("HostLeftPanel"));
   EXPECT_EQ(bob.profile.get(profile::HostLeft), 0);

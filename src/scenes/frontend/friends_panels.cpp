@@ -35,14 +35,25 @@ GameObject& title(engine::App& app, GameObject& card, const char* text, float y 
   return t;
 }
 
+// Turned, the screen is 360 px high and the house banner takes its bottom: a card moves up
+// and shrinks a little, its 48 px buttons still 44 px.
+void fitTurned(frontend::ScreenLayout* layout, GameObject& card) {
+  if (!layout) return;
+  Transform turned = card.transform();
+  turned.position.y -= 26;
+  turned.scale = {0.92f, 0.92f};
+  layout->add(card, card.transform(), turned);
+}
+
 // A dialog whose card carries the message as its own text, so the panel's first child holds it.
-GameObject& messageDialog(engine::App& app, GameObject& root, const char* name, const char* text,
-                          std::function<void()> ok) {
+GameObject& messageDialog(engine::App& app, frontend::ScreenLayout* layout, GameObject& root, const char* name,
+                          const char* text, std::function<void()> ok) {
   GameObject& panel = backdrop(app, &root, name);
   GameObject& message = card(app, &panel, "Message", {290, 200});
   message.addText(text, 18).color = Ink;
   message.text()->bold = true;
-  button(app, &panel, "OkButton", "OK", centre({0, 60}, {120, 48}), std::move(ok));
+  button(app, &message, "OkButton", "OK", at({0.5f, 1}, {0, -40}, {120, 48}), std::move(ok));
+  fitTurned(layout, message);
   return panel;
 }
 
@@ -53,6 +64,7 @@ struct FriendsBuilder {
   GameObject& lobbyHost;
   FindingTextBlink& menu;
   MenuController& lobby;
+  frontend::ScreenLayout* layout;
 
   std::function<void()> menuOp(void (FindingTextBlink::*op)()) { return on<FindingTextBlink>(menuHost, op); }
   std::function<void()> lobbyOp(void (MenuController::*op)()) { return on<MenuController>(lobbyHost, op); }
@@ -60,6 +72,7 @@ struct FriendsBuilder {
   void choice() {
     GameObject& panel = backdrop(app, &root, "PlayWithFriendPanel");
     GameObject& c = card(app, &panel, "Card", {300, 300});
+    fitTurned(layout, c);
     title(app, c, "Play with friends");
     // The connection lamp and its word.
     GameObject& lamp = picture(app, &c, "ConnectionLamp", "button_round", at({0.5f, 0}, {-40, 70}, {16, 16}));
@@ -70,13 +83,14 @@ struct FriendsBuilder {
     lobby.offlineText = ObjectRef(&word);
     button(app, &c, "CreateRoomButton", "Create a room", centre({0, -20}, {220, 52}), lobbyOp(&MenuController::CreateRoom));
     button(app, &c, "JoinRoomButton", "Join a room", centre({0, 44}, {220, 52}), menuOp(&FindingTextBlink::Join));
-    button(app, &c, "BackButton", "Back", at({0.5f, 1}, {0, -34}, {130, 44}), menuOp(&FindingTextBlink::BackFromPlayWithFriends));
+    button(app, &c, "BackButton", "Back", at({0.5f, 1}, {0, -36}, {130, 48}), menuOp(&FindingTextBlink::BackFromPlayWithFriends));
     menu.PlayWithFriendPanel = ObjectRef(&panel);
   }
 
   void join() {
     GameObject& panel = backdrop(app, &root, "JoinPanel");
     GameObject& c = card(app, &panel, "Card", {300, 280});
+    fitTurned(layout, c);
     title(app, c, "Room number");
     GameObject& number = node(app, &c, "RoomNumberField", centre({0, -38}, {200, 50}));
     number.addImage("button").color = engine::Color::rgb(255, 250, 235);
@@ -90,7 +104,7 @@ struct FriendsBuilder {
     offline.setActive(false);
     lobby.Reconnect2 = ObjectRef(&offline);
     button(app, &c, "JoinButton", "Join", centre({0, 48}, {150, 50}), lobbyOp(&MenuController::JoinRoom));
-    button(app, &c, "BackButton", "Back", at({0.5f, 1}, {0, -32}, {130, 44}), menuOp(&FindingTextBlink::BackJoin));
+    button(app, &c, "BackButton", "Back", at({0.5f, 1}, {0, -34}, {130, 48}), menuOp(&FindingTextBlink::BackJoin));
     menu.JoinPanel = ObjectRef(&panel);
     lobby.JoinPanel = ObjectRef(&panel);
   }
@@ -99,8 +113,9 @@ struct FriendsBuilder {
   void mastersWaiting() {
     GameObject& panel = backdrop(app, &root, "JoiningPanel");
     GameObject& c = card(app, &panel, "Card", {300, 330});
+    fitTurned(layout, c);
     ObjectRef lobbyRef(&lobbyHost), menuRef(&menuHost);
-    button(app, &c, "BackButton", "Back", at({0, 0}, {58, 38}, {84, 44}), [lobbyRef, menuRef] {
+    button(app, &c, "BackButton", "Back", at({0, 0}, {58, 40}, {84, 48}), [lobbyRef, menuRef] {
       if (lobbyRef)
         if (auto* l = lobbyRef->getComponent<MenuController>()) l->Disconnect();
       if (menuRef)
@@ -150,6 +165,7 @@ struct FriendsBuilder {
   void joinersWaiting() {
     GameObject& panel = backdrop(app, &root, "OneMorePanel");
     GameObject& c = card(app, &panel, "Card", {300, 280});
+    fitTurned(layout, c);
     title(app, c, "Waiting room");
     label(app, &c, "HostCaption", "Host", 14, at({0.5f, 0}, {0, 68}, {260, 20}), Ink);
     GameObject& host = label(app, &c, "HostName", "", 20, at({0.5f, 0}, {0, 92}, {260, 28}), Ink);
@@ -162,21 +178,23 @@ struct FriendsBuilder {
     waiting.HostName = ObjectRef(&host);
     waiting.RoomId = ObjectRef(&number);
     waiting.WaitText = ObjectRef(&wait);
-    button(app, &c, "BackButton", "Leave", at({0.5f, 1}, {0, -34}, {130, 44}), on<JoiningTheRoom>(panel, &JoiningTheRoom::Leaveroom));
+    button(app, &c, "BackButton", "Leave", at({0.5f, 1}, {0, -36}, {130, 48}), on<JoiningTheRoom>(panel, &JoiningTheRoom::Leaveroom));
     lobby.OneMorePanel = ObjectRef(&panel);
   }
 
   void notices() {
-    lobby.OneMorePanel2 = ObjectRef(&messageDialog(app, root, "LobbyMessage", "", lobbyOp(&MenuController::CloseMessage)));
-    lobby.hostLeftPanel = ObjectRef(&messageDialog(app, root, "HostLeftPanel", "The host left the room.",
+    lobby.OneMorePanel2 =
+        ObjectRef(&messageDialog(app, layout, root, "LobbyMessage", "", lobbyOp(&MenuController::CloseMessage)));
+    lobby.hostLeftPanel = ObjectRef(&messageDialog(app, layout, root, "HostLeftPanel", "The host left the room.",
                                                    lobbyOp(&MenuController::HostLeftFalse)));
 
     GameObject& lost = backdrop(app, &root, "ReconnectPanel");
     GameObject& c = card(app, &lost, "Card", {300, 240});
+    fitTurned(layout, c);
     title(app, c, "Connection lost", 36);
     label(app, &c, "Message", "Friends rooms need the internet.", 15, at({0.5f, 0}, {0, 76}, {260, 40}), Ink);
     button(app, &c, "RetryButton", "Try again", centre({0, 18}, {200, 48}), lobbyOp(&MenuController::ConnectWithNetwork));
-    button(app, &c, "OfflineButton", "Play offline", at({0.5f, 1}, {0, -36}, {200, 44}),
+    button(app, &c, "OfflineButton", "Play offline", at({0.5f, 1}, {0, -36}, {200, 48}),
            lobbyOp(&MenuController::WannaPlayOffline));
     lobby.ReconnetPanel = ObjectRef(&lost);
   }
@@ -187,7 +205,7 @@ struct FriendsBuilder {
 void buildFriendsPanels(engine::App& app, GameObject& root, GameObject& menuHost, GameObject& lobbyHost,
                         FindingTextBlink& menu) {
   MenuController& lobby = lobbyHost.addComponent<MenuController>();
-  FriendsBuilder b{app, root, menuHost, lobbyHost, menu, lobby};
+  FriendsBuilder b{app, root, menuHost, lobbyHost, menu, lobby, root.getComponent<frontend::ScreenLayout>()};
   b.choice();
   b.join();
   b.mastersWaiting();
