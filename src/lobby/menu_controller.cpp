@@ -1,6 +1,7 @@
 #include "lobby/menu_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "frontend/app_services.h"
 #include "frontend/finding_text_blink.h"

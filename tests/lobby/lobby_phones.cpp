@@ -5,7 +5,7 @@
 #include "frontend/http_hookup.h"
 #include "lobby/share_hookup.h"
 #include "scenes/frontend/front_end_scenes.h"
-#include "scenes/frontend/room_scene_placeholder.h"
+#include "scenes/room_table_scene.h"
 #include "services/sound_manager.h"
 
 namespace lobbytest {
@@ -42,7 +42,7 @@ LobbyPhone::LobbyPhone(std::string nick, std::unique_ptr<platform::NetTransport>
   app.scenes().add("1AI", -1, buildStubTable);
   app.scenes().add("OnlineTable", 4, buildStubTable);
   scenes::registerFrontEndScenes(app);
-  scenes::registerRoomScenePlaceholder(app);
+  scenes::registerRoomScene(app);
   device.setAppVersion("1.0.0");
   profile.set(profile::PlayerName, nickname);
   profile.set(profile::Coins, 500);

@@ -26,7 +26,7 @@ inline constexpr const char* kStorePage = "https://pilorin.example/play/?room={r
 
 // One phone with the whole front end on its App (the real main menu and its lobby), an
 // in-memory profile past the first-run steps, fakes for the device, HTTP and share sheet, and
-// a RoomSession over the given transport. The room scene is the stand-in "OnlineBaby".
+// a RoomSession over the given transport; the room table "OnlineBaby" is where a start leads.
 class LobbyPhone {
  public:
   LobbyPhone(std::string nickname, std::unique_ptr<platform::NetTransport> transport, std::string url,

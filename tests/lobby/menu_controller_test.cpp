@@ -7,6 +7,7 @@
 
 #include "frontend/finding_text_blink.h"
 #include "lobby/player_listing.h"
+#include "room/play_with_friends_game_manager.h"
 #include "lobby_phones.h"
 
 namespace {
@@ -218,7 +219,10 @@ TEST(Lobby, EnterStaysUsableAfterAPlayerLeavesAndStartsTheRoomSceneOnEveryPhone)
   net.frames(3);
   EXPECT_FALSE(bob.client().room()->isOpen);
   EXPECT_FALSE(bob.client().room()->isVisible);
-  EXPECT_EQ(bob.text("Players"), "Room " + number + ":\nAnn\nBob");
+  for (LobbyPhone* p : {&ann, &bob}) {
+    EXPECT_NE(p->app.findComponent<room::PlayWithFriendsGameManager>(), nullptr) << p->nickname;
+    EXPECT_TRUE(p->client().isMessageQueueRunning()) << "the room table started and takes the room's calls";
+  }
 }
 
 TEST(Lobby, AJoinerLeftAloneByTheHostEndsInTheMenuWithTheNoticeUntilDismissed) {

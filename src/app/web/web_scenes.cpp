@@ -2,7 +2,6 @@
 
 #include "app/web/seat_chooser.h"
 #include "scenes/frontend/front_end_scenes.h"
-#include "scenes/frontend/room_scene_placeholder.h"
 #include "scenes/room_table_scene.h"
 #include "scenes/table_scene.h"
 
@@ -15,7 +14,6 @@ void registerWebScenes(engine::App& app, bool chooserAsMenu) {
   scenes::registerLookedTables(app);
   scenes::registerRoomScene(app);
   if (chooserAsMenu) app.scenes().add("MainMenu", 2, buildChooserScene);
-  scenes::registerRoomScenePlaceholder(app);  // last: only where no room scene was registered
 }
 
 const char* firstWebScene(bool chooser) { return chooser ? "Chooser" : scenes::LaunchSceneName; }
