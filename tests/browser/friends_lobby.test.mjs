@@ -154,3 +154,39 @@ test('an invitation opened on a first launch asks for the name, then opens the j
     await phone.ctx.close();
   }
 });
+
+test('where the browser has a share sheet the invitation goes there, one share at a time', async () => {
+  const ann = await openFrontEnd(browser, server, 'share-ann', { values: returningPlayer('Ann') });
+  // A share sheet that stays open until the test closes it.
+  await ann.page.evaluate(() => {
+    window.shares = [];
+    navigator.share = (data) => {
+      window.shares.push(data);
+      return new Promise((done) => {
+        window.closeSheet = done;
+      });
+    };
+  });
+  await openFriends(ann.page);
+  await tap(ann.page, 'Create a room');
+  await waitForText(ann.page, 'Your room');
+  const number = await roomNumber(ann.page);
+
+  await tap(ann.page, 'Invite');
+  await ann.page.waitForFunction(() => window.shares.length === 1);
+  await tap(ann.page, 'Invite');  // the sheet is still open: ignored
+  await ann.page.waitForTimeout(300);
+  const shares = await ann.page.evaluate(() => window.shares);
+  assert.equal(shares.length, 1);
+  assert.equal(shares[0].title, 'Pilorin: Family Card Game');
+  assert.equal(shares[0].url, `${server.url}?room=${number}`);
+  assert.ok(shares[0].text.startsWith(`Come And Play With Me. RoomId is: ${number} \nStart>>PlayWithFriends>>Join\n`));
+  assert.ok(!(await shownTexts(ann.page)).includes('Copied'), 'a sheet took it: no clipboard note');
+
+  await ann.page.evaluate(() => window.closeSheet());
+  await ann.page.waitForTimeout(200);
+  await tap(ann.page, 'Invite');
+  await ann.page.waitForFunction(() => window.shares.length === 2);
+  assert.deepEqual(unexpectedProblems(ann), []);
+  await ann.ctx.close();
+});
