@@ -223,6 +223,12 @@ TEST(Lobby, EnterStaysUsableAfterAPlayerLeavesAndStartsTheRoomSceneOnEveryPhone)
     EXPECT_NE(p->app.findComponent<room::PlayWithFriendsGameManager>(), nullptr) << p->nickname;
     EXPECT_TRUE(p->client().isMessageQueueRunning()) << "the room table started and takes the room's calls";
   }
+  // The room table on Bob's phone seats the two who were there at the start.
+  const auto* table = bob.app.findComponent<room::PlayWithFriendsGameManager>();
+  ASSERT_NE(table, nullptr);
+  EXPECT_NE(table->seat(1001), nullptr);
+  EXPECT_NE(table->seat(2001), nullptr);
+  EXPECT_EQ(table->seat(3001), nullptr);
 }
 
 TEST(Lobby, AJoinerLeftAloneByTheHostEndsInTheMenuWithTheNoticeUntilDismissed) {
