@@ -98,6 +98,7 @@ async function start() {
     const hidden = document.visibilityState === 'hidden';
     audio.setHidden(hidden);
     game._pilorin_visibility(hidden ? 1 : 0);
+    reschedule();
   });
 
   Object.assign(window.pilorin, {
@@ -136,9 +137,34 @@ async function start() {
       showProblem('Something went wrong. Reload the page to play again.');
       return;
     }
-    requestAnimationFrame(tick);
+    schedule();
   };
-  requestAnimationFrame(tick);
+  // Animation frames stop in a hidden page; a timer then keeps the frames going (as often as
+  // the browser lets a hidden page's timers run), so a room match and its heartbeats go on.
+  let frameRequest = 0;
+  let timerRequest = 0;
+  const HIDDEN_FRAME_MS = 50;
+  function schedule() {
+    if (document.visibilityState === 'hidden') {
+      timerRequest = setTimeout(() => {
+        timerRequest = 0;
+        tick(performance.now());
+      }, HIDDEN_FRAME_MS);
+    } else {
+      frameRequest = requestAnimationFrame((now) => {
+        frameRequest = 0;
+        tick(now);
+      });
+    }
+  }
+  function reschedule() {
+    if (failed || quit || (frameRequest === 0 && timerRequest === 0)) return;
+    if (frameRequest !== 0) cancelAnimationFrame(frameRequest);
+    if (timerRequest !== 0) clearTimeout(timerRequest);
+    frameRequest = timerRequest = 0;
+    schedule();
+  }
+  schedule();
 }
 
 start().catch((e) => {

@@ -350,6 +350,11 @@ void PlayWithFriendsGameManager::onPlayerLeft(const platform::NetPlayer&) {
 void PlayWithFriendsGameManager::onDisconnected(platform::DisconnectCause cause) {
   if (app().activeScene().name != kSceneName) return;
   if (cause == platform::DisconnectCause::ClientDisconnect) return;  // this phone left on purpose
+  std::string line = "You are disconnected because of ";
+  line += platform::disconnectCauseName(cause);
+  if (platform::RoomClient* client = clientOf(app()); client && !client->lastCloseReason().empty())
+    line += " (" + client->lastCloseReason() + ")";
+  app().log(line);
   startSequence(TryReconnect(cause));
 }
 
