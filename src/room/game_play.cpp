@@ -82,10 +82,13 @@ void GamePlay::applyLook() {
   platform::RoomClient* client = clientOf(app());
   const std::string owner = client ? client->ownerNickname(netId) : std::string();
   if (!AvatarList) return;
-  for (engine::GameObject* child : AvatarList->children()) {
-    for (const PLAYERSDATA& e : gm->playersData) {
-      if (!e.Name.empty() && e.Name == owner) child->setActive(child->name() == e.dp);
-    }
+  for (const PLAYERSDATA& e : gm->playersData) {
+    if (e.Name.empty() || e.Name != owner) continue;
+    // A player who never chose an avatar (or one this table lacks) keeps the table's own.
+    bool known = false;
+    for (engine::GameObject* child : AvatarList->children()) known |= child->name() == e.dp;
+    if (!known) continue;
+    for (engine::GameObject* child : AvatarList->children()) child->setActive(child->name() == e.dp);
   }
 }
 

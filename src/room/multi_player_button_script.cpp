@@ -19,7 +19,7 @@ void MultiPlayerButtonScript::PlaceButton() {
   if (!Target) return;
   const engine::Vec2 to = Target->transform().position;
   engine::Vec2& at = card->transform().position;
-  const float step = 5 * app().deltaTime();
+  const float step = 5 * 80 * app().deltaTime();  // 5 table units a second, 80 px each
   const float dx = to.x - at.x, dy = to.y - at.y;
   const float d = std::sqrt(dx * dx + dy * dy);
   at = d <= step ? to : engine::Vec2{at.x + dx / d * step, at.y + dy / d * step};

@@ -19,6 +19,10 @@ using platform::NetArgs;
 
 namespace {
 
+// The dealt markers and the seats' tokens move 5 table units a second; a unit is this many of
+// the table's pixels.
+constexpr float kUnitPixels = 80;
+
 void showAd(engine::App& app) {
   if (auto* ads = app.service<platform::AdsService>()) ads->show(platform::placements::GameOver, nullptr);
 }
@@ -173,7 +177,7 @@ void PlayWithFriendsGameManager::update() {
       if (!token || !token->activeSelf()) continue;
       // The token lives in its seat's box; the dealer is a point of the table.
       const engine::Vec2 target{Dealer.x - s->transform().position.x, Dealer.y - s->transform().position.y};
-      moveToward(*token, target, 5 * dt);
+      moveToward(*token, target, 5 * kUnitPixels * dt);
       if (token->transform().position == target) token->setActive(false);
     }
   }
@@ -181,7 +185,7 @@ void PlayWithFriendsGameManager::update() {
   for (int i = 0; i < players && i < 5; ++i) {
     engine::GameObject* marker = CardsForDividing ? CardsForDividing->child(static_cast<std::size_t>(i)) : nullptr;
     if (!marker || !marker->activeSelf()) continue;
-    moveToward(*marker, Players[static_cast<std::size_t>(i)], 5 * dt);
+    moveToward(*marker, Players[static_cast<std::size_t>(i)], 5 * kUnitPixels * dt);
     if (marker->transform().position == Players[static_cast<std::size_t>(i)]) marker->setActive(false);
   }
 

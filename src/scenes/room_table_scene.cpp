@@ -138,7 +138,11 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
     texts[static_cast<std::size_t>(k)] = &t;
   }
 
-  GameObject& shown = ui::image(app, &seat, "ShownCard", "card_back", centered({0, 62}, {34, 48}));
+  // The card the seat put last, beside it: on the right of the others' seats, on the left of
+  // this phone's own, whose right holds the hand.
+  platform::RoomClient* client = room::clientOf(app);
+  const bool own = client && client->isMine(seatId);
+  GameObject& shown = ui::image(app, &seat, "ShownCard", "card_back", centered({own ? -64.0f : 64.0f, 12}, {34, 48}));
   shown.setActive(false);
 
   GameObject& out = ui::box(app, &seat, "OutMarker", Transform::stretch());

@@ -35,14 +35,19 @@ async function roomNumber(page) {
   return handle.jsonValue();
 }
 
+// Each room's phones get seeds of their own: the room number is drawn from the master's seed,
+// and a room of an earlier test may still be held for its players' return.
+let nextSeed = 100;
+
 // n phones in one room, at the room table, the first the room master.
 async function roomOf(n, { tag, speed = 4, viewport = VIEWPORTS.portrait, extra = {} } = {}) {
   const phones = [];
+  const seed = (nextSeed += 10);
   for (let i = 0; i < n; i++) {
     const profile = `${tag}-${NAMES[i].toLowerCase()}`;
     const phone = await openFrontEnd(browser, server, profile, {
       values: returningPlayer(NAMES[i], { Coins: 300, YourWins: 2, ...extra }),
-      query: `&speed=${speed}&seed=${11 + i}`,
+      query: `&speed=${speed}&seed=${seed + i}`,
       viewport,
     });
     phones.push({ ...phone, name: NAMES[i], profile });
@@ -50,7 +55,9 @@ async function roomOf(n, { tag, speed = 4, viewport = VIEWPORTS.portrait, extra 
   const [master, ...guests] = phones;
   await openFriends(master.page);
   await tap(master.page, 'Create a room');
-  await waitForText(master.page, 'Your room');
+  await waitForText(master.page, 'Your room').catch(async (e) => {
+    throw new Error(`no room: ${JSON.stringify(await texts(master.page))} ${e.message}`);
+  });
   const number = await roomNumber(master.page);
   for (const [k, g] of guests.entries()) {
     await openFriends(g.page);
@@ -101,6 +108,13 @@ test('two phones play a whole match to the end panels', async () => {
   const winner = heads[0] === 'You won the game' ? 0 : 1;
   assert.equal(heads[winner], 'You won the game');
   assert.equal(heads[1 - winner], `${NAMES[winner]} won the game`);
+  // The end shows the house ad over the panel; closing it leaves the panel.
+  for (const p of phones) {
+    await p.page.waitForTimeout(300);
+    const close = p.page.locator('#stage button[aria-label="Close"]').last();
+    if (await close.isVisible().catch(() => false)) await close.click();
+  }
+  await waitForText(phones[winner].page, 'You won the game');
   await screenshot(phones[winner].page, 'room-end-winner-360x640');
   await screenshot(phones[1 - winner].page, 'room-end-loser-360x640');
   for (const [i, p] of phones.entries()) {
