@@ -8,14 +8,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="${PILORIN_WEB_ROOT:-build/web-root}"
-if [ ! -f "$root/pilorin.wasm" ]; then
+if [ ! -f "$root/sw.js" ]; then
   echo "bench_web: $root is not assembled; run 'make web'" >&2
   exit 1
 fi
 
 gz() { gzip -9 -c "$1" | wc -c; }
-wasm=$(gz "$root/pilorin.wasm")
-glue=$(gz "$root/pilorin.js")
+wasm=$(gz "$(ls "$root"/pilorin.*.wasm)")
+glue=$(gz "$(ls "$root"/pilorin.*.js)")
 bridge=0
 for f in "$root"/*.mjs; do bridge=$((bridge + $(gz "$f"))); done
 echo "== size (gzip -9)"
@@ -42,6 +42,49 @@ try {
   }
   console.log('== first interactive frame (navigation start to the seat buttons drawn, cold cache)');
   console.log(`  median ${median(firsts).toFixed(0)} ms, all ${firsts.map((x) => x.toFixed(0)).join(' ')}   (target <= 500 ms)`);
+
+  // A phone on a slow network: 1.6 Mbps down, 150 ms round trip, the CPU four times slower.
+  // Bytes the page fetched (as sent, compressed), the first screen readable with its art,
+  // then a repeat visit, which the service worker serves.
+  {
+    const phone = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true });
+    const page = await phone.newPage();
+    const cdp = await phone.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8),
+    });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const sent = new Map();
+    const fromWorker = new Set();
+    cdp.on('Network.responseReceived', (e) => { if (e.response.fromServiceWorker) fromWorker.add(e.requestId); });
+    cdp.on('Network.loadingFinished', (e) => sent.set(e.requestId, e.encodedDataLength));
+    const bytes = () => [...sent].filter(([id]) => !fromWorker.has(id)).reduce((t, [, n]) => t + n, 0);
+    const t0 = Date.now();
+    await page.goto(`${server.url}?profile=benchphone`);
+    await waitForText(page, 'What should we call you?', 60000);
+    await page.waitForFunction(() => window.pilorin.stats.artMs > 0, null, { timeout: 60000 });
+    const shown = await page.evaluate(() => ({ art: window.pilorin.stats.artMs, first: window.pilorin.stats.firstFrameMs }));
+    const firstScreen = bytes();
+    await page.waitForLoadState('networkidle', { timeout: 120000 }).catch(() => {});
+    await page.waitForTimeout(3000);
+    const firstLoad = bytes();
+    console.log('== a phone: 1.6 Mbps, 150 ms round trip, 4x CPU slowdown, first visit');
+    console.log(`  first frame ${shown.first.toFixed(0)} ms, first screen readable with its art ${shown.art.toFixed(0)} ms   (goal <= 2000 ms)`);
+    console.log(`  bytes to the first screen ${(firstScreen / 1024).toFixed(1)} KB, the page's whole first load ${(firstLoad / 1024).toFixed(1)} KB   (goal <= 400 KB)`);
+    console.log(`  (wall clock to the name entry ${Date.now() - t0} ms including the driver's own waits)`);
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    await page.waitForTimeout(3000); // the worker's own precache downloads
+    sent.clear();
+    fromWorker.clear();
+    const networkPaths = [];
+    cdp.on('Network.responseReceived', (e) => { if (!e.response.fromServiceWorker) networkPaths.push(new URL(e.response.url).pathname); });
+    await page.reload();
+    await waitForText(page, 'What should we call you?', 60000);
+    await page.waitForTimeout(3000);
+    console.log(`== repeat visit: ${(bytes() / 1024).toFixed(1)} KB from the network (${[...new Set(networkPaths)].join(' ') || 'nothing'}), the rest from the service worker   (goal: only index.html and version.txt)`);
+    await phone.close();
+  }
 
   const ctx = await browser.newContext({ viewport: { width: 360, height: 640 } });
   const page = await ctx.newPage();

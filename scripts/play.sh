@@ -10,7 +10,7 @@ if [ ! -x "$server" ]; then
   echo "play: $server is not built; run 'make play'" >&2
   exit 1
 fi
-if [ ! -f "$root/index.html" ] || [ ! -f "$root/pilorin.wasm" ]; then
+if [ ! -f "$root/index.html" ] || [ ! -f "$root/sw.js" ]; then
   echo "play: $root is not assembled; run 'make play'" >&2
   exit 1
 fi

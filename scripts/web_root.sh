@@ -23,6 +23,13 @@ cp web/*.html web/*.mjs web/*.css web/*.webmanifest "$tmp"/
 cp "$app/pilorin.js" "$app/pilorin.wasm" "$tmp"/
 node tools/gen_assets.mjs --out "$tmp" >/dev/null
 rm -f "$tmp/manifest-assets.json"
+# Each clip also as Ogg Opus, which current phone browsers decode: a tenth of the WAV's bytes,
+# and its exact start and end keep the music loop seamless. The WAVs stay for browsers without.
+for wav in "$tmp"/sound/*.wav; do
+  rate=32
+  [ "$(basename "$wav")" = music.wav ] && rate=24
+  opusenc --quiet --serial 1 --bitrate "$rate" "$wav" "${wav%.wav}.opus"
+done
 # The pictures that say themselves how they fill a box (preserveAspectRatio on the root
 # element): the page stretches every other picture the game does not ask to keep its shape.
 node --input-type=module - "$tmp/art" <<'JS'
@@ -35,7 +42,9 @@ const own = readdirSync(dir)
   .sort();
 writeFileSync(`${dir}/fit.json`, `${JSON.stringify({ ownAspect: own })}\n`);
 JS
-# Brotli and gzip variants of the text and the WebAssembly, sent by content negotiation.
+# Content-hashed names, the map of them in the page, and the service worker; then Brotli and
+# gzip variants of the text and the WebAssembly, sent by content negotiation.
+node tools/web_release.mjs "$tmp" >/dev/null
 node tools/precompress.mjs "$tmp" >/dev/null
 chmod -R a+rX "$tmp"
 rm -rf "$out"

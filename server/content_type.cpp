@@ -29,6 +29,7 @@ std::string contentTypeFor(std::string_view fileName) {
   if (ext == "svg") return "image/svg+xml";
   if (ext == "png") return "image/png";
   if (ext == "wav") return "audio/wav";
+  if (ext == "opus" || ext == "ogg") return "audio/ogg";
   if (ext == "txt") return "text/plain; charset=utf-8";
   if (ext == "ico") return "image/x-icon";
   return "application/octet-stream";

@@ -24,9 +24,23 @@ class SourceState {
   }
 }
 
+// Ogg Opus where the browser decodes it (a tenth of the bytes, and the loop stays seamless:
+// Opus says exactly where its samples start and end); the WAV clips elsewhere.
+export function preferredFormat() {
+  try {
+    const probe = globalThis.Audio ? new globalThis.Audio() : null;
+    return probe && probe.canPlayType('audio/ogg; codecs=opus') !== '' ? 'opus' : 'wav';
+  } catch {
+    return 'wav';
+  }
+}
+
 export class WebAudioPlayer {
-  constructor({ soundBase = 'sound/', onProblem = () => {} } = {}) {
+  // resolve(file) gives where a file of the build lies (its content-hashed name).
+  constructor({ soundBase = 'sound/', format = preferredFormat(), resolve = (f) => f, onProblem = () => {} } = {}) {
     this.soundBase = soundBase;
+    this.resolve = resolve;
+    this.format = format === 'opus' ? 'opus' : 'wav';
     this.onProblem = onProblem;
     this.ctx = null;
     this.sources = new Map();
@@ -40,9 +54,10 @@ export class WebAudioPlayer {
     return this.ctx !== null && this.ctx.state === 'running';
   }
 
-  // Fetches the clips ahead of need; decoding waits for the audio context.
+  // Fetches the clips ahead of need; decoding waits for the audio context. Returns the
+  // fetches, to wait for them.
   preload(clips) {
-    for (const clip of clips) this.fetchClip(clip);
+    return clips.map((clip) => this.fetchClip(clip)).filter(Boolean);
   }
 
   // Called from a user gesture: the browser lets audio start only then.
@@ -82,7 +97,7 @@ export class WebAudioPlayer {
     if (!CLIP_NAME.test(clip)) return null;
     let p = this.fetched.get(clip);
     if (!p) {
-      p = fetch(`${this.soundBase}${clip}.wav`)
+      p = fetch(this.resolve(`${this.soundBase}${clip}.${this.format}`))
         .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`HTTP ${r.status}`))))
         .catch((e) => {
           this.onProblem(`audio: could not load ${clip}: ${e.message || e}`);

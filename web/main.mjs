@@ -9,7 +9,8 @@ import { installNetSocket } from './net_socket.mjs';
 import { KeepAwake } from './wake_lock.mjs';
 import { FrameFlag, WireReader } from './wire.mjs';
 
-const CLIPS = ['tap', 'exit', 'put', 'turn', 'timesup', 'cheer', 'gameover', 'shuffle', 'music'];
+const EFFECTS = ['tap', 'exit', 'put', 'turn', 'timesup', 'cheer', 'gameover', 'shuffle'];
+const MUSIC = ['music'];
 const MAX_TYPED_BYTES = 4096;
 
 const stage = document.getElementById('stage');
@@ -17,8 +18,22 @@ const loading = document.getElementById('loading');
 // For a look from the console and for the benchmark: frames drawn, the renderer's time on
 // them (all, worst, and the last SAMPLES one by one), elements alive, when the first showed.
 const SAMPLES = 1024;
-const stats = { frames: 0, domMs: 0, domMsMax: 0, samples: new Float32Array(SAMPLES), nodes: 0, firstFrameMs: 0 };
+const stats = { frames: 0, domMs: 0, domMsMax: 0, samples: new Float32Array(SAMPLES), nodes: 0, firstFrameMs: 0, artMs: 0 };
 window.pilorin = { stats };
+
+// Where each file of the build lies: a release names its files by their content and puts the
+// map in the page; without one (a plain copy of web/) every file keeps its own name.
+function assetMap() {
+  try {
+    const tag = document.getElementById('asset-map');
+    const map = tag ? JSON.parse(tag.textContent) : null;
+    return map && typeof map === 'object' ? map : null;
+  } catch {
+    return null;
+  }
+}
+const ASSETS = assetMap();
+const resolve = (file) => (ASSETS && typeof ASSETS[file] === 'string' ? ASSETS[file] : file);
 
 function showProblem(text) {
   loading.hidden = false;
@@ -48,7 +63,7 @@ async function start() {
     createPilorin({ print: (line) => console.log(line), printErr: (line) => console.warn(line) }),
     artFit(),
   ]);
-  const audio = new WebAudioPlayer({ onProblem: (line) => console.warn(line) });
+  const audio = new WebAudioPlayer({ resolve, onProblem: (line) => console.warn(line) });
   const keepAwake = new KeepAwake({ onProblem: (line) => console.info(line) });
 
   const typeText = (id, text) => {
@@ -63,6 +78,7 @@ async function start() {
     onPress: (id) => game._pilorin_press(id),
     onType: typeText,
     onSubmit: (id) => game._pilorin_submit(id),
+    resolve,
     ownAspect,
   });
 
@@ -101,11 +117,29 @@ async function start() {
     reschedule();
   });
 
+  // Offline play and the installed app: the release's service worker, once the game runs.
+  if (ASSETS && 'serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.info(`offline play is not available: ${e}`));
+  }
+
   Object.assign(window.pilorin, {
     audio,
     keepAwake,
     bench: (frames, mode) => game._pilorin_bench(frames, mode),
   });
+
+  // Art first: the sound waits until the pictures of the first screen have come, the music
+  // (the biggest clip) until the effects have.
+  const loadSoundAfterArt = async () => {
+    await Promise.all(renderer.pictureUrls().map((url) => new Promise((done) => {
+      const img = new Image();
+      img.onload = img.onerror = done;
+      img.src = url;
+    })));
+    stats.artMs = performance.now();
+    await Promise.all(audio.preload(EFFECTS));
+    audio.preload(MUSIC);
+  };
 
   let last = performance.now();
   let failed = false;
@@ -130,7 +164,7 @@ async function start() {
       const dt = Math.max(0, now - last) / 1000;
       last = now;
       consume(game._pilorin_frame(dt));
-      if (stats.frames === 2) audio.preload(CLIPS);
+      if (stats.frames === 2) loadSoundAfterArt();
     } catch (e) {
       failed = true;
       console.error('Pilorin stopped:', e);

@@ -248,7 +248,9 @@ export class DomRenderer {
   // stage: the element the nodes go in; onPress(id), onType(id, text) and onSubmit(id) (Enter
   // in a text field) reach the game.
   // ownAspect: the pictures whose art says itself how it fills a box (see artUrl).
-  constructor(stage, { onPress, onType, onSubmit = () => {}, artBase = 'art/', ownAspect = [] }) {
+  // resolve(file) gives where a file of the build lies (its content-hashed name).
+  constructor(stage, { onPress, onType, onSubmit = () => {}, artBase = 'art/', resolve = (f) => f, ownAspect = [] }) {
+    this.resolve = resolve;
     this.stage = stage;
     this.onPress = onPress;
     this.onType = onType;
@@ -261,12 +263,22 @@ export class DomRenderer {
   // A picture the game does not ask to keep its shape fills its box, as the engine means it;
   // an SVG would keep its own shape inside any box unless told otherwise.
   artUrl(picture, preserve = false) {
-    const file = `${this.artBase}${picture}.svg`;
+    const file = this.resolve(`${this.artBase}${picture}.svg`);
     return preserve || this.ownAspect.has(picture) ? file : `${file}#svgView(preserveAspectRatio(none))`;
   }
 
   get size() {
     return this.views.size;
+  }
+
+  // The addresses of the pictures shown now (to wait for them before loading less urgent things).
+  pictureUrls() {
+    const urls = new Set();
+    for (const v of this.views.values()) {
+      const { picture, preserve } = v.image;
+      if (!v.hidden && picture && PICTURE_NAME.test(picture)) urls.add(this.artUrl(picture, preserve).split('#')[0]);
+    }
+    return [...urls];
   }
 
   // Applies one frame's diff from reader (see the game's DisplayDiffWriter).

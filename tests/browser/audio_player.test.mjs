@@ -126,6 +126,17 @@ test('music asked for before the first gesture starts when sound is allowed', as
   assert.deepEqual(fetched, ['sound/music.wav']);
 });
 
+test('clips come in the format the browser decodes', async () => {
+  const opus = new WebAudioPlayer({ format: 'opus', onProblem: () => {} });
+  opus.preload(['music', 'tap']);
+  await settle();
+  assert.deepEqual(fetched, ['sound/music.opus', 'sound/tap.opus']);
+  fetched.length = 0;
+  new WebAudioPlayer({ format: 'mp3', onProblem: () => {} }).preload(['tap']);
+  await settle();
+  assert.deepEqual(fetched, ['sound/tap.wav'], 'an unknown format falls back to WAV');
+});
+
 test('mute silences music and one-shots, and unmuting brings back the volume before it', async () => {
   player.unlock();
   await settle();

@@ -7,7 +7,7 @@ import { request } from 'node:http';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import zlib from 'node:zlib';
-import { openGame, useGameServer, webRoot } from './support/harness.mjs';
+import { openGame, shippedName, useGameServer, webRoot } from './support/harness.mjs';
 
 let server;
 let browser;
@@ -38,7 +38,8 @@ test('text and WebAssembly go compressed to clients that take it, Brotli first',
     { accept: 'br;q=0, gzip', coding: 'gzip' },
     { accept: undefined, coding: undefined },
   ];
-  for (const file of ['pilorin.wasm', 'pilorin.js', 'main.mjs', 'pilorin.css', 'manifest.webmanifest', 'art/card_back.svg']) {
+  for (const logical of ['pilorin.wasm', 'pilorin.js', 'main.mjs', 'pilorin.css', 'manifest.webmanifest', 'art/card_back.svg']) {
+    const file = shippedName(logical);
     const plain = readFileSync(join(webRoot, file));
     for (const c of cases) {
       const where = `${file} with ${c.accept ?? 'no Accept-Encoding'}`;
@@ -52,23 +53,32 @@ test('text and WebAssembly go compressed to clients that take it, Brotli first',
   }
 });
 
-test('the page and the version file are checked on every load; sound is sent as it is', async () => {
-  for (const path of ['/', '/index.html', '/version.txt']) {
+test('the page, the version file and the service worker are checked on every load; the rest is kept a year', async () => {
+  for (const path of ['/', '/index.html', '/version.txt', '/sw.js', '/manifest.webmanifest']) {
     const r = await get(path, 'gzip, br');
+    assert.equal(r.status, 200, path);
     assert.equal(r.headers['cache-control'], 'no-cache', path);
   }
-  const wav = await get('/sound/tap.wav', 'gzip, br');
-  assert.equal(wav.status, 200);
-  assert.equal(wav.headers['content-encoding'], undefined, 'no variant for a sound');
+  for (const logical of ['pilorin.wasm', 'main.mjs', 'art/logo.svg', 'sound/music.opus', 'icons/icon-192.png']) {
+    const file = shippedName(logical);
+    assert.notEqual(file, logical, `${logical} carries a hash of its content`);
+    const r = await get(`/${file}`, 'gzip, br');
+    assert.equal(r.status, 200, file);
+    assert.equal(r.headers['cache-control'], 'public, max-age=31536000, immutable', file);
+  }
+  const opus = await get(`/${shippedName('sound/music.opus')}`, 'gzip, br');
+  assert.equal(opus.headers['content-type'], 'audio/ogg');
+  assert.equal(opus.headers['content-encoding'], undefined, 'sound is compressed already');
+  assert.equal(opus.body.subarray(0, 4).toString('latin1'), 'OggS');
 });
 
 test('Chromium receives the WebAssembly compressed', async () => {
   const context = await browser.newContext();
   const codings = new Map();
-  context.on('response', async (r) => codings.set(new URL(r.url()).pathname, (await r.allHeaders())['content-encoding']));
+  context.on('response', (r) => codings.set(new URL(r.url()).pathname, r.headers()['content-encoding']));
   const { page, ctx, problems } = await openGame(browser, server, { query: '?profile=delivery', context });
   await page.getByRole('button', { name: '2 Players', exact: true }).waitFor();
-  for (const path of ['/pilorin.wasm', '/pilorin.js', '/main.mjs']) {
+  for (const path of ['pilorin.wasm', 'pilorin.js', 'main.mjs'].map((f) => `/${shippedName(f)}`)) {
     assert.ok(['br', 'gzip'].includes(codings.get(path)), `${path}: content-encoding ${codings.get(path)}`);
   }
   assert.deepEqual(problems, []);

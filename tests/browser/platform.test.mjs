@@ -70,7 +70,7 @@ test('the page shows a loading state, then the game with its manifest and icons'
   // Hold the WebAssembly back to see the loading state.
   let release;
   const held = new Promise((ok) => (release = ok));
-  await page.route('**/pilorin.wasm', async (route) => {
+  await page.route('**/pilorin.*.wasm', async (route) => {
     await held;
     await route.continue();
   });

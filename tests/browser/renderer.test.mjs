@@ -4,23 +4,28 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchBrowser, repo, startGameServer } from './support/harness.mjs';
+import { launchBrowser, repo, shippedName, startGameServer } from './support/harness.mjs';
 
 let server;
 let browser;
 let page;
 const problems = [];
 
-const PAGE = `<!doctype html><html><head><link rel="stylesheet" href="/pilorin.css"></head>
+const ART = ['button', 'cloth_blue', 'timer_ring', 'panel', 'card_QS', 'menu_bg', 'icon_close'];
+// The renderer and its reader from the sources; the style and the art as the server ships them
+// (a picture's address may carry its content's hash).
+const PAGE = `<!doctype html><html><head><link rel="stylesheet" href="/${shippedName('pilorin.css')}"></head>
 <body><main id="stage"></main><script type="module">
-import { DomRenderer } from '/renderer.mjs';
-import { WireReader } from '/wire.mjs';
+import { DomRenderer } from '/web/renderer.mjs';
+import { WireReader } from '/web/wire.mjs';
+const shipped = ${JSON.stringify(Object.fromEntries(ART.map((n) => [`/art/${n}.svg`, `/${shippedName(`art/${n}.svg`)}`])))};
 import { DiffBuilder } from '/__test__/support/diff_builder.mjs';
 window.events = [];
 const renderer = new DomRenderer(document.getElementById('stage'), {
   onPress: (id) => events.push(['press', id]),
   onType: (id, text) => events.push(['type', id, text]),
   artBase: '/art/',
+  resolve: (file) => shipped[file] ?? file,
   ownAspect: ['menu_bg'],
 });
 // Applies one diff described as DiffBuilder calls: [['node', {...}], ['remove', id, gone]].
@@ -88,7 +93,7 @@ test('a node is placed by its matrix, drawn in order, and a button is pressed by
   assert.deepEqual(box, { x: 10, y: 20, width: 200, height: 100 });
   assert.equal(await style(2, null, 'zIndex'), '2');
   assert.equal(await style(3, null, 'opacity'), '0.5');
-  assert.match(await style(2, '.img', 'backgroundImage'), /art\/button\.svg/);
+  assert.match(await style(2, '.img', 'backgroundImage'), /art\/button(\.[0-9a-f]{10})?\.svg/);
   // The caption lies over the button, yet the press reaches the button.
   await page.getByRole('button', { name: 'PUT' }).click();
   assert.deepEqual(await page.evaluate(() => events.splice(0)), [['press', 2]]);
@@ -145,11 +150,11 @@ test('a picture fills its box unless asked to keep its shape or its art says oth
     ['node', { id: 61, kinds: IMAGE, order: 51, box, alpha: 1, image: { picture: 'card_QS', preserve: true } }],
     ['node', { id: 62, kinds: IMAGE, order: 52, box, alpha: 1, image: { picture: 'menu_bg' } }],
   ]);
-  assert.match(await style(60, '.img', 'backgroundImage'), /panel\.svg#svgView\(preserveAspectRatio\(none\)\)/);
+  assert.match(await style(60, '.img', 'backgroundImage'), /panel(\.[0-9a-f]{10})?\.svg#svgView\(preserveAspectRatio\(none\)\)/);
   assert.equal(await style(60, '.img', 'backgroundSize'), '100% 100%');
-  assert.match(await style(61, '.img', 'backgroundImage'), /card_QS\.svg"\)$/);
+  assert.match(await style(61, '.img', 'backgroundImage'), /card_QS(\.[0-9a-f]{10})?\.svg"\)$/);
   assert.equal(await style(61, '.img', 'backgroundSize'), 'contain');
-  assert.match(await style(62, '.img', 'backgroundImage'), /menu_bg\.svg"\)$/);
+  assert.match(await style(62, '.img', 'backgroundImage'), /menu_bg(\.[0-9a-f]{10})?\.svg"\)$/);
 });
 
 test('a small button takes presses over a 44 px area', async () => {
@@ -184,7 +189,7 @@ test('a node that becomes a button turns into a real button and keeps what it sh
   await apply([['node', { id: 50, kinds: IMAGE | TEXT | BUTTON, button: { interactable: true, label: 'Later' } }]]);
   const b = page.getByRole('button', { name: 'Later' });
   assert.equal(await b.textContent(), 'Later');
-  assert.match(await style(50, '.img', 'backgroundImage'), /button\.svg/);
+  assert.match(await style(50, '.img', 'backgroundImage'), /button(\.[0-9a-f]{10})?\.svg/);
   await b.click();
   assert.deepEqual(await page.evaluate(() => events.splice(0)), [['press', 50]]);
   assert.equal(await page.locator('[data-id="50"]').count(), 1);

@@ -172,6 +172,7 @@ TEST(ContentTypes, ByExtension) {
       {"style.CSS", "text/css; charset=utf-8", "public, max-age=3600"},
       {"cards/AH.svg", "image/svg+xml", "public, max-age=3600"},
       {"put.wav", "audio/wav", "public, max-age=3600"},
+      {"music.opus", "audio/ogg", "public, max-age=3600"},
       {"icon.png", "image/png", "public, max-age=3600"},
       {"manifest.webmanifest", "application/manifest+json", "no-cache"},
       {"data.json", "application/json", "public, max-age=3600"},

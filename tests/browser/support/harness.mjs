@@ -1,7 +1,7 @@
 // What the browser tests share: the game served on loopback, Chromium from the system, a page
 // at a given size with its console watched, and small waits on what the page shows.
 import { spawn } from 'node:child_process';
-import { accessSync, constants, existsSync, mkdirSync } from 'node:fs';
+import { accessSync, constants, existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -34,7 +34,7 @@ function onPath(name) {
 // Serves the web root with the game's own server on a free loopback port; `versionFile` is
 // published as /version.txt instead of the game's own version.
 export async function startGameServer({ versionFile } = {}) {
-  if (!existsSync(join(webRoot, 'index.html')) || !existsSync(join(webRoot, 'pilorin.wasm'))) {
+  if (!existsSync(join(webRoot, 'index.html')) || !existsSync(join(webRoot, 'sw.js'))) {
     throw new Error(`${webRoot} is not assembled: run 'make web'`);
   }
   if (!existsSync(serverBinary)) throw new Error(`${serverBinary} is not built: run 'make native'`);
@@ -108,6 +108,15 @@ export async function openGame(browser, server, { viewport = VIEWPORTS.portrait,
   });
   await page.goto(`${server.url}${query}`);
   return { ctx, page, problems, logs };
+}
+
+// Where the built web root keeps a file of the game under its content-hashed name (the map the
+// page carries); `file` is the name in the sources ("pilorin.wasm", "art/logo.svg").
+export function shippedName(file) {
+  const page = readFileSync(join(webRoot, 'index.html'), 'utf8');
+  const m = /<script type="application\/json" id="asset-map">([^<]*)<\/script>/.exec(page);
+  const map = m ? JSON.parse(m[1]) : {};
+  return map[file] ?? file;
 }
 
 export function button(page, name) {
