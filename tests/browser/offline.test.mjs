@@ -26,6 +26,8 @@ test('after one visit the game opens offline and a match plays to its end', { ti
   const { page, ctx, problems } = await openGame(browser, server, { context, query: '?profile=offline&seed=4&speed=10' });
   await waitForText(page, 'How many players?');
   await installed(page);
+  // The page's own fetches (the music comes last) done before the network goes.
+  await page.waitForLoadState('networkidle');
 
   await ctx.setOffline(true);
   problems.length = 0;
