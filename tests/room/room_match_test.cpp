@@ -21,7 +21,9 @@ TEST(RoomMatch, TwoAndFivePhonesPlayToTheEndWithOneWinner) {
     ASSERT_GE(winner, 0) << n;
     for (int i = 0; i < n; ++i) {
       SCOPED_TRACE(std::to_string(n) + " phones, phone " + std::to_string(i));
-      if (i != winner) EXPECT_EQ(rig.headline(i), kNames[static_cast<std::size_t>(winner)] + " won the game");
+      if (i != winner) {
+        EXPECT_EQ(rig.headline(i), kNames[static_cast<std::size_t>(winner)] + " won the game");
+      }
       EXPECT_EQ(rig.prefInt(i, "YourWins"), i == winner ? 4 : 3) << "one more win on the winner's phone only";
       EXPECT_EQ(rig.prefInt(i, "Coins"), 500) << "a room match pays no coins";
       EXPECT_EQ(rig.prefInt(i, "Trophies"), 7);
@@ -99,7 +101,9 @@ TEST(RoomSeats, EveryPhoneSeesItsOwnSeatAtTheBottomAndTheOthersInSeatOrder) {
     for (int k = 0; k < 4; ++k) {
       room::GamePlay* s = rig.seat(i, room::seatIdOfIndex(k));
       EXPECT_EQ(s->NamePanelForOthers->activeSelf(), k != i);
-      if (k != i) EXPECT_EQ(s->NamePanelForOthers->child(0)->text()->text, kNames[static_cast<std::size_t>(k)]);
+      if (k != i) {
+        EXPECT_EQ(s->NamePanelForOthers->child(0)->text()->text, kNames[static_cast<std::size_t>(k)]);
+      }
     }
   }
 }
