@@ -7,3 +7,8 @@ for b in build/native/bench/*/bench_*; do
   echo "== $b"
   "$b"
 done
+# The room service again, with headless phones running the real room table.
+if [ -x build/native/bench/net/bench_room_load ]; then
+  echo "== build/native/bench/net/bench_room_load --game"
+  build/native/bench/net/bench_room_load --game
+fi

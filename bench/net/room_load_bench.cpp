@@ -5,6 +5,8 @@
 //
 //   bench_room_load [--rooms 100] [--seconds 10] [--threads 6] [--hz 60] [--put-seconds 3]
 //                   [--server PATH] [--flush-ms N (passed to the server; default: the server's)]
+//   bench_room_load --game [--rooms 20] [--seconds 20] [--threads 6]: the same, with headless
+//                   phones running the real room table (see room_game_load.h).
 // On loopback the kernel delivers each of the server's sends into the bot's socket (and wakes
 // the bot thread) on the server's own CPU time: the figure includes the clients' receive path.
 #include <sys/resource.h>
@@ -29,6 +31,7 @@
 
 #include "platform/net/beast_transport.h"
 #include "platform/net/room_client.h"
+#include "room_game_load.h"
 
 namespace {
 
@@ -157,8 +160,12 @@ bool parse(int argc, char** argv, Options& o) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!parse(argc, argv, o)) {
-    std::cerr << "usage: bench_room_load [--rooms R] [--seconds S] [--threads T] [--hz H] [--put-seconds P] [--server PATH] [--flush-ms N]\n";
+  std::vector<char*> args(argv, argv + argc);
+  const bool game = std::find_if(args.begin(), args.end(), [](char* a) { return std::strcmp(a, "--game") == 0; }) != args.end();
+  args.erase(std::remove_if(args.begin(), args.end(), [](char* a) { return std::strcmp(a, "--game") == 0; }), args.end());
+  if (game) o.rooms = 20, o.seconds = 20;
+  if (!parse(static_cast<int>(args.size()), args.data(), o)) {
+    std::cerr << "usage: bench_room_load [--game] [--rooms R] [--seconds S] [--threads T] [--hz H] [--put-seconds P] [--server PATH] [--flush-ms N]\n";
     return 2;
   }
   rlimit lim{};
@@ -173,6 +180,15 @@ int main(int argc, char** argv) {
   }
   const std::string url = "ws://127.0.0.1:" + std::to_string(server.port) + "/rooms";
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (game) {
+    bench::GameLoadOptions g;
+    g.rooms = o.rooms;
+    g.seconds = o.seconds;
+    g.threads = o.threads;
+    g.url = url;
+    g.serverCpu = [&server] { return server.cpuSeconds(); };
+    return bench::runGameLoad(g);
+  }
   const long rssIdle = server.rssKb();
 
   const int players = o.rooms * 5;
