@@ -45,6 +45,10 @@ platform::RoomClient* MenuController::client() const {
 void MenuController::start() {
   isProcessing = false;
   isFocus = true;
+  if (GameObject* enter = Enter.get()) {
+    if (GameObject* pic = enter->child(0); pic && pic->image()) enterPicture_ = pic->image()->color;
+    if (GameObject* label = enter->child(1); label && label->text()) enterLabel_ = label->text()->color;
+  }
   if (room::RoomSession* session = room::RoomSession::of(app())) {
     session->listen(*this);
     if (!session->client().isConnected()) ConnectWithNetwork();
@@ -276,9 +280,20 @@ void MenuController::onDisconnected(platform::DisconnectCause cause) {
 void MenuController::onCreatedRoom() {
   platform::RoomClient* c = client();
   if (!c->inRoom()) return;
+  // A new room starts alone: the start of a room this master left earlier does not carry over.
+  dimEnter();
   setText(Roomid.get(), c->room()->name);
   if (auto* menu = app().findComponent<frontend::FindingTextBlink>()) menu->CreateGame();
   GetCurrentRoomPlayer();
+}
+
+void MenuController::dimEnter() {
+  GameObject* enter = Enter.get();
+  if (!enter) return;
+  if (enter->button()) enter->button()->interactable = false;
+  setColour(enter->child(0), enterPicture_);
+  if (GameObject* label = enter->child(1))
+    if (label->text()) label->text()->color = enterLabel_;
 }
 
 void MenuController::onCreateRoomFailed(int, const std::string& message) { showMessage(message); }

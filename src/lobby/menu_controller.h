@@ -91,7 +91,11 @@ class MenuController : public engine::Component, public platform::RoomListener {
   void shareFinished(bool copied);
   engine::Sequence HideCopiedNote();
 
+  void dimEnter();
+
   bool shareAnswered_ = true;
+  // Enter's look as the scene built it (dim), for every new room to start from.
+  engine::Color enterPicture_{}, enterLabel_{};
 };
 
 }  // namespace lobby

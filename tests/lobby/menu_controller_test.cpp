@@ -196,6 +196,30 @@ TEST(Lobby, SeatNamesAreTheServiceSeatsSoNoTwoPhonesShareOneAfterALeave) {
   EXPECT_EQ(seatName(dan), "P2") << "Dan took the seat Bob left";
 }
 
+TEST(Lobby, ANewRoomOfTheSameMasterCannotStartUntilASecondPlayerComes) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  const engine::Color dimPicture = ann.obj("EnterButton")->child(0)->image()->color;
+  const std::string first = net.createRoom(ann);
+  net.joinRoom(bob, first);
+  ASSERT_TRUE(net.until([&] { return ann.client().playerCount() == 2; }));
+  net.frames(2);
+  ASSERT_TRUE(ann.obj("EnterButton")->button()->interactable);
+
+  ASSERT_TRUE(ann.press("JoiningPanel/Card/BackButton"));
+  ASSERT_TRUE(net.until([&] { return !ann.client().inRoom(); }));
+  const std::string second = net.createRoom(ann);
+  ASSERT_FALSE(second.empty());
+  net.frames(2);
+  EXPECT_FALSE(ann.obj("EnterButton")->button()->interactable) << "alone in the new room";
+  EXPECT_EQ(ann.obj("EnterButton")->child(0)->image()->color, dimPicture) << "and it looks it";
+  net.joinRoom(bob, second);
+  ASSERT_TRUE(net.until([&] { return ann.client().playerCount() == 2; }));
+  net.frames(2);
+  EXPECT_TRUE(ann.obj("EnterButton")->button()->interactable);
+}
+
 TEST(Lobby, EnterStaysUsableAfterAPlayerLeavesAndStartsTheRoomSceneOnEveryPhone) {
   LoopbackPhones net;
   LobbyPhone& ann = net.add("Ann");
