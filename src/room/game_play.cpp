@@ -270,6 +270,7 @@ void GamePlay::UpdateTurn(const CallSender& from, std::int32_t id) {
     return g && !g->isDead;
   });
   if (next) turns->WhoseTurn = *next;
+  turns->lastPutterSeat = from.seat;
   turns->setFill(1);
 }
 

@@ -89,6 +89,11 @@ void MultiplayerTurnManager::WhoseTurnisNot(const CallSender& from, std::int32_t
   PlayWithFriendsGameManager* gm = Gm.get();
   platform::RoomClient* client = clientOf(app());
   if (!gm || !client || !gm->gate().admit(app(), call::WhoseTurnisNot, from, 0) || !gm->seat(seatId)) return;
+  // The announcement comes from the phone that just put, from the room master, or (at the
+  // deal) from everyone, naming the turn this phone computed too; anything else is forged.
+  if (!from.isLocal && !from.isMaster && from.seat != lastPutterSeat && seatId != WhoseTurn) {
+    return gm->gate().refuse(app(), call::WhoseTurnisNot, from, "a turn announced by a phone that did not put");
+  }
   const bool mine = client->isMine(seatId);
   table::show(PlayButton.get(), mine);
   table::show(Timer.get(), mine);

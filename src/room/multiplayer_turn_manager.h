@@ -27,6 +27,9 @@ class MultiplayerTurnManager : public engine::Component {
   engine::ObjectRef MissedTurnsPanel;
   ComponentRef<GamePlay> LocalPlayer;
   ComponentRef<PlayWithFriendsGameManager> Gm;
+  // The player (service seat) whose "UpdateTurn" this phone ran last: the one phone besides
+  // the room master whose turn announcement may differ from this phone's own WhoseTurn.
+  int lastPutterSeat = 0;
 
   void start() override;
   void update() override;

@@ -60,6 +60,7 @@ TEST(RoomRogue, ForgedCallsChangeNothingOnTheHonestPhones) {
       {"a turn computed from Ann's put", 3001, "UpdateTurn", {1001}, 0, true},
       {"a deal for Ann's phone", 3001, "DividingOnceAgain", {52}, 1, true},
       {"wrong argument types", 12, "WhoseTurnisNot", {std::string("x")}, 0, true},
+      {"Ann's turn announced while it is Cem's", 12, "WhoseTurnisNot", {1001}, 0, true},
       {"a call nobody answers", 11, "Explode", {}, 0, true},
       {"Ann's seat out", 1001, "Death", {}, 0, false},
       {"a put on Bob's seat", 2001, "UpdateTurn", {2001}, 0, false},
