@@ -7,6 +7,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "profile/keys.h"
 #include "scenes/banner_presentation.h"
+#include "scenes/fit_text.h"
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
 #include "scenes/state_mirror.h"
@@ -83,9 +84,11 @@ Layout layoutFor(const engine::Screen& screen, int n) {
     l.aiSize = {100, 130};
     l.turnBox = ui::at({1, 1}, {-8, -76}, {112, 48}, {1, 1});
     switch (n) {
-      case 2: l.ai = {{{0, -90}, {-110, -90}, {110, -90}, {220, -10}}}; break;
+      // Off the middle's axis (here and with four seats): straight above it, the seat's stack
+      // and count would lie on the pile's top card.
+      case 2: l.ai = {{{-110, -90}, {-110, -90}, {110, -90}, {220, -10}}}; break;
       case 3: l.ai = {{{-130, -90}, {130, -90}, {110, -90}, {220, -10}}}; break;
-      case 4: l.ai = {{{-220, -10}, {0, -90}, {220, -10}, {220, -10}}}; break;
+      case 4: l.ai = {{{-220, -10}, {-110, -90}, {220, -10}, {220, -10}}}; break;
       default: l.ai = {{{-220, -10}, {-110, -90}, {110, -90}, {220, -10}}}; break;
     }
   } else {
@@ -228,8 +231,11 @@ void buildOfflineTable(engine::App& app) {
   {
     engine::Animator& a = board.addAnimator();
     a.addState(state("Idle", 0));
-    a.addState(state("Left", 0.3f, {}, TweenKind::Move, {0, 0}, {-90, 0}));
-    a.addState(state("Right", 0.3f, {}, TweenKind::Move, {-90, 0}, {0, 0}));
+    // The table screen's toggle draws the whole table back from the screen's edges and
+    // controls, and brings it forward again; a slide to the side would push a seat off the
+    // screen and show an empty strip.
+    a.addState(state("Left", 0.3f, {}, TweenKind::Scale, {1, 1}, {0.86f, 0.86f}));
+    a.addState(state("Right", 0.3f, {}, TweenKind::Scale, {0.86f, 0.86f}, {1, 1}));
     ui::onTrigger(a, "Left", "Left");
     ui::onTrigger(a, "Right", "Right");
   }
@@ -285,7 +291,7 @@ void buildOfflineTable(engine::App& app) {
   GameObject& turnLabel = inked(ui::label(app, &turnBox, "TurnLabel", "Get\nReady", 16, Transform::stretch(), true));
   GameObject& countdown = ui::image(app, &hud, "Countdown", "timer_ring", ui::at({1, 0}, {-8, 8}, {72, 44}, {1, 0}));
   countdown.addText("00:20", 18).bold = true;
-  GameObject& theButton2 = iconButton(app, &hud, "The_Button2", "Slide", "icon_play", ui::at({1, 0}, {-8, 70}, {44, 44}, {1, 0}));
+  GameObject& theButton2 = iconButton(app, &hud, "The_Button2", "Zoom", "icon_play", ui::at({1, 0}, {-8, 70}, {44, 44}, {1, 0}));
 
   GameObject& pot = ui::image(app, &hud, "TheMoneyPanel", "pot", ui::at({0, 1}, {8, -8}, {104, 56}, {0, 1}));
   ui::label(app, &pot, "PotLabel", "", 18, centered({16, 0}, {70, 30}), true);
@@ -313,11 +319,13 @@ void buildOfflineTable(engine::App& app) {
   GameObject& banner = ui::backdrop(app, &canvas, "CaptureBanner", 0.35f);
   GameObject& winningPanel = ui::image(app, &banner, "WinningPanel", "banner", centered({0, 0}, {300, 110}));
   winningPanel.addButton();
-  GameObject& whoWonText = ui::label(app, &winningPanel, "WhoWonText", "", 22, centered({0, 0}, {280, 60}), true);
+  GameObject& whoWonText = ui::label(app, &winningPanel, "WhoWonText", "", 22, centered({0, -4}, {250, 40}), true);
+  whoWonText.addComponent<FitText>().size = 22;  // a long name shrinks the line, never past the banner
   GameObject& closeButton = iconButton(app, &winningPanel, "CloseButton", "Close", "icon_close",
                                        ui::at({1, 0}, {-4, 4}, {44, 44}, {1, 0}));
   closeButton.setActive(false);
-  ui::label(app, &winningPanel, "Hint", "Tap to continue", 11, ui::at({0.5f, 1}, {0, -4}, {200, 14}, {0.5f, 1}));
+  // The banner goes on by itself; a tap only goes on sooner.
+  ui::label(app, &winningPanel, "Hint", "Tap to skip", 11, ui::at({0.5f, 1}, {0, -4}, {200, 14}, {0.5f, 1}));
   banner.setActive(false);
 
   GameObject& warning = ui::backdrop(app, &canvas, "WarningThings", 0.4f);
@@ -328,19 +336,20 @@ void buildOfflineTable(engine::App& app) {
   warning.setActive(false);
 
   GameObject& timeOut = ui::backdrop(app, &canvas, "GameOverThings", 0.6f);
-  GameObject& timeOutBox = ui::image(app, &timeOut, "Box", "panel", centered({0, 0}, {300, 220}));
+  // Wide enough that the two buttons sit inside the card's border with their labels.
+  GameObject& timeOutBox = ui::image(app, &timeOut, "Box", "panel", centered({0, 0}, {324, 220}));
   inked(ui::label(app, &timeOutBox, "Title", "TIME'S UP", 24, centered({0, -80}, {280, 32}), true));
   inked(ui::label(app, &timeOutBox, "Text", "You missed three turns,\nso the match has stopped.", 16,
                   centered({0, -25}, {280, 56})));
   GameObject& timeOutMenu = ui::button(app, &timeOutBox, "TimeOut_MainMenu", "Main Menu", "button",
-                                       centered({-72, 60}, {130, 48}), nullptr);
+                                       centered({-74, 60}, {134, 48}), nullptr);
   GameObject& timeOutRestart = ui::button(app, &timeOutBox, "TimeOut_Restart", "Restart (100)", "button",
-                                          centered({72, 60}, {130, 48}), nullptr);
+                                          centered({74, 60}, {134, 48}), nullptr);
   timeOut.setActive(false);
 
   // The end panel: its first child holds the messages at positions 1 to 4.
   GameObject& endPanel = ui::backdrop(app, &canvas, "GameOverThingsActual", 0.6f);
-  GameObject& messages = ui::image(app, &endPanel, "Messages", "panel", centered({0, 0}, {300, 330}));
+  GameObject& messages = ui::image(app, &endPanel, "Messages", "panel", centered({0, 0}, {324, 330}));
   inked(ui::label(app, &messages, "Title", "MATCH OVER", 24, centered({0, -132}, {280, 30}), true));
   GameObject& winMessage =
       inked(ui::label(app, &messages, "WinMessage", "You won!", 22, centered({0, -100}, {280, 28}), true));
@@ -365,9 +374,9 @@ void buildOfflineTable(engine::App& app) {
   GameObject& panel2 = ui::image(app, &endPanel, "Panel2", "coin", centered({20, 68}, {150, 40}));
   panel2.addText("", 18).bold = true;
   panel2.text()->color = kInk;
-  GameObject& endMenu = ui::button(app, &endPanel, "End_MainMenu", "Main Menu", "button", centered({-72, 125}, {130, 48}), nullptr);
+  GameObject& endMenu = ui::button(app, &endPanel, "End_MainMenu", "Main Menu", "button", centered({-74, 125}, {134, 48}), nullptr);
   GameObject& endRestart = ui::button(app, &endPanel, "End_Restart", "Restart (100)", "button",
-                                      centered({72, 125}, {130, 48}), nullptr);
+                                      centered({74, 125}, {134, 48}), nullptr);
   endPanel.setActive(false);
 
   GameObject& pauseMenu = ui::backdrop(app, &canvas, "PauseMenu", 0.6f);

@@ -13,6 +13,7 @@
 #include "frontend/table_look.h"
 #include "frontend/tutorial.h"
 #include "scenes/frontend/friends_panels.h"
+#include "scenes/fit_text.h"
 #include "scenes/frontend/front_end_scenes.h"
 #include "scenes/frontend/run_at_start.h"
 #include "scenes/frontend/ui_kit.h"
@@ -53,6 +54,14 @@ engine::Animator& pulse(GameObject& o, const std::vector<std::string>& triggers,
     a.addTransition({"", t, t});
   }
   return a;
+}
+
+// The chosen mark: a white check on a green disc, clear on cream cards and on faces alike.
+GameObject& chosenMark(engine::App& app, GameObject& entry, const Transform& t) {
+  GameObject& mark = picture(app, &entry, "ChosenMark", "button_round", t);
+  mark.image()->color = engine::Color::rgb(40, 150, 70);
+  picture(app, &mark, "Check", "icon_check", centre({0, 0}, {t.size.x * 0.7f, t.size.y * 0.7f}));
+  return mark;
 }
 
 struct MenuBuilder {
@@ -116,6 +125,7 @@ void MenuBuilder::topBar() {
   GameObject& name = label(app, &who, "PlayerName", "", 18, at({0.5f, 0}, {0, 16}, {140, 24}));
   name.text()->bold = true;
   name.text()->align = engine::TextAlign::Left;
+  name.addComponent<scenes::FitText>().size = 18;  // a long name shrinks on its line
   fields->YourName = ObjectRef(&name);
   label(app, &who, "WinsCaption", "Wins", 13, at({0, 1}, {22, -14}, {44, 20})).text()->align = engine::TextAlign::Left;
   GameObject& wins = label(app, &who, "WinsCount", "0", 15, at({0, 1}, {80, -14}, {60, 20}));
@@ -258,12 +268,13 @@ void MenuBuilder::avatarScreen() {
     b.interactable = free;
     b.addListener(on<frontend::AvatarSelection>(grid, [avatar](frontend::AvatarSelection& a) { a.SelectedAvatar(avatar); }));
     b.addListener(on<frontend::AvatarSelection>(grid, [i](frontend::AvatarSelection& a) { a.SelectedAvatarIndex(i); }));
-    picture(app, &entry, "Picture", avatar, centre({0, -6}, {84, 84}));  // [0]
+    // Inside the round frame, corners and all.
+    picture(app, &entry, "Picture", avatar, centre({0, -6}, {70, 70}));  // [0]
     const std::string wins = std::to_string(frontend::AvatarSelection::WinsNeeded[static_cast<std::size_t>(i)]);
     label(app, &entry, "Caption", "Avatar " + std::to_string(i + 1), 12, at({0.5f, 1}, {0, -9}, {100, 16}), Ink);  // [1]
     GameObject& shade = picture(app, &entry, "LockShade", "button_round", Transform::stretch());  // [2]
     shade.image()->color = engine::Color::rgb(0, 0, 0, 0.6f);
-    GameObject& mark = picture(app, &entry, "ChosenMark", "icon_check", at({1, 0}, {-16, 16}, {28, 28}));  // [3]
+    GameObject& mark = chosenMark(app, entry, at({1, 0}, {-16, 16}, {30, 30}));  // [3]
     mark.setActive(false);
     GameObject& lock = picture(app, &entry, "LockIcon", "icon_lock", centre({0, -10}, {36, 36}));  // [4]
     GameObject& need = label(app, &entry, "LockText", wins + " wins", 14, centre({0, 24}, {100, 20}));  // [5]
@@ -407,7 +418,7 @@ void MenuBuilder::shop() {
     GameObject& buyButton = button(app, &entry, "BuyButton", "Buy", {},
                                    on<frontend::BuyFrame>(*shopHost, [open](frontend::BuyFrame& b) { (b.*open)(); }));  // [1]
     layout->add(buyButton, at({1, 1}, {-56, -32}, {90, 44}), at({0.5f, 1}, {0, -30}, {100, 44}));
-    GameObject& mark = picture(app, &entry, "ChosenMark", "icon_check", at({1, 0}, {-22, 22}, {30, 30}));  // [2]
+    GameObject& mark = chosenMark(app, entry, at({1, 0}, {-22, 22}, {32, 32}));  // [2]
     mark.setActive(false);
     GameObject& preview = picture(app, &entry, "Preview", f.art, {});  // [3]
     layout->add(preview, at({0, 0.5f}, {54, 0}, {80, 80}), at({0.5f, 0}, {0, 78}, {76, 76}));
