@@ -2,6 +2,8 @@
 // deal, the end and what each phone's profile keeps.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "room_rig.h"
 
 namespace {
@@ -9,12 +11,26 @@ namespace {
 using matchtest::kNames;
 using matchtest::RoomRig;
 
+// The end messages a phone hears, by sender.
+struct EndLog : platform::RoomListener {
+  std::map<int, int> bySender;
+  void onRpc(std::int32_t, const std::string& method, const platform::NetArgs&, int sender) override {
+    if (method == "GameOver") ++bySender[sender];
+  }
+};
+
 TEST(RoomMatch, TwoAndFivePhonesPlayToTheEndWithOneWinner) {
   for (int n : {2, 5}) {
     RoomRig rig(n);
     ASSERT_TRUE(rig.start()) << n;
     ASSERT_TRUE(rig.dealt()) << n;
+    EndLog ends;
+    rig.phones.client(0).addListener(&ends);
     ASSERT_TRUE(rig.playUntil([&] { return rig.allEnded(); }, 900)) << n << " phones did not all end";
+    rig.phones.run(1.0);
+    rig.phones.client(0).removeListener(&ends);
+    ASSERT_FALSE(ends.bySender.empty());
+    for (const auto& [sender, count] : ends.bySender) EXPECT_EQ(count, 1) << "one end message per phone, seat " << sender;
     int winner = -1;
     for (int i = 0; i < n; ++i)
       if (rig.headline(i) == "You won the game") winner = i;

@@ -86,6 +86,27 @@ TEST(RoomPile, ACaptureArrivingBeforeTheCapturingCardLandedLeavesThatCardAlone) 
   EXPECT_EQ(rig.phone(2).text("CaptureBanner/WinningPanel/WhoWonText"), "Bob Won 2 Cards");
 }
 
+TEST(RoomPile, ACaptureByASeatThatIsGoneEmptiesEveryPileAndIsSentOnce) {
+  RoomRig rig(3);
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.dealt());
+  CaptureLog heard;
+  rig.phones.client(1).addListener(&heard);
+  // The capturing seat's player left just before the master looked: the pile names a seat
+  // this room no longer has.
+  for (int i = 0; i < 3; ++i) {
+    rig.pile(i).push(2001, "K", 12);
+    rig.pile(i).push(4001, "K", 25);
+  }
+  rig.phones.run(0.5);
+  EXPECT_EQ(heard.senders, std::vector<int>{1});
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(rig.pile(i).CardsNames.empty()) << i;
+    EXPECT_FALSE(rig.phone(i).shown("CaptureBanner")) << "nobody to name on phone " << i;
+  }
+  rig.phones.client(1).removeListener(&heard);
+}
+
 TEST(RoomPile, ALastCardThatCapturesStillPutsTheSeatOut) {
   RoomRig rig(2);
   ASSERT_TRUE(rig.start());
