@@ -5,6 +5,7 @@ import createPilorin from './pilorin.js';
 import { WebAudioPlayer } from './audio.mjs';
 import { connectInput } from './input.mjs';
 import { DomRenderer } from './renderer.mjs';
+import { FramePacer } from './frame_pacer.mjs';
 import { installNetSocket } from './net_socket.mjs';
 import { KeepAwake } from './wake_lock.mjs';
 import { FrameFlag, WireReader } from './wire.mjs';
@@ -141,7 +142,9 @@ async function start() {
     audio.preload(MUSIC);
   };
 
-  let last = performance.now();
+  // At most 60 game frames a second, also on faster screens.
+  const pacer = new FramePacer();
+  pacer.frame(performance.now());
   let failed = false;
   let quit = false;
   // Quit: an installed app's window closes by itself; a browser tab stays, so the game stops
@@ -161,8 +164,8 @@ async function start() {
   const tick = (now) => {
     if (failed || quit) return;
     try {
-      const dt = Math.max(0, now - last) / 1000;
-      last = now;
+      const dt = pacer.frame(now);
+      if (dt === null) return schedule();  // too soon after the last game frame
       consume(game._pilorin_frame(dt));
       if (stats.frames === 2) loadSoundAfterArt();
     } catch (e) {
