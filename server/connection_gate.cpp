@@ -1,12 +1,17 @@
 #include "connection_gate.h"
 
+#include <mutex>
+
 namespace server {
 
+// Taken on the HTTP thread, given back on whichever room worker the socket ended on.
 struct GateCounts {
+  std::mutex mutex;
   std::size_t total = 0;
   std::unordered_map<std::string, std::size_t> perAddress;
 
   void release(const std::string& address) {
+    std::lock_guard<std::mutex> lock(mutex);
     --total;
     auto it = perAddress.find(address);
     if (it != perAddress.end() && --it->second == 0) perAddress.erase(it);
@@ -33,9 +38,13 @@ ConnectionGate::ConnectionGate(std::size_t maxConnections, std::size_t perAddres
                                std::function<void(const std::string&)> log)
     : counts_(std::make_shared<GateCounts>()), max_(maxConnections), perAddress_(perAddress), log_(std::move(log)) {}
 
-std::size_t ConnectionGate::open() const { return counts_->total; }
+std::size_t ConnectionGate::open() const {
+  std::lock_guard<std::mutex> lock(counts_->mutex);
+  return counts_->total;
+}
 
 ConnectionGate::Refusal ConnectionGate::admit(const std::string& address, std::int64_t nowMs, Ticket& ticket) {
+  std::unique_lock<std::mutex> lock(counts_->mutex);
   Refusal why = Refusal::None;
   if (counts_->total >= max_) {
     why = Refusal::Full;
@@ -44,11 +53,13 @@ ConnectionGate::Refusal ConnectionGate::admit(const std::string& address, std::i
     if (it != counts_->perAddress.end() && it->second >= perAddress_) why = Refusal::AddressFull;
   }
   if (why != Refusal::None) {
+    lock.unlock();
     logOnce(why, nowMs);
     return why;
   }
   ++counts_->total;
   ++counts_->perAddress[address];
+  lock.unlock();
   ticket = Ticket();
   ticket.counts_ = counts_;
   ticket.address_ = address;

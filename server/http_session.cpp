@@ -4,7 +4,7 @@
 
 #include "client_address.h"
 #include "room_host.h"
-#include "room_socket.h"
+#include "room_upgrade.h"
 
 namespace server {
 
@@ -96,8 +96,12 @@ void HttpSession::handle(http::request<http::string_body>&& req) {
   if (path == "/rooms") {
     if (websocket::is_upgrade(req)) {
       stream_.expires_never();
-      std::make_shared<RoomSocket>(std::move(stream_), context_.rooms, roomAddress(req), std::move(ticket_))
-          ->start(std::move(req));
+      // A client may send its first frames right behind the request.
+      const auto extra = buffer_.cdata();
+      const auto* bytes = static_cast<const std::uint8_t*>(extra.data());
+      std::vector<std::uint8_t> alreadyRead(bytes, bytes + extra.size());
+      std::make_shared<RoomUpgrade>(std::move(stream_), context_.rooms, roomAddress(req), std::move(ticket_))
+          ->start(std::move(req), std::move(alreadyRead));
       return;
     }
     return sendText(http::status::upgrade_required, "The room service speaks WebSocket\n", keepAlive, false);

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "client_address.h"
 #include "descriptor_limit.h"
@@ -17,14 +18,34 @@
 
 namespace server {
 
+namespace {
+
+int defaultThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+RoomWorkerSettings workerSettings(const ServerOptions& o, std::function<void(const std::string&)> log) {
+  RoomWorkerSettings s;
+  s.rooms = o.rooms;
+  s.clock = o.clock;
+  s.tickMs = o.tickMs;
+  s.flushMs = o.flushMs;
+  s.log = std::move(log);
+  return s;
+}
+
+}  // namespace
+
 struct PilorinServer::Impl {
   explicit Impl(ServerOptions o)
       : options(std::move(o)),
+        // One write per line, so the lines of several threads do not mix.
         log([enabled = options.logToStderr](const std::string& line) {
-          if (enabled) std::cerr << line << '\n';
+          if (enabled) std::cerr << (line + '\n') << std::flush;
         }),
         io(1),
-        rooms(io, options.rooms, options.clock, options.tickMs, options.flushMs, log),
+        rooms(workerSettings(options, log), options.threads > 0 ? options.threads : defaultThreads()),
         context{StaticFiles(options.webRoot), options.versionFile, options.appVersion + "\n", rooms,
                 options.trustProxyHeader, options.addressLimits},
         acceptor(io),
@@ -135,7 +156,13 @@ std::uint16_t PilorinServer::start() {
   return impl_->port;
 }
 
-void PilorinServer::run() { impl_->io.run(); }
+void PilorinServer::run() {
+  impl_->io.run();
+  impl_->rooms.shutdown();
+  impl_->rooms.join();
+}
+
+int PilorinServer::roomThreads() const { return impl_->rooms.threadCount(); }
 
 void PilorinServer::stop() {
   asio::post(impl_->io, [impl = impl_.get()] { impl->shutdown(); });

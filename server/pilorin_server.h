@@ -7,8 +7,8 @@
 
 namespace server {
 
-// pilorin-server: the web client's files, /version.txt, and the room service on /rooms, on one
-// single-threaded event loop.
+// pilorin-server: the web client's files, /version.txt, and the room service on /rooms. HTTP
+// runs on the thread that calls run(); the rooms run on their own worker threads.
 class PilorinServer {
  public:
   explicit PilorinServer(ServerOptions options);
@@ -23,6 +23,7 @@ class PilorinServer {
   void stopOnSignals();
   std::string url() const;
   std::uint16_t port() const;
+  int roomThreads() const;
 
  private:
   struct Impl;

@@ -1,101 +1,45 @@
 #include "room_host.h"
 
-#include <algorithm>
-#include <boost/asio/post.hpp>
-
-#include "room_socket.h"
+#include <functional>
 
 namespace server {
 
-RoomHost::RoomHost(boost::asio::io_context& io, platform::RoomServiceConfig config, platform::NetClock clock,
-                   std::int64_t tickMs, std::int64_t flushMs, std::function<void(const std::string&)> log)
-    : io_(io), clock_(clock ? std::move(clock) : platform::steadyNetClock()), tickMs_(tickMs), flushMs_(flushMs),
-      service_(config, *this), timer_(io), flushTimer_(io) {
-  service_.setLog(std::move(log));
+int RoomHost::ownerOf(const std::string& roomKey, int threads) {
+  return threads <= 1 ? 0 : static_cast<int>(std::hash<std::string>{}(roomKey) % static_cast<std::size_t>(threads));
 }
 
-RoomHost::~RoomHost() = default;
-
-platform::ConnectionId RoomHost::attach(std::weak_ptr<RoomSocket> socket, const std::string& address) {
-  const platform::ConnectionId id = service_.open(clock_(), address);
-  if (id == 0) return 0;
-  sockets_[id] = std::move(socket);
-  return id;
+RoomHost::RoomHost(RoomWorkerSettings settings, int threads) {
+  if (threads < 1) threads = 1;
+  const auto owner = [threads](const std::string& key) { return ownerOf(key, threads); };
+  const auto forward = [this](int shard, std::unique_ptr<RoomConnection> c, platform::RoomService::Transfer t) {
+    workers_[static_cast<std::size_t>(shard)]->moveIn(std::move(c), std::move(t));
+  };
+  // One set of per-address budgets for all the workers: an address gets no more by spreading out.
+  const auto addresses = std::make_shared<platform::AddressLimits>(settings.rooms);
+  for (int i = 0; i < threads; ++i) {
+    workers_.push_back(std::make_unique<RoomWorker>(i, threads, settings, owner, addresses, forward));
+  }
 }
 
-void RoomHost::received(platform::ConnectionId id, const std::uint8_t* data, std::size_t size) {
-  service_.receive(id, data, size, clock_());
-  scheduleFlush();
+RoomHost::~RoomHost() {
+  shutdown();
+  join();
 }
 
-void RoomHost::ended(platform::ConnectionId id) {
-  if (sockets_.erase(id) == 0) return;
-  service_.closed(id, clock_());
-  scheduleFlush();
+void RoomHost::start() {
+  for (auto& w : workers_) w->start();
 }
 
-void RoomHost::start() { tick(); }
+void RoomHost::adopt(int fd, std::vector<std::uint8_t> alreadyRead, std::string address, ConnectionGate::Ticket ticket) {
+  workers_[nextWorker_++ % workers_.size()]->adopt(fd, std::move(alreadyRead), std::move(address), std::move(ticket));
+}
 
 void RoomHost::shutdown() {
-  stopped_ = true;
-  timer_.cancel();
-  flushTimer_.cancel();
-  service_.closeAll(platform::CloseCode::GoingAway, "server shutting down");
-  service_.flush();
+  for (auto& w : workers_) w->stop();
 }
 
-void RoomHost::sendMessage(platform::ConnectionId id, std::vector<std::uint8_t> message) {
-  auto it = sockets_.find(id);
-  if (it == sockets_.end()) return;
-  if (auto socket = it->second.lock()) socket->send(std::move(message));
-}
-
-void RoomHost::closeConnection(platform::ConnectionId id, platform::CloseCode code, const std::string& reason) {
-  auto it = sockets_.find(id);
-  if (it == sockets_.end()) return;
-  auto socket = it->second.lock();
-  sockets_.erase(it);
-  if (socket) socket->closeWith(static_cast<std::uint16_t>(code), reason);
-}
-
-void RoomHost::scheduleFlush() {
-  if (flushPosted_ || stopped_) return;
-  flushPosted_ = true;
-  if (flushMs_ <= 0) {
-    // Runs after the handlers that are ready now, so everything this turn received goes out together.
-    boost::asio::post(io_, [this] {
-      flushPosted_ = false;
-      service_.flush();
-    });
-    return;
-  }
-  armFlush(clock_() + flushMs_);
-}
-
-void RoomHost::armFlush(std::int64_t dueMs) {
-  flushTimer_.expires_after(std::chrono::milliseconds(std::max<std::int64_t>(dueMs - clock_(), 0)));
-  flushTimer_.async_wait([this](const boost::system::error_code& ec) {
-    if (ec || stopped_) {
-      flushPosted_ = false;
-      return;
-    }
-    const std::int64_t next = service_.flushDue(clock_(), flushMs_);
-    if (next < 0) {
-      flushPosted_ = false;
-      return;
-    }
-    armFlush(next);
-  });
-}
-
-void RoomHost::tick() {
-  if (stopped_) return;
-  service_.tick(clock_());
-  service_.flush();
-  timer_.expires_after(std::chrono::milliseconds(tickMs_));
-  timer_.async_wait([this](const boost::system::error_code& ec) {
-    if (!ec) tick();
-  });
+void RoomHost::join() {
+  for (auto& w : workers_) w->join();
 }
 
 }  // namespace server

@@ -27,7 +27,8 @@ const char* ServerOptions::usage() {
   return "usage: pilorin-server [--host ADDR] [--port N] [--web-root DIR] [--version-file FILE]\n"
          "                      [--grace-seconds N] [--idle-timeout-seconds N] [--flush-ms N]\n"
          "                      [--max-connections N] [--max-connections-per-address N]\n"
-         "                      [--trust-proxy-header NAME] [--no-address-limits]\n";
+         "                      [--trust-proxy-header NAME] [--no-address-limits]\n"
+         "                      [--threads N (room worker threads; default: one per core)]\n";
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -78,6 +79,9 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
     } else if (flag == "--trust-proxy-header") {
       if (!validHeaderName(value)) return error = "bad header name: " + value, std::nullopt;
       o.trustProxyHeader = value;
+    } else if (flag == "--threads") {
+      if (!parseNumber(value, 1, 256, n)) return error = "bad thread count: " + value, std::nullopt;
+      o.threads = static_cast<int>(n);
     } else {
       error = "unknown flag " + flag;
       return std::nullopt;

@@ -18,6 +18,7 @@ struct ServerOptions {
   platform::RoomServiceConfig rooms;
   std::int64_t tickMs = 100;  // how often time-outs and seat expiry are looked at
   std::int64_t flushMs = 2;   // how long queued records may wait to share a message; 0: one loop turn
+  int threads = 0;            // room worker threads; 0: one per core of the machine
   platform::NetClock clock;   // the room service's clock; steady by default
   // Open client sockets: in all (0: the descriptor limit less a reserve) and per client address.
   // A family's phones behind one address hold about seven each while the page loads, one after.

@@ -20,7 +20,7 @@ struct Outcomes : ServiceOutput {
   std::map<ConnectionId, Result> last;
   std::map<ConnectionId, RejoinToken> token;
 
-  void sendMessage(ConnectionId id, Bytes m) override {
+  void sendMessage(ConnectionId id, const Bytes& m) override {
     std::vector<ServerRecord> records;
     ASSERT_EQ(WireCodec::decode(m.data(), m.size(), records), DecodeError::None);
     for (const auto& r : records) {

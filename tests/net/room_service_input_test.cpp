@@ -140,7 +140,7 @@ TEST_F(BadInputTest, FloodsAreCutOff) {
 // What a service sends, by connection.
 struct Capture : ServiceOutput {
   std::map<ConnectionId, std::vector<Bytes>> sent;
-  void sendMessage(ConnectionId id, Bytes m) override { sent[id].push_back(std::move(m)); }
+  void sendMessage(ConnectionId id, const Bytes& m) override { sent[id].push_back(m); }
   void closeConnection(ConnectionId, CloseCode, const std::string&) override {}
 };
 

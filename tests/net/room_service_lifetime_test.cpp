@@ -27,7 +27,7 @@ struct StallingPeers : ServiceOutput {
   std::map<ConnectionId, std::size_t> backlog;
   std::map<ConnectionId, std::vector<ServerRecord>> heard;
 
-  void sendMessage(ConnectionId id, Bytes m) override {
+  void sendMessage(ConnectionId id, const Bytes& m) override {
     if (dropped.count(id) || closedByService.count(id)) return;
     if (!stalled.count(id)) {
       std::vector<ServerRecord> records;

@@ -17,6 +17,7 @@ AddressLimits::Budget& AddressLimits::get(const std::string& address, std::int64
 }
 
 bool AddressLimits::admitConnection(const std::string& address, std::int64_t nowMs) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (address.empty()) return true;
   Budget& b = get(address, nowMs);
   if (b.connections >= config_.maxConnectionsPerAddress) return false;
@@ -25,24 +26,29 @@ bool AddressLimits::admitConnection(const std::string& address, std::int64_t now
 }
 
 void AddressLimits::connectionClosed(const std::string& address) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (Budget* b = find(address); b && b->connections > 0) --b->connections;
 }
 
 bool AddressLimits::mayFailJoin(const std::string& address, std::int64_t nowMs) {
+  std::lock_guard<std::mutex> lock(mutex_);
   return address.empty() || get(address, nowMs).failedJoins.has(1, nowMs);
 }
 
 void AddressLimits::failedJoin(const std::string& address, std::int64_t nowMs) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (!address.empty()) get(address, nowMs).failedJoins.take(1, nowMs);
 }
 
 bool AddressLimits::mayCreateRoom(const std::string& address, std::int64_t nowMs) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (address.empty()) return true;
   Budget& b = get(address, nowMs);
   return b.rooms < config_.maxRoomsPerAddress && b.creates.has(1, nowMs);
 }
 
 void AddressLimits::roomCreated(const std::string& address, std::int64_t nowMs) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (address.empty()) return;
   Budget& b = get(address, nowMs);
   b.creates.take(1, nowMs);
@@ -50,10 +56,12 @@ void AddressLimits::roomCreated(const std::string& address, std::int64_t nowMs) 
 }
 
 void AddressLimits::roomEnded(const std::string& address) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (Budget* b = find(address); b && b->rooms > 0) --b->rooms;
 }
 
 void AddressLimits::sweep(std::int64_t nowMs) {
+  std::lock_guard<std::mutex> lock(mutex_);
   for (auto it = addresses_.begin(); it != addresses_.end();) {
     Budget& b = it->second;
     const bool idle = b.connections == 0 && b.rooms == 0 &&

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -12,7 +13,8 @@ namespace platform {
 // failed creates, joins and rejoins, rooms created per minute and rooms held. A client that
 // reconnects keeps its address's spent budget: an address is forgotten only once it holds
 // nothing and its budgets have grown full again. The empty address (an in-process caller) is
-// not limited.
+// not limited. One set may be shared by the room services of several threads: each call takes
+// the set's lock (joins, creates and connections only, never a relayed message).
 class AddressLimits {
  public:
   explicit AddressLimits(const RoomServiceConfig& config) : config_(config) {}
@@ -26,7 +28,10 @@ class AddressLimits {
   void roomEnded(const std::string& address);
   // Forgets the addresses that hold nothing and owe nothing.
   void sweep(std::int64_t nowMs);
-  std::size_t addressCount() const { return addresses_.size(); }
+  std::size_t addressCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return addresses_.size();
+  }
 
  private:
   struct Budget {
@@ -37,7 +42,8 @@ class AddressLimits {
   Budget* find(const std::string& address);
   Budget& get(const std::string& address, std::int64_t nowMs);
 
-  const RoomServiceConfig& config_;
+  const RoomServiceConfig config_;
+  mutable std::mutex mutex_;
   std::unordered_map<std::string, Budget> addresses_;
 };
 

@@ -39,9 +39,9 @@ void LoopbackServer::deliver(ConnectionId id, const std::vector<std::uint8_t>& m
   service_.flush();
 }
 
-void LoopbackServer::sendMessage(ConnectionId id, std::vector<std::uint8_t> message) {
+void LoopbackServer::sendMessage(ConnectionId id, const std::vector<std::uint8_t>& message) {
   auto it = endpoints_.find(id);
-  if (it != endpoints_.end()) it->second->push(std::move(message));
+  if (it != endpoints_.end()) it->second->push(message);
 }
 
 void LoopbackServer::closeConnection(ConnectionId id, CloseCode code, const std::string& reason) {

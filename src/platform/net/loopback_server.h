@@ -29,7 +29,7 @@ class LoopbackServer : private ServiceOutput {
   ConnectionId attach(LoopbackTransport* transport);
   void detach(ConnectionId id, bool tellService);
   void deliver(ConnectionId id, const std::vector<std::uint8_t>& message);
-  void sendMessage(ConnectionId id, std::vector<std::uint8_t> message) override;
+  void sendMessage(ConnectionId id, const std::vector<std::uint8_t>& message) override;
   void closeConnection(ConnectionId id, CloseCode code, const std::string& reason) override;
 
   NetClock clock_;

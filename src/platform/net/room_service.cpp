@@ -60,19 +60,29 @@ void RoomService::reap() {
 void RoomService::dropRoom(const std::string& key) {
   auto it = rooms_.find(key);
   if (it == rooms_.end()) return;
-  addresses_.roomEnded(it->second->creatorAddress);
+  addresses_->roomEnded(it->second->creatorAddress);
   closedRooms_.push_back(std::move(it->second));
   rooms_.erase(it);
+}
+
+void RoomService::setShard(int index, int count, RoomOwner owner, std::shared_ptr<AddressLimits> addresses) {
+  shardIndex_ = index;
+  shardCount_ = count < 1 ? 1 : count;
+  owner_ = std::move(owner);
+  if (addresses) addresses_ = std::move(addresses);
+  // Ids stay unique over all the services: this one's are index + 1 + k * count.
+  nextId_ = static_cast<ConnectionId>(index) + 1;
 }
 
 ConnectionId RoomService::open(std::int64_t nowMs, const std::string& address) {
   Reentry busy(*this);
   now_ = nowMs;
-  if (!addresses_.admitConnection(address, nowMs)) {
+  if (!addresses_->admitConnection(address, nowMs)) {
     capBites("room connections per address");
     return 0;
   }
-  const ConnectionId id = nextId_++;
+  const ConnectionId id = nextId_;
+  nextId_ += static_cast<ConnectionId>(shardCount_);
   auto& slot = conns_[id];
   slot = std::make_unique<Conn>();
   Conn& c = *slot;
@@ -110,16 +120,80 @@ void RoomService::receive(ConnectionId id, const std::uint8_t* data, std::size_t
   std::vector<ClientRecord> records = std::move(records_);
   records_.clear();
   c.snapshotBytes = 0;
-  for (auto& record : records) {
-    std::visit([&](auto& m) { handle(c, m); }, record);
+  handleRecords(c, records);
+  records.clear();
+  if (records_.capacity() == 0) records_ = std::move(records);  // keep the buffer for the next message
+}
+
+void RoomService::handleRecords(Conn& c, std::vector<ClientRecord>& records) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::visit([&](auto& m) { handle(c, m); }, records[i]);
     if (c.closed) break;
     if (c.doomed) {
-      closeConn(id, c.doomCode, c.doomReason, true);
+      closeConn(c.id, c.doomCode, c.doomReason, true);
+      break;
+    }
+    if (c.moveTo >= 0) {
+      // The record that asked for the other service's room is handled there, and the rest after it.
+      c.held.assign(std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(i)),
+                    std::make_move_iterator(records.end()));
+      moveOut(c);
       break;
     }
   }
-  records.clear();
-  if (records_.capacity() == 0) records_ = std::move(records);  // keep the buffer for the next message
+}
+
+bool RoomService::routeAway(Conn& c, const std::string& key) {
+  if (!owner_ || shardCount_ <= 1) return false;
+  const int shard = owner_(key);
+  if (shard == shardIndex_ || shard < 0 || shard >= shardCount_) return false;
+  c.moveTo = shard;
+  return true;
+}
+
+void RoomService::moveOut(Conn& c) {
+  // What it was sent so far leaves first, in order; that send may drop it.
+  if (c.dirty) sendPending(c);
+  if (c.closed) return;
+  auto it = conns_.find(c.id);
+  if (it == conns_.end()) return;
+  Transfer t;
+  t.id = c.id;
+  t.shard = c.moveTo;
+  t.conn = std::move(it->second);
+  conns_.erase(it);
+  transfers_.push_back(std::move(t));
+}
+
+std::vector<RoomService::Transfer> RoomService::takeTransfers() {
+  std::vector<Transfer> out;
+  out.swap(transfers_);
+  return out;
+}
+
+ConnectionId RoomService::accept(Transfer transfer, std::int64_t nowMs) {
+  Reentry busy(*this);
+  now_ = nowMs;
+  const ConnectionId id = nextId_;
+  nextId_ += static_cast<ConnectionId>(shardCount_);
+  Conn& c = *transfer.conn;
+  c.id = id;
+  c.moveTo = -1;
+  c.dirty = false;
+  c.pending.clear();
+  c.pendingRecords = 0;
+  conns_[id] = std::move(transfer.conn);
+  return id;
+}
+
+void RoomService::resume(ConnectionId id, std::int64_t nowMs) {
+  Reentry busy(*this);
+  now_ = nowMs;
+  Conn* c = findConn(id);
+  if (!c) return;
+  std::vector<ClientRecord> records = std::move(c->held);
+  c->held.clear();
+  handleRecords(*c, records);
 }
 
 void RoomService::closed(ConnectionId id, std::int64_t nowMs) {
@@ -150,16 +224,26 @@ void RoomService::tick(std::int64_t nowMs) {
   }
   if (nowMs - lastSweepMs_ >= 1000) {
     lastSweepMs_ = nowMs;
-    addresses_.sweep(nowMs);
+    addresses_->sweep(nowMs);
   }
 }
 
 void RoomService::sendPending(Conn& c) {
   c.dirty = false;
-  std::vector<std::uint8_t> message = std::move(c.pending);
-  c.pending.clear();
+  handOver(c);
+}
+
+void RoomService::handOver(Conn& c) {
+  // The buffer is taken off the connection while it is out (a send can come back into the
+  // service and queue to this very connection), then given back for the next message.
+  std::vector<std::uint8_t> message;
+  message.swap(c.pending);
   c.pendingRecords = 0;
-  if (message.size() > WireCodec::kHeaderBytes) output_.sendMessage(c.id, std::move(message));
+  if (message.size() > WireCodec::kHeaderBytes) output_.sendMessage(c.id, message);
+  if (!c.closed && c.pending.empty()) {
+    message.clear();
+    c.pending.swap(message);
+  }
 }
 
 void RoomService::flush() {
@@ -206,10 +290,7 @@ void RoomService::queueBytes(Conn& c, const std::uint8_t* data, std::size_t size
   // A message holds what a client accepts: at most so many bytes and so many records.
   if (!c.pending.empty() &&
       (c.pending.size() + size > kMaxServerMessageBytes || c.pendingRecords == kMaxRecordsPerMessage)) {
-    std::vector<std::uint8_t> full = std::move(c.pending);
-    c.pending.clear();
-    c.pendingRecords = 0;
-    output_.sendMessage(c.id, std::move(full));
+    handOver(c);
     if (c.closed) return;  // that send dropped it
   }
   if (c.pending.empty()) WireCodec::beginMessage(c.pending);
@@ -266,14 +347,14 @@ void RoomService::closeConn(ConnectionId id, CloseCode code, const std::string& 
   conns_.erase(it);
   Conn& c = *owned;
   c.closed = true;
-  addresses_.connectionClosed(c.address);
+  addresses_->connectionClosed(c.address);
   closedConns_.push_back(std::move(owned));
   std::vector<std::uint8_t> last = std::move(c.pending);
   c.pending.clear();
   c.pendingRecords = 0;
   if (c.state == Conn::State::InRoom && c.room) deactivateMember(*c.room, c.seat);
   if (tellOutput) {
-    if (last.size() > WireCodec::kHeaderBytes) output_.sendMessage(id, std::move(last));
+    if (last.size() > WireCodec::kHeaderBytes) output_.sendMessage(id, last);
     output_.closeConnection(id, code, reason);
   }
   if (log_ && code != CloseCode::Normal && code != CloseCode::GoingAway) {
@@ -389,7 +470,7 @@ void RoomService::deactivateMember(Room& r, int seat) {
 bool RoomService::joinAllowed(Conn& c, JoinOp op) {
   // One message gets at most about one budget of snapshots; the rest of its joins are refused.
   const bool withinBudget = c.snapshotBytes < config_.snapshotBudgetBytes;
-  const bool addressMayFail = addresses_.mayFailJoin(c.address, now_);
+  const bool addressMayFail = addresses_->mayFailJoin(c.address, now_);
   if (withinBudget && c.failedJoins.has(1, now_) && addressMayFail) return true;
   if (!addressMayFail) capBites("failed joins per address");
   queue(c, JoinFailed{op, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
@@ -398,7 +479,7 @@ bool RoomService::joinAllowed(Conn& c, JoinOp op) {
 
 void RoomService::joinFailed(Conn& c, JoinOp op, JoinFailure code) {
   c.failedJoins.take(1, now_);
-  addresses_.failedJoin(c.address, now_);
+  addresses_->failedJoin(c.address, now_);
   queue(c, JoinFailed{op, static_cast<std::uint8_t>(code)});
 }
 
@@ -414,17 +495,18 @@ void RoomService::handle(Conn& c, Hello& m) {
 
 void RoomService::handle(Conn& c, CreateRoom& m) {
   if (c.state != Conn::State::Lobby) return fail(c, CloseCode::ProtocolError, "create in the wrong state");
+  const std::string key = roomKey(c.appVersion, m.roomName);
+  if (routeAway(c, key)) return;
   if (!joinAllowed(c, JoinOp::Create)) return;
-  if (!addresses_.mayCreateRoom(c.address, now_)) {
+  if (!addresses_->mayCreateRoom(c.address, now_)) {
     capBites("rooms per address");
     queue(c, JoinFailed{JoinOp::Create, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
     return;
   }
-  const std::string key = roomKey(c.appVersion, m.roomName);
   // A taken name costs a failed attempt, like a join to a free one: either answer tells whether
   // a number is in use.
   if (rooms_.count(key)) return joinFailed(c, JoinOp::Create, JoinFailure::NameTaken);
-  addresses_.roomCreated(c.address, now_);
+  addresses_->roomCreated(c.address, now_);
   auto room = std::make_unique<Room>();
   Room& r = *room;
   r.key = key;
@@ -441,8 +523,10 @@ void RoomService::handle(Conn& c, CreateRoom& m) {
 
 void RoomService::handle(Conn& c, JoinRoom& m) {
   if (c.state != Conn::State::Lobby) return fail(c, CloseCode::ProtocolError, "join in the wrong state");
+  const std::string key = roomKey(c.appVersion, m.roomName);
+  if (routeAway(c, key)) return;
   if (!joinAllowed(c, JoinOp::Join)) return;
-  auto it = rooms_.find(roomKey(c.appVersion, m.roomName));
+  auto it = rooms_.find(key);
   if (it == rooms_.end()) return joinFailed(c, JoinOp::Join, JoinFailure::NoSuchRoom);
   Room& r = *it->second;
   if (!r.isOpen) return joinFailed(c, JoinOp::Join, JoinFailure::RoomClosed);
@@ -463,8 +547,10 @@ void RoomService::handle(Conn& c, JoinRoom& m) {
 
 void RoomService::handle(Conn& c, RejoinRoom& m) {
   if (c.state != Conn::State::Lobby) return fail(c, CloseCode::ProtocolError, "rejoin in the wrong state");
+  const std::string key = roomKey(c.appVersion, m.roomName);
+  if (routeAway(c, key)) return;
   if (!joinAllowed(c, JoinOp::Rejoin)) return;
-  auto it = rooms_.find(roomKey(c.appVersion, m.roomName));
+  auto it = rooms_.find(key);
   int seat = 0;
   if (it != rooms_.end()) {
     for (int s = 1; s <= kMaxSeats; ++s) {

@@ -52,13 +52,23 @@ class RoomService {
   // Closes every connection (server shutdown).
   void closeAll(CloseCode code, const std::string& reason);
 
+  // Rooms split over several services, one per thread: this one is number `index` of `count`
+  // and owns the rooms that `owner` maps to its index. A lobby connection that creates, joins or
+  // rejoins a room of another service leaves this one (takeTransfers), with the records of its
+  // message from that one on, to be accepted and resumed by the owner. The services share one
+  // set of per-address budgets (`addresses`; null keeps this one's own).
+  using RoomOwner = std::function<int(const std::string& roomKey)>;
+  void setShard(int index, int count, RoomOwner owner, std::shared_ptr<AddressLimits> addresses = {});
+  // The room key a create or join of `roomName` from a client of `appVersion` looks up.
+  static std::string roomKey(const std::string& appVersion, const std::string& roomName);
+
   void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
   std::size_t connectionCount() const { return conns_.size(); }
   // Players holding a seat, away or not, over every room.
   std::size_t memberCount() const;
   std::size_t roomCount() const { return rooms_.size(); }
   // Client addresses whose budgets are still remembered.
-  std::size_t addressCount() const { return addresses_.addressCount(); }
+  std::size_t addressCount() const { return addresses_->addressCount(); }
   const RoomServiceConfig& config() const { return config_; }
 
  private:
@@ -104,7 +114,27 @@ class RoomService {
     bool doomed = false;  // a record broke the rules; closed after the current record
     CloseCode doomCode = CloseCode::ProtocolError;
     std::string doomReason;
+    int moveTo = -1;  // the service that owns the room asked for; it takes the connection
+    std::vector<wire::ClientRecord> held;  // what it still has to handle there
   };
+
+ public:
+  // A connection on its way to another service: its limits and what it said go along, so a
+  // move resets nothing.
+  struct Transfer {
+    ConnectionId id = 0;  // here; the receiving service gives it a new one
+    int shard = 0;
+    std::unique_ptr<Conn> conn;
+  };
+  // The connections that left during the last calls (each after its queued records were handed
+  // to the output).
+  std::vector<Transfer> takeTransfers();
+  // Lists a connection that left another service; returns its id here.
+  ConnectionId accept(Transfer transfer, std::int64_t nowMs);
+  // Handles the records the connection brought along.
+  void resume(ConnectionId id, std::int64_t nowMs);
+
+ private:
 
   // Marks the service busy for the length of one public call; the outermost one, on its way
   // out, destroys what ended meanwhile.
@@ -122,6 +152,12 @@ class RoomService {
   };
   void reap();
   Conn* findConn(ConnectionId id);
+  // Runs a message's records; stops when the connection closes, breaks a rule or moves.
+  void handleRecords(Conn& c, std::vector<wire::ClientRecord>& records);
+  // Whether the room under `key` belongs to another service; if so the connection moves there.
+  bool routeAway(Conn& c, const std::string& key);
+  void moveOut(Conn& c);
+  void handOver(Conn& c);
   void dropRoom(const std::string& key);
 
   void handle(Conn& c, wire::Hello& m);
@@ -160,11 +196,11 @@ class RoomService {
   int electMaster(Room& r, int arrivingSeat);
   void ensureActiveMaster(Room& r, int exceptSeat);
   wire::RejoinToken makeToken();
-  static std::string roomKey(const std::string& appVersion, const std::string& name);
 
   RoomServiceConfig config_;
   ServiceOutput& output_;
-  AddressLimits addresses_{config_};
+  // Shared by every service of the server, so an address's budgets hold over all its threads.
+  std::shared_ptr<AddressLimits> addresses_ = std::make_shared<AddressLimits>(config_);
   std::int64_t lastSweepMs_ = 0;
   std::unordered_map<std::string, std::int64_t> capLoggedMs_;
   RandomBytes randomBytes_;
@@ -178,6 +214,9 @@ class RoomService {
   std::vector<ConnectionId> dirty_;  // in the order they got their first queued record
   std::vector<wire::ClientRecord> records_;
   std::vector<std::uint8_t> scratch_;
+  std::vector<Transfer> transfers_;
+  RoomOwner owner_;
+  int shardIndex_ = 0, shardCount_ = 1;
   ConnectionId nextId_ = 1;
   std::int64_t now_ = 0;
 };

@@ -20,7 +20,8 @@ enum class CloseCode : std::uint16_t {
 class ServiceOutput {
  public:
   virtual ~ServiceOutput() = default;
-  virtual void sendMessage(ConnectionId id, std::vector<std::uint8_t> message) = 0;
+  // The message is the service's buffer, reused for the next one: copy what must outlive the call.
+  virtual void sendMessage(ConnectionId id, const std::vector<std::uint8_t>& message) = 0;
   // The service has dropped the connection: send what was handed over before, then close it.
   virtual void closeConnection(ConnectionId id, CloseCode code, const std::string& reason) = 0;
 };

@@ -1,0 +1,366 @@
+#include "room_worker.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <stdexcept>
+
+#include "platform/net/wire_limits.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::uint8_t kBinary = 0x2, kPong = 0xA;
+constexpr std::int64_t kCloseWaitMs = 5000;    // for the peer to answer our close frame
+constexpr std::int64_t kShutdownLingerMs = 200;  // for the close frames to leave at shutdown
+
+std::int64_t realMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+RoomWorker::RoomWorker(int index, int count, RoomWorkerSettings settings, platform::RoomService::RoomOwner owner,
+                       std::shared_ptr<platform::AddressLimits> addresses, Forward forward)
+    : index_(index), settings_(std::move(settings)), service_(settings_.rooms, *this), forward_(std::move(forward)) {
+  if (!settings_.clock) settings_.clock = platform::steadyNetClock();
+  service_.setLog(settings_.log);
+  service_.setShard(index, count, std::move(owner), std::move(addresses));
+  epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (epoll_ < 0 || wakeFd_ < 0) throw std::runtime_error("room worker: no epoll or eventfd");
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.ptr = nullptr;
+  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeFd_, &ev);
+}
+
+RoomWorker::~RoomWorker() {
+  stop();
+  join();
+  owned_.clear();
+  ::close(wakeFd_);
+  ::close(epoll_);
+}
+
+void RoomWorker::start() {
+  thread_ = std::thread([this] { run(); });
+}
+
+void RoomWorker::join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void RoomWorker::wake() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+}
+
+void RoomWorker::adopt(int fd, std::vector<std::uint8_t> alreadyRead, std::string address, ConnectionGate::Ticket ticket) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  Arrival a;
+  a.connection = std::make_unique<RoomConnection>(fd, std::move(alreadyRead), platform::wire::kMaxClientMessageBytes,
+                                                  std::move(address), std::move(ticket));
+  {
+    std::lock_guard<std::mutex> lock(mailboxMutex_);
+    mailbox_.push_back(std::move(a));
+  }
+  wake();
+}
+
+void RoomWorker::moveIn(std::unique_ptr<RoomConnection> connection, platform::RoomService::Transfer transfer) {
+  Arrival a;
+  a.connection = std::move(connection);
+  a.transfer = std::move(transfer);
+  a.moved = true;
+  {
+    std::lock_guard<std::mutex> lock(mailboxMutex_);
+    mailbox_.push_back(std::move(a));
+  }
+  wake();
+}
+
+void RoomWorker::stop() {
+  {
+    std::lock_guard<std::mutex> lock(mailboxMutex_);
+    stopAsked_ = true;
+  }
+  wake();
+}
+
+void RoomWorker::runOnWorker(const std::function<void(platform::RoomService&)>& task) {
+  std::promise<void> done;
+  {
+    std::lock_guard<std::mutex> lock(mailboxMutex_);
+    tasks_.push_back([&] {
+      task(service_);
+      done.set_value();
+    });
+  }
+  wake();
+  done.get_future().wait();
+}
+
+void RoomWorker::run() {
+  epoll_event events[256];
+  nextTickMs_ = realMs();
+  while (true) {
+    const int n = ::epoll_wait(epoll_, events, 256, waitMs(settings_.clock()));
+    for (int i = 0; i < n; ++i) {
+      auto* c = static_cast<RoomConnection*>(events[i].data.ptr);
+      if (!c) {
+        drainMailbox();
+        continue;
+      }
+      if (c->dead) continue;
+      if (events[i].events & EPOLLOUT) writable(*c);
+      if (!c->dead && (events[i].events & (EPOLLIN | EPOLLERR | EPOLLHUP))) readable(*c);
+    }
+    const std::int64_t now = settings_.clock();
+    const std::int64_t real = realMs();
+    if (real >= nextTickMs_) {
+      nextTickMs_ = real + settings_.tickMs;
+      service_.tick(now);
+      service_.flush();
+      for (RoomConnection* c : closing_) {
+        if (!c->dead && real >= c->closeDeadlineMs) kill(*c);  // the peer never completed the close
+      }
+    }
+    if (settings_.flushMs <= 0) {
+      service_.flush();
+      nextFlushMs_ = -1;
+    } else {
+      nextFlushMs_ = service_.flushDue(now, settings_.flushMs);
+    }
+    reapDead();
+    if (stopAtMs_ >= 0 && real >= stopAtMs_) break;
+  }
+  owned_.clear();
+  byId_.clear();
+  closing_.clear();
+}
+
+int RoomWorker::waitMs(std::int64_t now) {
+  const std::int64_t real = realMs();
+  std::int64_t wait = std::max<std::int64_t>(nextTickMs_ - real, 0);
+  if (nextFlushMs_ >= 0) wait = std::min(wait, std::max<std::int64_t>(nextFlushMs_ - now, 0));
+  if (stopAtMs_ >= 0) wait = std::min(wait, std::max<std::int64_t>(stopAtMs_ - real, 0));
+  return static_cast<int>(wait);
+}
+
+void RoomWorker::drainMailbox() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
+  std::vector<Arrival> arrivals;
+  std::vector<std::function<void()>> tasks;
+  bool stop = false;
+  {
+    std::lock_guard<std::mutex> lock(mailboxMutex_);
+    arrivals.swap(mailbox_);
+    tasks.swap(tasks_);
+    stop = stopAsked_;
+  }
+  for (auto& task : tasks) task();
+  if (stopAtMs_ >= 0) arrivals.clear();  // too late: closed with the rest
+  for (auto& a : arrivals) arrive(std::move(a));
+  if (stop && stopAtMs_ < 0) {
+    service_.closeAll(platform::CloseCode::GoingAway, "server shutting down");
+    service_.flush();
+    stopAtMs_ = realMs() + kShutdownLingerMs;
+  }
+}
+
+void RoomWorker::watch(RoomConnection& c) {
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLRDHUP | (c.wantsWrite() ? static_cast<std::uint32_t>(EPOLLOUT) : 0u);
+  ev.data.ptr = &c;
+  c.writeWatched = c.wantsWrite();
+  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, c.fd(), &ev);
+}
+
+void RoomWorker::arrive(Arrival a) {
+  RoomConnection& c = *a.connection;
+  owned_[&c] = std::move(a.connection);
+  watch(c);
+  const std::int64_t now = settings_.clock();
+  if (a.moved) {
+    c.moving = false;
+    c.id = service_.accept(std::move(a.transfer), now);
+  } else {
+    c.id = service_.open(now, c.address());
+    if (c.id == 0) return beginClose(c, 1008, "too many connections from your address");
+  }
+  c.serviceKnows = true;
+  byId_[c.id] = &c;
+  if (a.moved) {
+    service_.resume(c.id, now);
+    for (auto& t : service_.takeTransfers()) {
+      auto it = byId_.find(t.id);
+      if (it == byId_.end()) continue;
+      it->second->moving = true;
+      it->second->transfer = std::move(t);
+    }
+  }
+  // Whatever it sent after the message that brought it here.
+  if (!c.moving && !c.dead) handleInput(c);
+  forwardIfMoving(c);
+}
+
+void RoomWorker::readable(RoomConnection& c) {
+  while (!c.dead && !c.moving) {
+    bool filled = false;
+    const RoomConnection::Io r = c.readSome(filled);
+    if (r == RoomConnection::Io::Gone) {
+      c.peerClosed = true;
+      kill(c);
+      return;
+    }
+    if (r == RoomConnection::Io::Again) break;
+    handleInput(c);
+    if (!filled) break;
+  }
+  forwardIfMoving(c);
+}
+
+void RoomWorker::handleInput(RoomConnection& c) {
+  using Kind = WsFrameParser::Kind;
+  while (!c.dead && !c.moving) {
+    WsFrameParser::Event e = c.nextEvent();
+    switch (e.kind) {
+      case Kind::NeedMore:
+        return;
+      case Kind::Binary: {
+        if (c.closeSent || !c.serviceKnows) break;  // closing: what still comes is dropped
+        service_.receive(c.id, e.data, e.size, settings_.clock());
+        for (auto& t : service_.takeTransfers()) {
+          auto it = byId_.find(t.id);
+          if (it == byId_.end()) continue;
+          it->second->moving = true;
+          it->second->transfer = std::move(t);
+        }
+        break;
+      }
+      case Kind::Text:
+        if (c.closeSent) break;
+        lost(c);
+        beginClose(c, 1007, "binary messages only");
+        break;
+      case Kind::Ping:
+        if (c.sendFrame(kPong, e.data, e.size) == RoomConnection::Io::Gone) kill(c);
+        else watchWrites(c);
+        break;
+      case Kind::Pong:
+        break;
+      case Kind::Close:
+        // The peer ends it: answer with its code, then close once the answer is out.
+        c.peerClosed = true;
+        lost(c);
+        beginClose(c, e.closeCode, "");
+        return;
+      case Kind::Error:
+        c.peerClosed = true;  // it broke the protocol: no waiting for its close
+        lost(c);
+        beginClose(c, e.closeCode, e.reason);
+        return;
+    }
+  }
+}
+
+void RoomWorker::forwardIfMoving(RoomConnection& c) {
+  if (!c.moving || c.dead) return;
+  ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd(), nullptr);
+  byId_.erase(c.id);
+  c.id = 0;
+  c.serviceKnows = false;
+  c.writeWatched = false;
+  auto it = owned_.find(&c);
+  std::unique_ptr<RoomConnection> owned = std::move(it->second);
+  owned_.erase(it);
+  const int shard = c.transfer.shard;
+  platform::RoomService::Transfer transfer = std::move(c.transfer);
+  forward_(shard, std::move(owned), std::move(transfer));
+}
+
+void RoomWorker::writable(RoomConnection& c) {
+  const RoomConnection::Io r = c.writeQueued();
+  if (r == RoomConnection::Io::Gone) return kill(c);
+  watchWrites(c);
+  finishIfDone(c);
+}
+
+void RoomWorker::watchWrites(RoomConnection& c) {
+  // Room to write is watched for only while something waits to be written.
+  if (c.dead || c.wantsWrite() == c.writeWatched) return;
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLRDHUP | (c.wantsWrite() ? static_cast<std::uint32_t>(EPOLLOUT) : 0u);
+  ev.data.ptr = &c;
+  ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd(), &ev);
+  c.writeWatched = c.wantsWrite();
+}
+
+void RoomWorker::lost(RoomConnection& c) {
+  if (!c.serviceKnows) return;
+  c.serviceKnows = false;
+  byId_.erase(c.id);
+  service_.closed(c.id, settings_.clock());
+}
+
+void RoomWorker::beginClose(RoomConnection& c, std::uint16_t code, const std::string& reason) {
+  if (c.closeSent || c.dead) return;
+  c.queueClose(code, reason);
+  c.closeDeadlineMs = realMs() + kCloseWaitMs;
+  closing_.push_back(&c);
+  writable(c);
+}
+
+void RoomWorker::finishIfDone(RoomConnection& c) {
+  if (c.closeSent && c.peerClosed && !c.wantsWrite()) kill(c);
+}
+
+void RoomWorker::kill(RoomConnection& c) {
+  if (c.dead) return;
+  lost(c);
+  c.dead = true;
+  ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd(), nullptr);
+  ::shutdown(c.fd(), SHUT_RDWR);
+  dead_.push_back(&c);
+}
+
+void RoomWorker::reapDead() {
+  if (dead_.empty()) return;
+  closing_.erase(std::remove_if(closing_.begin(), closing_.end(), [](RoomConnection* c) { return c->dead; }), closing_.end());
+  for (RoomConnection* c : dead_) owned_.erase(c);
+  dead_.clear();
+}
+
+void RoomWorker::sendMessage(platform::ConnectionId id, const std::vector<std::uint8_t>& message) {
+  auto it = byId_.find(id);
+  if (it == byId_.end()) return;
+  RoomConnection& c = *it->second;
+  const RoomConnection::Io r = c.sendFrame(kBinary, message.data(), message.size());
+  if (r == RoomConnection::Io::Gone) return kill(c);  // tells the service, from inside its send
+  watchWrites(c);
+}
+
+void RoomWorker::closeConnection(platform::ConnectionId id, platform::CloseCode code, const std::string& reason) {
+  auto it = byId_.find(id);
+  if (it == byId_.end()) return;
+  RoomConnection& c = *it->second;
+  byId_.erase(it);
+  c.serviceKnows = false;
+  beginClose(c, static_cast<std::uint16_t>(code), reason);
+}
+
+}  // namespace server

@@ -1,0 +1,107 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/net_clock.h"
+#include "platform/net/room_service.h"
+#include "room_connection.h"
+
+namespace server {
+
+struct RoomWorkerSettings {
+  platform::RoomServiceConfig rooms;
+  platform::NetClock clock;
+  std::int64_t tickMs = 100;
+  std::int64_t flushMs = 2;
+  std::function<void(const std::string&)> log;
+};
+
+// One thread of the room service: its own poll loop, its share of the rooms (a room service of
+// its own) and the connections of those rooms. Nothing of it is touched from another thread
+// but its mailbox, which takes new connections and connections moving in from another worker;
+// the per-message path takes no lock.
+//
+// A loop pass reads what arrived (one read per ready socket, again only when it filled the
+// buffer), hands each whole message to the room service, then flushes: each recipient's queued
+// records leave as one message, in one write. With a flush window of N ms, a recipient's records
+// gather for N ms from the first one, so a phone hears its four table mates in one message
+// instead of four; a window of 0 flushes at the end of every pass.
+class RoomWorker : private platform::ServiceOutput {
+ public:
+  // Where connections go that ask for another worker's room.
+  using Forward = std::function<void(int shard, std::unique_ptr<RoomConnection>, platform::RoomService::Transfer)>;
+
+  // `addresses`: the per-address budgets, shared by all the workers.
+  RoomWorker(int index, int count, RoomWorkerSettings settings, platform::RoomService::RoomOwner owner,
+             std::shared_ptr<platform::AddressLimits> addresses, Forward forward);
+  ~RoomWorker() override;
+
+  void start();
+  // Any thread: a connection fresh from its upgrade, with the bytes already read after it.
+  void adopt(int fd, std::vector<std::uint8_t> alreadyRead, std::string address, ConnectionGate::Ticket ticket);
+  // Any thread: a connection moving in from another worker.
+  void moveIn(std::unique_ptr<RoomConnection> connection, platform::RoomService::Transfer transfer);
+  // Any thread: closes every connection with "going away" and ends the thread soon after.
+  void stop();
+  void join();
+  // Any thread: runs `task` on the worker's thread and waits for it (tests and counts).
+  void runOnWorker(const std::function<void(platform::RoomService&)>& task);
+
+ private:
+  struct Arrival {
+    std::unique_ptr<RoomConnection> connection;
+    platform::RoomService::Transfer transfer;
+    bool moved = false;
+  };
+
+  void run();
+  void drainMailbox();
+  void wake();
+  void arrive(Arrival arrival);
+  void watch(RoomConnection& c);
+  void watchWrites(RoomConnection& c);
+  void readable(RoomConnection& c);
+  void writable(RoomConnection& c);
+  void handleInput(RoomConnection& c);
+  void forwardIfMoving(RoomConnection& c);
+  // The service no longer hears of it: tells it the connection is gone (once).
+  void lost(RoomConnection& c);
+  void beginClose(RoomConnection& c, std::uint16_t code, const std::string& reason);
+  void finishIfDone(RoomConnection& c);
+  void kill(RoomConnection& c);
+  void reapDead();
+  int waitMs(std::int64_t now);
+
+  void sendMessage(platform::ConnectionId id, const std::vector<std::uint8_t>& message) override;
+  void closeConnection(platform::ConnectionId id, platform::CloseCode code, const std::string& reason) override;
+
+  const int index_;
+  RoomWorkerSettings settings_;
+  platform::RoomService service_;
+  Forward forward_;
+  int epoll_ = -1;
+  int wakeFd_ = -1;
+  std::thread thread_;
+
+  std::mutex mailboxMutex_;
+  std::vector<Arrival> mailbox_;
+  std::vector<std::function<void()>> tasks_;
+  bool stopAsked_ = false;
+
+  std::unordered_map<RoomConnection*, std::unique_ptr<RoomConnection>> owned_;
+  std::unordered_map<platform::ConnectionId, RoomConnection*> byId_;
+  std::vector<RoomConnection*> closing_;  // waiting for the peer's close frame
+  std::vector<RoomConnection*> dead_;
+  std::int64_t nextTickMs_ = 0;
+  std::int64_t nextFlushMs_ = -1;
+  std::int64_t stopAtMs_ = -1;
+};
+
+}  // namespace server
