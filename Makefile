@@ -5,7 +5,7 @@ BUILD := build
 export NODE_PATH := /usr/share/nodejs:/usr/lib/nodejs
 EMULATOR := -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch"
 
-.PHONY: play play-build test deps native web asan test-native test-web test-asan test-browser bench clean
+.PHONY: play play-build test deps native web asan tsan test-native test-web test-asan test-tsan test-browser bench clean
 
 deps:
 	@bash scripts/deps.sh
@@ -33,11 +33,19 @@ play-build: deps
 	@cmake --build $(BUILD)/web -j $(JOBS) --target pilorin
 	@WEB_BUILD=$(BUILD)/web bash scripts/web_root.sh $(BUILD)/web-root
 
+# ThreadSanitizer over the room workers: only the race test and what it needs.
+tsan: deps
+	@cmake -S . -B $(BUILD)/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILORIN_TSAN=ON >/dev/null
+	@cmake --build $(BUILD)/tsan -j $(JOBS) --target server_race_tests
+
 test-native: native
 	@cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
 
 test-asan: asan
 	@cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
+
+test-tsan: tsan
+	@cd $(BUILD)/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R '^server_race_tests$$'
 
 test-web: web
 	@cd $(BUILD)/web && ctest --output-on-failure -j $(JOBS)
@@ -48,7 +56,7 @@ test-browser: native web
 	@PILORIN_WEB_ROOT=$(BUILD)/web-root PILORIN_SERVER=$(BUILD)/native/server/pilorin-server \
 	  node --test --test-concurrency=1 tests/browser/
 
-test: test-native test-asan test-web test-browser
+test: test-native test-asan test-tsan test-web test-browser
 
 # Stays in the foreground serving the game; HOST and PORT go to the server
 # (make play HOST=0.0.0.0 PORT=8080 opens it to the phones on the same network).

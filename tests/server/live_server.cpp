@@ -9,6 +9,8 @@ LiveServer::LiveServer(server::ServerOptions options) {
   options.port = 0;
   options.tickMs = 5;
   options.logToStderr = false;
+  // Several room workers whatever the machine, so joins move between threads in every test.
+  if (options.threads == 0) options.threads = 4;
   // The test moves the room clock in jumps; a heartbeat time-out would then hit everyone.
   if (options.rooms.idleTimeoutMs == platform::RoomServiceConfig{}.idleTimeoutMs) options.rooms.idleTimeoutMs = 3600 * 1000;
   options.clock = [this] { return now_.load(); };

@@ -1,0 +1,162 @@
+// pilorin-server's room workers under a crowd: many phones on several threads create and join
+// the same room numbers at the same moment. Built under ThreadSanitizer as well (make tsan).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <latch>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "live_server.h"
+#include "platform/net/join_failure.h"
+#include "platform/net/wire_codec.h"
+#include "raw_socket.h"
+
+namespace {
+
+using namespace platform;
+using namespace platform::wire;
+
+std::string message(const std::vector<ClientRecord>& records) {
+  std::vector<std::uint8_t> m;
+  WireCodec::beginMessage(m);
+  for (const auto& r : records) WireCodec::encode(r, m);
+  return std::string(m.begin(), m.end());
+}
+
+// A phone speaking raw records over a hand-made WebSocket; it keeps all it heard.
+struct RawPhone {
+  servertest::RawWebSocket ws;
+  std::vector<ServerRecord> heard;
+  std::string number;
+  int seat = 0;
+  bool created = false;
+
+  void send(const std::vector<ClientRecord>& records) { ws.sendFrame(2, message(records)); }
+  // Reads until `done` holds for a record heard (also one heard before), or the time is up.
+  bool until(const std::function<bool(const ServerRecord&)>& done, int timeoutMs = 10000) {
+    std::size_t seen = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+      for (; seen < heard.size(); ++seen) {
+        if (done(heard[seen])) return true;
+      }
+      const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+      if (left <= 0) return false;
+      int opcode = 0;
+      std::string payload;
+      if (!ws.readFrame(opcode, payload, left)) return false;
+      if (opcode != 2) continue;
+      std::vector<ServerRecord> records;
+      EXPECT_EQ(WireCodec::decode(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size(), records), DecodeError::None);
+      for (auto& r : records) heard.push_back(std::move(r));
+    }
+  }
+  template <class R>
+  int count() const {
+    return static_cast<int>(std::count_if(heard.begin(), heard.end(), [](const ServerRecord& r) { return std::holds_alternative<R>(r); }));
+  }
+};
+
+template <class R>
+bool is(const ServerRecord& r) { return std::holds_alternative<R>(r); }
+
+TEST(RoomThreads, ACrowdRacingForTheSameNumbersGetsOneRoomEachAndNoSeatTwice) {
+  server::ServerOptions options;
+  options.threads = 4;
+  servertest::LiveServer server(options);
+  constexpr int kThreads = 6, kPerThread = 5, kNumbers = 4;
+  std::vector<std::vector<RawPhone>> phones(kThreads);
+  for (auto& group : phones) group.resize(kPerThread);
+  std::latch ready(kThreads), joined(kThreads), called(kThreads);
+  std::mutex mutex;
+  std::map<std::string, std::vector<RawPhone*>> rooms;  // who got in, by number
+
+  auto crowd = [&](int t) {
+    for (int i = 0; i < kPerThread; ++i) {
+      RawPhone& p = phones[t][i];
+      p.number = std::to_string(70000 + (t * kPerThread + i) % kNumbers);
+      ASSERT_TRUE(p.ws.open(server.port()));
+    }
+    ready.arrive_and_wait();
+    // Everyone at once: create the number, or join it when it is taken.
+    for (auto& p : phones[t]) p.send({Hello{"1.0", "P"}, CreateRoom{p.number, 5, true, true}});
+    for (auto& p : phones[t]) {
+      ASSERT_TRUE(p.until([](const ServerRecord& r) { return is<RoomReady>(r) || is<JoinFailed>(r); }));
+      if (p.count<JoinFailed>() == 1) {
+        p.send({JoinRoom{p.number}});
+        ASSERT_TRUE(p.until([](const ServerRecord& r) { return is<RoomReady>(r) || (is<JoinFailed>(r) && std::get<JoinFailed>(r).op == JoinOp::Join); }));
+      }
+      for (const auto& r : p.heard) {
+        if (const auto* e = std::get_if<RoomEntered>(&r)) {
+          p.seat = e->yourSeat;
+          p.created = e->created;
+        }
+      }
+      if (p.seat != 0) {
+        std::lock_guard<std::mutex> lock(mutex);
+        rooms[p.number].push_back(&p);
+      }
+    }
+    joined.arrive_and_wait();
+    // Everyone in a room calls everyone else, on a scene object.
+    for (auto& p : phones[t]) {
+      if (p.seat) p.send({Rpc{1, 0, "Hi", {std::int32_t{p.seat}}}});
+    }
+    for (auto& p : phones[t]) {
+      if (!p.seat) continue;
+      const int others = static_cast<int>(rooms[p.number].size()) - 1;
+      int calls = 0;
+      EXPECT_TRUE(p.until([&](const ServerRecord& r) { return is<RpcCall>(r) && ++calls == others; }) || others == 0)
+          << "room " << p.number << " seat " << p.seat << " heard " << calls << " of " << others;
+    }
+    called.arrive_and_wait();
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(crowd, t);
+  for (auto& th : threads) th.join();
+
+  ASSERT_EQ(rooms.size(), static_cast<std::size_t>(kNumbers));
+  for (auto& [number, members] : rooms) {
+    const int creators = static_cast<int>(std::count_if(members.begin(), members.end(), [](RawPhone* p) { return p->created; }));
+    EXPECT_EQ(creators, 1) << number;
+    EXPECT_EQ(members.size(), 5u) << number << ": more than five wanted in, five got in";
+    std::set<int> seats;
+    for (RawPhone* p : members) seats.insert(p->seat);
+    EXPECT_EQ(seats, (std::set<int>{1, 2, 3, 4, 5})) << number;
+  }
+  // Everyone else was told the room is full.
+  int refused = 0;
+  for (auto& group : phones) {
+    for (auto& p : group) {
+      if (p.seat) continue;
+      ++refused;
+      EXPECT_TRUE(std::any_of(p.heard.begin(), p.heard.end(), [](const ServerRecord& r) {
+        return is<JoinFailed>(r) && std::get<JoinFailed>(r).code == static_cast<std::uint8_t>(JoinFailure::RoomFull);
+      }));
+    }
+  }
+  EXPECT_EQ(refused, kThreads * kPerThread - 5 * kNumbers);
+
+  // The masters leave at once; in every room seat 2 takes over and all the others hear it.
+  for (auto& [number, members] : rooms) {
+    for (RawPhone* p : members) {
+      if (p->seat == 1) p->send({LeaveRoom{}});
+    }
+  }
+  for (auto& [number, members] : rooms) {
+    for (RawPhone* p : members) {
+      if (p->seat == 1) continue;
+      EXPECT_TRUE(p->until([](const ServerRecord& r) { return is<PlayerLeft>(r) && std::get<PlayerLeft>(r) == PlayerLeft{1, 2}; }))
+          << number << " seat " << p->seat;
+    }
+  }
+}
+
+}  // namespace
