@@ -48,12 +48,14 @@ class Shards : public ::testing::Test {
   };
 
   void start(int count, RoomServiceConfig config = {}) {
+    // One set of per-address budgets for all, as the server's workers share theirs.
+    const auto addresses = std::make_shared<AddressLimits>(config);
     for (int i = 0; i < count; ++i) {
       auto out = std::make_unique<Output>();
       out->shards = this;
       out->index = i;
       services.push_back(std::make_unique<RoomService>(config, *out));
-      services.back()->setShard(i, count, [count](const std::string& key) { return ownerByLastDigit(key, count); });
+      services.back()->setShard(i, count, [count](const std::string& key) { return ownerByLastDigit(key, count); }, addresses);
       outputs.push_back(std::move(out));
     }
   }
@@ -64,9 +66,12 @@ class Shards : public ::testing::Test {
     ADD_FAILURE() << "no client on " << shard << "/" << id;
     return -1;
   }
-  int open(int shard) {
-    const int client = static_cast<int>(where.size()) + 1;
-    where[client] = {shard, services[static_cast<std::size_t>(shard)]->open(now)};
+  // A client connecting to a service; 0 when its address holds its share of connections.
+  int open(int shard, const std::string& address = {}) {
+    const ConnectionId id = services[static_cast<std::size_t>(shard)]->open(now, address);
+    if (id == 0) return 0;
+    const int client = ++clients;
+    where[client] = {shard, id};
     return client;
   }
   void send(int client, const std::vector<ClientRecord>& records) {
@@ -125,6 +130,7 @@ class Shards : public ::testing::Test {
   std::map<int, std::vector<ServerRecord>> heard;
   std::map<int, std::string> closeReason;
   std::map<int, int> moves;
+  int clients = 0;
 };
 
 TEST_F(Shards, PlayersFromEveryServiceMeetInTheRoomsService) {
@@ -226,6 +232,35 @@ TEST_F(Shards, LimitsGoAlongWithAMove) {
   EXPECT_EQ(last<JoinFailed>(scan).code, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts));
   send(scan, {Ping{}});
   EXPECT_EQ(closeReason[scan], "rate limit exceeded");
+}
+
+TEST_F(Shards, PerAddressBudgetsHoldOverAllTheServices) {
+  RoomServiceConfig config;
+  config.maxConnectionsPerAddress = 2;
+  config.failedJoinBurstPerAddress = 3;
+  config.failedJoinsPerSecondPerAddress = 0.001;
+  start(3, config);
+  const std::string home = "10.0.0.7";
+  const int a = open(0, home), b = open(1, home);
+  ASSERT_NE(a, 0);
+  ASSERT_NE(b, 0);
+  EXPECT_EQ(open(2, home), 0) << "a third connection on a third service is one too many";
+  EXPECT_NE(open(2, "10.0.0.8"), 0);
+
+  // Failed joins from two connections on different services draw on one budget.
+  send(a, {Hello{"1.0", "A"}, JoinRoom{"50"}});
+  send(b, {Hello{"1.0", "B"}, JoinRoom{"51"}});
+  send(a, {JoinRoom{"52"}});
+  for (int c : {a, b}) EXPECT_EQ(last<JoinFailed>(c).code, static_cast<std::uint8_t>(JoinFailure::NoSuchRoom));
+  send(b, {JoinRoom{"50"}});
+  EXPECT_EQ(last<JoinFailed>(b).code, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts))
+      << "each connection has budget left; the address has none";
+
+  // A connection that moved and then closed gives its place back where it was counted.
+  EXPECT_EQ(where[a].shard, 2);
+  lose(a);
+  EXPECT_NE(open(0, home), 0);
+  EXPECT_EQ(open(1, home), 0);
 }
 
 TEST_F(Shards, ConnectionIdsNeverRepeatOverTheServices) {

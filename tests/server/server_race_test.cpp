@@ -70,6 +70,9 @@ bool is(const ServerRecord& r) { return std::holds_alternative<R>(r); }
 TEST(RoomThreads, ACrowdRacingForTheSameNumbersGetsOneRoomEachAndNoSeatTwice) {
   server::ServerOptions options;
   options.threads = 4;
+  // The whole crowd comes from one address: its shared budgets (taken by all four workers at
+  // once) must not be what turns phones away here.
+  options.rooms.failedJoinBurstPerAddress = 1000;
   servertest::LiveServer server(options);
   constexpr int kThreads = 6, kPerThread = 5, kNumbers = 4;
   std::vector<std::vector<RawPhone>> phones(kThreads);
