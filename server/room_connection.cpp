@@ -9,38 +9,37 @@
 
 namespace server {
 
-namespace {
-// Room for one whole client message and its frame header, with space to spare for the next.
-std::size_t readBufferBytes(std::size_t maxMessageBytes) { return 2 * (maxMessageBytes + WsFrameParser::kMaxHeaderBytes); }
-}  // namespace
-
 RoomConnection::RoomConnection(int fd, std::vector<std::uint8_t> alreadyRead, std::size_t maxMessageBytes,
                                std::string address, ConnectionGate::Ticket ticket)
-    : fd_(fd), address_(std::move(address)), ticket_(std::move(ticket)), parser_(maxMessageBytes), in_(std::move(alreadyRead)) {
-  inEnd_ = in_.size();
-  in_.resize(std::max(in_.size(), readBufferBytes(maxMessageBytes)));
-}
+    : fd_(fd), address_(std::move(address)), ticket_(std::move(ticket)), parser_(maxMessageBytes),
+      unread_(std::move(alreadyRead)) {}
 
 RoomConnection::~RoomConnection() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-RoomConnection::Io RoomConnection::readSome(bool& filled) {
+std::size_t RoomConnection::takeUnread(std::vector<std::uint8_t>& buffer) {
+  const std::size_t n = std::min(unread_.size(), buffer.size());
+  if (n) std::memcpy(buffer.data(), unread_.data(), n);
+  unread_.clear();
+  return n;
+}
+
+void RoomConnection::keepUnread(const std::uint8_t* data, std::size_t size) {
+  unread_.assign(data, data + size);
+  if (size == 0 && unread_.capacity() > 4096) unread_.shrink_to_fit();  // a big frame's piece is not held on to
+}
+
+RoomConnection::Io RoomConnection::readSome(std::vector<std::uint8_t>& buffer, std::size_t& size, bool& filled) {
   filled = false;
-  if (inStart_ == inEnd_) inStart_ = inEnd_ = 0;
-  if (inEnd_ == in_.size() && inStart_ > 0) {
-    std::memmove(in_.data(), in_.data() + inStart_, inEnd_ - inStart_);
-    inEnd_ -= inStart_;
-    inStart_ = 0;
-  }
-  const std::size_t room = in_.size() - inEnd_;
+  const std::size_t room = buffer.size() - size;
   if (room == 0) {
-    filled = true;  // a whole message is always under the buffer's size: the parser takes it first
+    filled = true;
     return Io::Ok;
   }
-  const ssize_t n = ::recv(fd_, in_.data() + inEnd_, room, 0);
+  const ssize_t n = ::recv(fd_, buffer.data() + size, room, 0);
   if (n > 0) {
-    inEnd_ += static_cast<std::size_t>(n);
+    size += static_cast<std::size_t>(n);
     filled = static_cast<std::size_t>(n) == room;
     return Io::Ok;
   }
@@ -48,10 +47,10 @@ RoomConnection::Io RoomConnection::readSome(bool& filled) {
   return Io::Gone;
 }
 
-WsFrameParser::Event RoomConnection::nextEvent() {
+WsFrameParser::Event RoomConnection::nextEvent(std::uint8_t* data, std::size_t size, std::size_t& pos) {
   std::size_t used = 0;
-  WsFrameParser::Event e = parser_.next(in_.data() + inStart_, inEnd_ - inStart_, used);
-  inStart_ += used;
+  WsFrameParser::Event e = parser_.next(data + pos, size - pos, used);
+  pos += used;
   return e;
 }
 

@@ -11,7 +11,8 @@
 namespace server {
 
 // One phone's WebSocket on /rooms after the upgrade: the socket (non-blocking), what was read
-// and not yet handled, and what is waiting to be written. It belongs to one worker at a time;
+// and not yet handled (only the piece of a frame still coming: reads go into the worker's one
+// buffer), and what is waiting to be written. It belongs to one worker at a time;
 // a move to another worker takes all of it along, so nothing read or queued is lost or
 // reordered. A peer that does not read is dropped once its backlog passes kMaxBacklogBytes.
 class RoomConnection {
@@ -21,17 +22,24 @@ class RoomConnection {
 
   RoomConnection(int fd, std::vector<std::uint8_t> alreadyRead, std::size_t maxMessageBytes, std::string address,
                  ConnectionGate::Ticket ticket);
+  // The size of the buffer a worker reads into: a whole client message and its frame header fit
+  // after any piece of one kept from before.
+  static std::size_t readBufferBytes(std::size_t maxMessageBytes) { return 2 * (maxMessageBytes + WsFrameParser::kMaxHeaderBytes); }
   ~RoomConnection();
   RoomConnection(const RoomConnection&) = delete;
   RoomConnection& operator=(const RoomConnection&) = delete;
 
   int fd() const { return fd_; }
   const std::string& address() const { return address_; }
-  // One read of what the socket holds. Ok: bytes arrived (filled: the buffer was filled, so
-  // more may wait); Again: nothing there; Gone: end of stream or an error.
-  Io readSome(bool& filled);
-  // The next event out of what was read (NeedMore when nothing whole is left).
-  WsFrameParser::Event nextEvent();
+  // Puts what was kept unread at the front of `buffer`; returns its size.
+  std::size_t takeUnread(std::vector<std::uint8_t>& buffer);
+  // One read of what the socket holds into buffer[size, end). Ok: bytes arrived (filled: the
+  // buffer was filled, so more may wait); Again: nothing there; Gone: end of stream or an error.
+  Io readSome(std::vector<std::uint8_t>& buffer, std::size_t& size, bool& filled);
+  // The next event out of data[pos, size) (NeedMore when nothing whole is left); moves pos on.
+  WsFrameParser::Event nextEvent(std::uint8_t* data, std::size_t size, std::size_t& pos);
+  // Keeps bytes not handled yet (a frame still arriving, or what follows a move).
+  void keepUnread(const std::uint8_t* data, std::size_t size);
   // Queues a frame and writes what it can. Gone: the socket failed or the backlog overflowed.
   Io sendFrame(std::uint8_t opcode, const std::uint8_t* data, std::size_t size);
   // Writes what is queued. Gone: the socket failed.
@@ -55,8 +63,7 @@ class RoomConnection {
   std::string address_;  // the client's, for the per-address budgets
   ConnectionGate::Ticket ticket_;  // keeps the socket counted until it closes
   WsFrameParser parser_;
-  std::vector<std::uint8_t> in_;
-  std::size_t inStart_ = 0, inEnd_ = 0;
+  std::vector<std::uint8_t> unread_;
   std::vector<std::uint8_t> out_;
   std::size_t outStart_ = 0;
 };

@@ -32,7 +32,8 @@ std::int64_t realMs() {
 
 RoomWorker::RoomWorker(int index, int count, RoomWorkerSettings settings, platform::RoomService::RoomOwner owner,
                        std::shared_ptr<platform::AddressLimits> addresses, Forward forward)
-    : index_(index), settings_(std::move(settings)), service_(settings_.rooms, *this), forward_(std::move(forward)) {
+    : index_(index), settings_(std::move(settings)), service_(settings_.rooms, *this), forward_(std::move(forward)),
+      readBuffer_(RoomConnection::readBufferBytes(platform::wire::kMaxClientMessageBytes)) {
   if (!settings_.clock) settings_.clock = platform::steadyNetClock();
   service_.setLog(settings_.log);
   service_.setShard(index, count, std::move(owner), std::move(addresses));
@@ -126,7 +127,7 @@ void RoomWorker::run() {
       }
       if (c->dead) continue;
       if (events[i].events & EPOLLOUT) writable(*c);
-      if (!c->dead && (events[i].events & (EPOLLIN | EPOLLERR | EPOLLHUP))) readable(*c);
+      if (!c->dead && (events[i].events & (EPOLLIN | EPOLLERR | EPOLLHUP | EPOLLRDHUP))) pump(*c, true);
     }
     const std::int64_t now = settings_.clock();
     const std::int64_t real = realMs();
@@ -213,31 +214,35 @@ void RoomWorker::arrive(Arrival a) {
       it->second->transfer = std::move(t);
     }
   }
-  // Whatever it sent after the message that brought it here.
-  if (!c.moving && !c.dead) handleInput(c);
-  forwardIfMoving(c);
+  // Whatever it sent after the message that brought it here (or behind its upgrade request).
+  pump(c, false);
 }
 
-void RoomWorker::readable(RoomConnection& c) {
+void RoomWorker::pump(RoomConnection& c, bool read) {
   while (!c.dead && !c.moving) {
+    std::size_t size = c.takeUnread(readBuffer_);
     bool filled = false;
-    const RoomConnection::Io r = c.readSome(filled);
-    if (r == RoomConnection::Io::Gone) {
-      c.peerClosed = true;
-      kill(c);
-      return;
+    if (read) {
+      const RoomConnection::Io r = c.readSome(readBuffer_, size, filled);
+      if (r == RoomConnection::Io::Gone) {
+        c.peerClosed = true;
+        kill(c);
+        return;
+      }
     }
-    if (r == RoomConnection::Io::Again) break;
-    handleInput(c);
-    if (!filled) break;
+    std::size_t pos = 0;
+    handleInput(c, readBuffer_.data(), size, pos);
+    if (!c.dead) c.keepUnread(readBuffer_.data() + pos, size - pos);
+    // Read again only when the read filled the buffer: no read that finds nothing.
+    if (!read || !filled) break;
   }
   forwardIfMoving(c);
 }
 
-void RoomWorker::handleInput(RoomConnection& c) {
+void RoomWorker::handleInput(RoomConnection& c, std::uint8_t* data, std::size_t size, std::size_t& pos) {
   using Kind = WsFrameParser::Kind;
   while (!c.dead && !c.moving) {
-    WsFrameParser::Event e = c.nextEvent();
+    WsFrameParser::Event e = c.nextEvent(data, size, pos);
     switch (e.kind) {
       case Kind::NeedMore:
         return;

@@ -67,9 +67,10 @@ class RoomWorker : private platform::ServiceOutput {
   void arrive(Arrival arrival);
   void watch(RoomConnection& c);
   void watchWrites(RoomConnection& c);
-  void readable(RoomConnection& c);
+  // Handles what the connection kept unread and, with `read`, what its socket holds.
+  void pump(RoomConnection& c, bool read);
   void writable(RoomConnection& c);
-  void handleInput(RoomConnection& c);
+  void handleInput(RoomConnection& c, std::uint8_t* data, std::size_t size, std::size_t& pos);
   void forwardIfMoving(RoomConnection& c);
   // The service no longer hears of it: tells it the connection is gone (once).
   void lost(RoomConnection& c);
@@ -95,6 +96,7 @@ class RoomWorker : private platform::ServiceOutput {
   std::vector<std::function<void()>> tasks_;
   bool stopAsked_ = false;
 
+  std::vector<std::uint8_t> readBuffer_;  // every read of this worker goes here first
   std::unordered_map<RoomConnection*, std::unique_ptr<RoomConnection>> owned_;
   std::unordered_map<platform::ConnectionId, RoomConnection*> byId_;
   std::vector<RoomConnection*> closing_;  // waiting for the peer's close frame
