@@ -52,6 +52,9 @@ class RoomConnection {
   bool serviceKnows = false;      // the room service has it listed (not closed nor told)
   bool closeSent = false;         // our close frame is queued: no more data frames
   bool peerClosed = false;        // the peer's close frame came (or its stream ended)
+  // It broke the protocol: what it still sends is read and dropped until it closes, so that
+  // closing does not throw away our close frame with a reset.
+  bool discarding = false;
   bool dead = false;              // to be closed and freed at the end of the loop pass
   bool writeWatched = false;      // the worker's poll watches for room to write
   std::int64_t closeDeadlineMs = 0;

@@ -230,7 +230,7 @@ void RoomWorker::pump(RoomConnection& c, bool read) {
         return;
       }
     }
-    std::size_t pos = 0;
+    std::size_t pos = c.discarding ? size : 0;
     handleInput(c, readBuffer_.data(), size, pos);
     if (!c.dead) c.keepUnread(readBuffer_.data() + pos, size - pos);
     // Read again only when the read filled the buffer: no read that finds nothing.
@@ -275,7 +275,7 @@ void RoomWorker::handleInput(RoomConnection& c, std::uint8_t* data, std::size_t 
         beginClose(c, e.closeCode, "");
         return;
       case Kind::Error:
-        c.peerClosed = true;  // it broke the protocol: no waiting for its close
+        c.discarding = true;
         lost(c);
         beginClose(c, e.closeCode, e.reason);
         return;
@@ -302,6 +302,8 @@ void RoomWorker::writable(RoomConnection& c) {
   const RoomConnection::Io r = c.writeQueued();
   if (r == RoomConnection::Io::Gone) return kill(c);
   watchWrites(c);
+  // Our close frame is out to a peer that will not answer it: the end of our stream tells it.
+  if (c.discarding && c.closeSent && !c.wantsWrite()) ::shutdown(c.fd(), SHUT_WR);
   finishIfDone(c);
 }
 
