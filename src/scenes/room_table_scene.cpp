@@ -14,6 +14,7 @@
 #include "room/room_net.h"
 #include "room/select_table_multiplayer.h"
 #include "room/table_middle.h"
+#include "scenes/button_binding.h"
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
 #include "scenes/table_kit.h"
@@ -77,23 +78,6 @@ RoomLayout roomLayoutFor(const engine::Screen& screen, int players) {
     }
   }
   return l;
-}
-
-// A button handler that reaches component C on `host` (never a dangling pointer).
-template <class C, class F>
-std::function<void()> on(GameObject& host, F f) {
-  ObjectRef ref(&host);
-  return [ref, f] {
-    if (ref)
-      if (C* c = ref->getComponent<C>()) f(*c);
-  };
-}
-
-std::function<void()> showing(GameObject& o, bool shown) {
-  ObjectRef ref(&o);
-  return [ref, shown] {
-    if (ref) ref->setActive(shown);
-  };
 }
 
 // A speech bubble of a seat: bubble → panel → text.

@@ -7,6 +7,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "profile/keys.h"
 #include "scenes/banner_presentation.h"
+#include "scenes/button_binding.h"
 #include "scenes/fit_text.h"
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
@@ -421,7 +422,7 @@ void buildOfflineTable(engine::App& app) {
   auto& counters = hud.addComponent<table::CardsLeftPerPlayer>();
   auto& opener = endPanel.addComponent<table::PanelOpener>();
   auto& presentation = banner.addComponent<BannerPresentation>();
-  auto& closeIt = closeButton.addComponent<table::CloseIt>();
+  closeButton.addComponent<table::CloseIt>();
   {
     auto& m = player.seat->addComponent<StateMirror>();
     m.targets = {ObjectRef(player.useme)};
@@ -463,7 +464,7 @@ void buildOfflineTable(engine::App& app) {
     t.useme = s.useme;
     t.CardOnPlate = s.cardOnPlate;
     t.Avatars = s.avatars;
-    s.putButton->button()->addListener([&t] { t.Put(); });
+    s.putButton->button()->addListener(on<table::AITurn>(*s.seat, [](table::AITurn& a) { a.Put(); }));
   }
 
   buttons.turn = &turns;
@@ -514,19 +515,20 @@ void buildOfflineTable(engine::App& app) {
   presentation.closeControl = &closeButton;
 
   // ---- bindings
-  putButton.button()->addListener([&buttons] { buttons.Put(); });
-  pause.button()->addListener([&buttons] { buttons.PauseMenu(); });
-  theButton.button()->addListener([&buttons] { buttons.DoThis(); });
-  theButton2.button()->addListener([&buttons] { buttons.DoThisForLeft(); });
-  resume.button()->addListener([&buttons] { buttons.ResumeGame(); });
-  soundButton.button()->addListener([&buttons] { buttons.Sound(); });
+  using Buttons = table::Buttons_Script;
+  putButton.button()->addListener(on<Buttons>(hud, [](Buttons& b) { b.Put(); }));
+  pause.button()->addListener(on<Buttons>(hud, [](Buttons& b) { b.PauseMenu(); }));
+  theButton.button()->addListener(on<Buttons>(hud, [](Buttons& b) { b.DoThis(); }));
+  theButton2.button()->addListener(on<Buttons>(hud, [](Buttons& b) { b.DoThisForLeft(); }));
+  resume.button()->addListener(on<Buttons>(hud, [](Buttons& b) { b.ResumeGame(); }));
+  soundButton.button()->addListener(on<Buttons>(hud, [](Buttons& b) { b.Sound(); }));
   for (GameObject* menu : {&pauseMenuButton, &endMenu, &timeOutMenu})
-    menu->button()->addListener([&buttons] { buttons.MainMenu(); });
+    menu->button()->addListener(on<Buttons>(hud, [](Buttons& b) { b.MainMenu(); }));
   for (GameObject* restart : {&endRestart, &timeOutRestart})
-    restart->button()->addListener([&buttons] { buttons.LoadScene(0); });
-  warningOk.button()->addListener([&buttons] { buttons.CloseWarning(); });
-  winningPanel.button()->addListener([&presentation] { presentation.skip(); });
-  closeButton.button()->addListener([&closeIt] { closeIt.TurnOff(); });
+    restart->button()->addListener(on<Buttons>(hud, [](Buttons& b) { b.LoadScene(0); }));
+  warningOk.button()->addListener(on<Buttons>(hud, [](Buttons& b) { b.CloseWarning(); }));
+  winningPanel.button()->addListener(on<BannerPresentation>(banner, [](BannerPresentation& p) { p.skip(); }));
+  closeButton.button()->addListener(on<table::CloseIt>(closeButton, [](table::CloseIt& c) { c.TurnOff(); }));
 }
 
 void registerTableScenes(engine::App& app) {
