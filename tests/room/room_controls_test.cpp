@@ -1,0 +1,66 @@
+// The room table's own controls: the player's card from a tap on a seat, the sound button, the
+// pause menu on the back key.
+#include <gtest/gtest.h>
+
+#include "room_rig.h"
+#include "services/sound_manager.h"
+
+namespace {
+
+using matchtest::RoomRig;
+
+TEST(RoomControls, ATapOnASeatOpensThatPlayersCard) {
+  RoomRig rig(2);
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.dealt());
+  headless::Driver& bob = rig.phone(1);
+  engine::GameObject* annSeat = &rig.seat(1, 1001)->gameObject();
+  bob.app().pressButton(annSeat->findChild("SeatTap")->id());
+  rig.phones.frame();
+  EXPECT_TRUE(bob.shown("InfoCard"));
+  EXPECT_EQ(bob.text("InfoCard/Box/Name"), "Ann");
+  EXPECT_EQ(bob.text("InfoCard/Box/Coins"), "500");
+  EXPECT_EQ(bob.text("InfoCard/Box/Wins"), "3");
+  EXPECT_EQ(bob.text("InfoCard/Box/Trophies"), "7");
+  EXPECT_EQ(bob.text("InfoCard/Box/Seat"), "1001");
+  ASSERT_TRUE(bob.press("Info_Close"));
+  rig.phones.frame();
+  EXPECT_FALSE(bob.shown("InfoCard"));
+}
+
+TEST(RoomControls, TheSoundButtonPausesPlayingMusicAndPlaysPausedMusic) {
+  RoomRig rig(2);
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.dealt());
+  headless::Driver& ann = rig.phone(0);
+  engine::AudioSource* music = services::SoundManager::Instance(ann.app())->music();
+  ASSERT_NE(music, nullptr);
+  if (!music->isPlaying()) music->play();
+  ASSERT_TRUE(ann.press("SoundButton"));
+  rig.phones.frame();
+  EXPECT_FALSE(music->isPlaying());
+  EXPECT_EQ(ann.picture("SoundButton"), rig.gm(0).on);
+  ASSERT_TRUE(ann.press("SoundButton"));
+  rig.phones.frame();
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(ann.picture("SoundButton"), rig.gm(0).off);
+}
+
+TEST(RoomControls, HoldingTheBackKeyOpensThePauseMenuWhichStaysOpen) {
+  RoomRig rig(2);
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.dealt());
+  headless::Driver& ann = rig.phone(0);
+  ann.app().input().setKey(engine::Key::Back, true);
+  rig.phones.frame();
+  EXPECT_TRUE(ann.shown("PauseMenu"));
+  ann.app().input().setKey(engine::Key::Back, false);
+  rig.phones.run(0.5);
+  EXPECT_TRUE(ann.shown("PauseMenu"));
+  EXPECT_EQ(ann.app().timeScale(), 1.f) << "the match goes on: it is the others' match too";
+  ASSERT_TRUE(ann.press("Resume_Button"));
+  rig.phones.frame();
+  EXPECT_FALSE(ann.shown("PauseMenu"));
+}
+
+}  // namespace
