@@ -5,7 +5,7 @@ BUILD := build
 export NODE_PATH := /usr/share/nodejs:/usr/lib/nodejs
 EMULATOR := -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch"
 
-.PHONY: play play-build test deps native web asan tsan test-native test-web test-asan test-tsan test-browser bench clean
+.PHONY: play play-build test deps native web asan tsan fuzz-build fuzz test-native test-web test-asan test-tsan test-fuzz test-browser bench clean
 
 deps:
 	@bash scripts/deps.sh
@@ -17,6 +17,16 @@ native: deps
 asan: deps
 	@cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DPILORIN_SANITIZE=ON -DPILORIN_ENGINE_AND_NETWORK_ONLY=ON >/dev/null
 	@cmake --build $(BUILD)/asan -j $(JOBS)
+
+# libFuzzer targets for the network readers (clang-14, ASan + UBSan). `make fuzz` runs each for
+# FUZZ_SECONDS; `make test` runs each for a few seconds, so that a crash in a seed stops it.
+FUZZ_SECONDS ?= 300
+fuzz-build: deps
+	@CXX=clang++-14 cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILORIN_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)/fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	@bash scripts/fuzz.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
 
 # The browser build, then the folder the server serves (build/web-root): the page, the
 # WebAssembly and the generated art, sound and icons.
@@ -47,6 +57,9 @@ test-asan: asan
 test-tsan: tsan
 	@cd $(BUILD)/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R '^server_race_tests$$'
 
+test-fuzz: fuzz-build
+	@bash scripts/fuzz.sh $(BUILD)/fuzz 5
+
 test-web: web
 	@cd $(BUILD)/web && ctest --output-on-failure -j $(JOBS)
 
@@ -56,7 +69,7 @@ test-browser: native web
 	@PILORIN_WEB_ROOT=$(BUILD)/web-root PILORIN_SERVER=$(BUILD)/native/server/pilorin-server \
 	  node --test --test-concurrency=1 tests/browser/
 
-test: test-native test-asan test-tsan test-web test-browser
+test: test-native test-asan test-tsan test-fuzz test-web test-browser
 
 # Stays in the foreground serving the game; HOST and PORT go to the server
 # (make play HOST=0.0.0.0 PORT=8080 opens it to the phones on the same network).

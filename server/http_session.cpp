@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "client_address.h"
+#include "request_framing.h"
 #include "room_host.h"
 #include "room_upgrade.h"
 
@@ -21,27 +22,6 @@ void commonHeaders(Response& res, const std::string& contentType, const std::str
   res.set(http::field::content_type, contentType);
   res.set(http::field::cache_control, cacheControl);
   res.set("X-Content-Type-Options", "nosniff");
-}
-
-// Message framing that two readers could take differently is refused (RFC 9112, 6.1 and 6.3):
-// a transfer coding other than one final "chunked" (the only one this server decodes), or both
-// a Transfer-Encoding and a Content-Length. An HTTP/1.1 request must name its Host.
-bool framingIsSound(const http::request<http::string_body>& req) {
-  if (req.version() >= 11 && req.count(http::field::host) != 1) return false;
-  std::string codings;
-  const auto [first, last] = req.equal_range(http::field::transfer_encoding);
-  for (auto field = first; field != last; ++field) {
-    if (!codings.empty()) codings += ',';
-    codings.append(field->value().data(), field->value().size());
-  }
-  if (codings.empty() && req.count(http::field::transfer_encoding) == 0) return true;
-  if (req.count(http::field::content_length) > 0 || req.version() < 11) return false;
-  std::size_t chunked = 0, other = 0;
-  for (auto token : http::token_list(codings)) {
-    if (beast::iequals(token, "chunked")) ++chunked;
-    else ++other;
-  }
-  return chunked == 1 && other == 0;
 }
 
 template <class Response>

@@ -40,6 +40,7 @@ TEST(ServerHttpFraming, UnsoundFramingGets400AndAClose) {
       {"gzip", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n" + smuggled, 400},
       {"chunked then gzip", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, gzip\r\n\r\n" + smuggled, 400},
       {"xchunked", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\n\r\n" + smuggled, 400},
+      {"a malformed coding after chunked", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, @x\r\n\r\n" + chunk + smuggled, 400},
       {"chunked twice", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + smuggled, 400},
       {"chunked and a length", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n" + chunk + smuggled, 400},
       {"chunked in HTTP/1.0", "GET / HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + smuggled, 400},

@@ -73,6 +73,9 @@ class RoomService {
 
  private:
   struct Member {
+    // Declared, so that the seats' std::optional sees a constructible type while this class is
+    // still being defined (clang checks that before it reads the member initializers below).
+    Member() {}
     ConnectionId conn = 0;  // 0 while the player is away
     std::string nickname;
     std::vector<wire::Property> properties;

@@ -1,0 +1,219 @@
+// Writes the fuzzers' first corpora: the messages, scripts and requests the tests use, so that
+// every run starts from inputs that reach deep (a full room, a join-and-leave storm from a peer
+// that stops reading, unsound HTTP framing) instead of from nothing.
+//
+//   make_seeds OUTDIR   -> OUTDIR/wire_decoder, room_service, http_request, http_response
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/net/wire_codec.h"
+#include "room_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::wire;
+using Bytes = std::vector<std::uint8_t>;
+using fuzz::RoomCommand;
+using Kind = fuzz::RoomCommand::Kind;
+
+template <class Record>
+Bytes message(const std::vector<Record>& records) {
+  Bytes m;
+  WireCodec::beginMessage(m);
+  for (const auto& r : records) WireCodec::encode(r, m);
+  return m;
+}
+
+void save(const fs::path& dir, const std::string& name, const Bytes& bytes) {
+  std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+}
+void save(const fs::path& dir, const std::string& name, const std::string& text) {
+  save(dir, name, Bytes(text.begin(), text.end()));
+}
+
+std::vector<ClientRecord> fullProperties() {
+  std::vector<ClientRecord> r;
+  for (std::size_t i = 0; i < kMaxPropertiesPerPlayer; ++i) {
+    r.push_back(SetProperty{"k" + std::to_string(i), std::string(kMaxPropertyStringBytes, 'v')});
+  }
+  return r;
+}
+std::vector<ClientRecord> fullObjects(int seat) {
+  std::vector<ClientRecord> r;
+  for (int i = 1; i <= kMaxObjectsPerPlayer; ++i) {
+    r.push_back(Instantiate{kFirstPlayerObjectId * seat + i, std::string(kMaxTemplateNameBytes, 't'), 1, 2, 3});
+  }
+  return r;
+}
+std::vector<ClientRecord> storm(const std::string& room, int times, bool secondHello) {
+  std::vector<ClientRecord> r{Hello{"1.0", "Rogue"}};
+  for (int i = 0; i < times; ++i) {
+    r.push_back(JoinRoom{room});
+    r.push_back(LeaveRoom{});
+  }
+  if (secondHello) r.push_back(Hello{"1.0", "Rogue"});
+  return r;
+}
+// The token the fuzz target's fixed random source gives: byte i is i * 37 + 11.
+RejoinToken fuzzToken() {
+  RejoinToken t{};
+  for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  return t;
+}
+
+void wireSeeds(const fs::path& dir) {
+  const std::vector<ClientRecord> everyClientRecord = {
+      Hello{"1.0", "Ann"}, CreateRoom{"12345", 5, true, true}, JoinRoom{"12345"}, RejoinRoom{"12345", fuzzToken()},
+      LeaveRoom{}, SetNickname{"Bob"}, SetProperty{"score", std::int32_t{7}}, SetProperty{"name", std::string("x")},
+      SetMaster{2}, SetRoomFlags{false, true}, Instantiate{1001, "Player", 1, 2, 3},
+      Rpc{1001, 0, "CardCounter", {std::int32_t{3}, std::string("a")}}, LoadLevel{"OnlineBaby"}, Ping{}};
+  int n = 0;
+  for (const auto& r : everyClientRecord) save(dir, "client_" + std::to_string(n++), message(std::vector<ClientRecord>{r}));
+  save(dir, "client_all", message(everyClientRecord));
+  save(dir, "client_properties", message(fullProperties()));
+  save(dir, "client_objects", message(fullObjects(1)));
+  save(dir, "client_storm", message(storm("4242", 65, true)));
+
+  const std::vector<ServerRecord> everyServerRecord = {
+      Welcome{}, RoomEntered{true, false, "12345", 5, true, true, 1, 1, fuzzToken(), 0, "OnlineBaby"},
+      PlayerPresent{1, "Ann", true, {{"k", std::string("v")}, {"n", std::int32_t{1}}}},
+      ObjectPresent{1001, 1, "Player", 1, 2, 3}, RoomReady{}, JoinFailed{JoinOp::Join, 2}, PlayerEntered{2, "Bob"},
+      PlayerLeft{2, 1}, PlayerActivity{2, false}, MasterChanged{2}, PropertyChanged{1, "k", std::int32_t{-5}},
+      NicknameChanged{1, "Cem"}, ObjectCreated{2001, 2, "Player", 0, 0, 0},
+      RpcCall{1, 1001, "Message", {std::string("hi")}}, SceneChanged{"OnlineBaby"}, RoomFlags{true, false}, Pong{},
+      LeftRoom{}};
+  n = 0;
+  for (const auto& r : everyServerRecord) save(dir, "server_" + std::to_string(n++), message(std::vector<ServerRecord>{r}));
+  save(dir, "server_all", message(everyServerRecord));
+}
+
+struct Script {
+  Bytes bytes;
+  explicit Script(std::uint8_t settings) { bytes.push_back(settings); }
+  Script& open(std::uint8_t peer, std::uint8_t address) { return add({Kind::Open, peer, address, 0, {}}); }
+  Script& send(std::uint8_t peer, const std::vector<ClientRecord>& records) {
+    return add({Kind::Send, peer, 0, 0, message(records)});
+  }
+  Script& stall(std::uint8_t peer) { return add({Kind::Stall, peer, 0, 0, {}}); }
+  Script& close(std::uint8_t peer) { return add({Kind::Close, peer, 0, 0, {}}); }
+  Script& advance(std::uint32_t ms) { return add({Kind::Advance, 0, 0, ms, {}}); }
+  Script& flush() { return add({Kind::Flush, 0, 0, 0, {}}); }
+  Script& flushDue() { return add({Kind::FlushDue, 0, 0, 0, {}}); }
+  Script& fill(std::uint8_t peer) { return add({Kind::Fill, peer, 0, 0, {}}); }
+  Script& add(const RoomCommand& c) {
+    fuzz::RoomScript::write(c, bytes);
+    return *this;
+  }
+};
+
+void roomSeeds(const fs::path& dir) {
+  // A room as big as one player can make, then a join-and-leave storm from a peer that reads
+  // nothing, with and without the snapshot budget and the second hello.
+  for (std::uint8_t settings : {0, 1}) {
+    for (bool secondHello : {false, true}) {
+      Script s(settings);
+      s.open(0, 1).send(0, {Hello{"1.0", "Ann"}, CreateRoom{"4242"}}).flush().fill(0).flush();
+      s.open(1, 2).stall(1).send(1, storm("4242", 65, secondHello)).flush().advance(1000).open(2, 3).send(2, {Hello{"1.0", "Cem"}, JoinRoom{"4242"}}).flush();
+      save(dir, "storm_" + std::to_string(settings) + (secondHello ? "_hello" : ""), s.bytes);
+    }
+  }
+  // An ordinary match: three players, calls, properties, a scene, one drops and rejoins, one
+  // stops reading while the others play on.
+  for (std::uint8_t settings : {0, 2}) {
+    Script s(settings);
+    s.open(0, 1).send(0, {Hello{"1.0", "Ann"}, CreateRoom{"12345"}});
+    s.open(1, 1).send(1, {Hello{"1.0", "Bob"}, JoinRoom{"12345"}});
+    s.open(2, 2).send(2, {Hello{"1.0", "Cem"}, JoinRoom{"12345"}}).flushDue().flush();
+    s.send(0, {Instantiate{1001, "Player", 0, 0, 0}, LoadLevel{"OnlineBaby"}, SetRoomFlags{false, true}});
+    s.send(1, {Instantiate{2001, "Player", 0, 0, 0}, SetProperty{"player", std::string("P2")}});
+    s.send(1, {Rpc{2001, 0, "CardCounter", {std::int32_t{1}}}, Rpc{1001, 1, "Message", {std::string("hi")}}});
+    s.send(0, {SetMaster{2}, SetNickname{"Anna"}}).flushDue().advance(5).flushDue();
+    s.close(1).advance(2000).open(3, 1).send(3, {Hello{"1.0", "Bob"}, RejoinRoom{"12345", fuzzToken()}}).flush();
+    s.stall(2);
+    for (int i = 0; i < 40; ++i) s.send(0, {Rpc{1001, 0, "Message", {std::string(40, 'm')}}}).flushDue().advance(20);
+    s.send(3, {LeaveRoom{}, Ping{}}).advance(25000).flush();
+    save(dir, "match_" + std::to_string(settings), s.bytes);
+  }
+  // Scanning and squatting from one address over many connections.
+  Script scan(0);
+  for (std::uint8_t c = 0; c < 12; ++c) {
+    scan.open(c % 8, 3).send(c % 8, {Hello{"1.0", "Scan"}, JoinRoom{std::to_string(10000 + c)}, CreateRoom{std::to_string(20000 + c)},
+                                     LeaveRoom{}, CreateRoom{std::to_string(20000 + c)}, JoinRoom{"1"}});
+    scan.close(c % 8);
+  }
+  scan.advance(60000);
+  save(dir, "scan", scan.bytes);
+  Script junk(0);
+  junk.open(0, 0).add({Kind::Send, 0, 0, 0, Bytes{0x50, 0x01, 0xFF, 0x00}}).open(1, 0).send(1, {Ping{}});
+  save(dir, "junk", junk.bytes);
+}
+
+void httpSeeds(const fs::path& dir) {
+  const std::string chunk = "0\r\n\r\n";
+  const std::vector<std::string> requests = {
+      "GET / HTTP/1.1\r\nHost: x\r\n\r\n",
+      "GET /app.js HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip, br;q=0.5\r\n\r\n",
+      "HEAD /sub/ HTTP/1.1\r\nHost: x\r\nAccept-Encoding: *;q=0, gzip\r\n\r\n",
+      "GET /version.txt HTTP/1.0\r\n\r\n",
+      "GET /rooms HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nX-Forwarded-For: 10.0.0.1, 10.0.0.2\r\n\r\n",
+      "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\nGET /version.txt HTTP/1.1\r\nHost: x\r\n\r\n",
+      "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, gzip\r\n\r\n",
+      "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\n\r\n",
+      "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n" + chunk,
+      "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n" + chunk,
+      "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello",
+      "GET / HTTP/1.1\r\n\r\n",
+      "GET /../secret.txt HTTP/1.1\r\nHost: x\r\n\r\n",
+      "GET /%2e%2e/secret.txt HTTP/1.1\r\nHost: x\r\n\r\n",
+      "GET /%2e%2e%2fsecret.txt HTTP/1.1\r\nHost: x\r\n\r\n",
+      "GET /..%5csecret.txt HTTP/1.1\r\nHost: x\r\n\r\n",
+      "GET /link.txt HTTP/1.1\r\nHost: x\r\n\r\n",
+      "GET /up/secret.txt HTTP/1.1\r\nHost: x\r\n\r\n",
+      "GET /index.html%00 HTTP/1.1\r\nHost: x\r\n\r\n",
+      "GET http://x/index.html HTTP/1.1\r\nHost: x\r\n\r\n",
+  };
+  int n = 0;
+  for (const auto& r : requests) save(dir, "request_" + std::to_string(n++), r);
+  for (const char* target : {"/", "/app.js", "/sub/", "/sub", "/up/root/index.html", "/a/../b", "/%41pp.js?x#y"}) {
+    save(dir, "target_" + std::to_string(n++), std::string(target));
+  }
+}
+
+void responseSeeds(const fs::path& dir) {
+  const std::vector<std::string> answers = {
+      "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n1.0.0\n",
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n1.0\r\n2\r\n.0\r\n0\r\n\r\n",
+      "HTTP/1.0 200 OK\r\n\r\nbody to the end",
+      "HTTP/1.1 404 Not Found\r\nContent-Length: 10\r\n\r\nNot found\n",
+      "HTTP/1.1 200 OK\r\nContent-Length: 99999\r\n\r\n",
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFF\r\n",
+      "HTTP/1.1 301 Moved\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n",
+  };
+  int n = 0;
+  for (const auto& a : answers) save(dir, "answer_" + std::to_string(n++), a);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_seeds OUTDIR\n";
+    return 2;
+  }
+  const fs::path out = argv[1];
+  for (const char* name : {"wire_decoder", "room_service", "http_request", "http_response"}) {
+    fs::remove_all(out / name);
+    fs::create_directories(out / name);
+  }
+  wireSeeds(out / "wire_decoder");
+  roomSeeds(out / "room_service");
+  httpSeeds(out / "http_request");
+  responseSeeds(out / "http_response");
+  return 0;
+}

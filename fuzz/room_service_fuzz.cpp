@@ -1,0 +1,161 @@
+// The room service driven by a script of commands for a few fake connections (see RoomScript).
+// The fake transport does what the server's sockets do: a peer that stops reading is dropped
+// once its backlog passes a limit, and the service hears of it from inside the send. Checked on
+// every run: nothing is sent to a connection after it closed, every message the service sends
+// is one a phone reads, and once everyone has gone and the time has passed, no connection,
+// room, seat or address budget is left behind. AddressSanitizer catches the rest.
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/room_service.h"
+#include "platform/net/wire_codec.h"
+#include "room_script.h"
+
+namespace {
+
+using namespace platform;
+
+[[noreturn]] void broken() { std::abort(); }
+
+struct FakePeers : ServiceOutput {
+  struct Peer {
+    bool stalled = false;
+    bool lost = false;             // the transport dropped it or the peer went
+    bool closedByService = false;  // the service asked for the close
+    std::size_t backlog = 0;
+    int seat = 0, objectsMade = 0;  // as the service told it
+  };
+  RoomService* service = nullptr;
+  std::int64_t now = 1000;
+  // The server drops at 1 MiB with full-size seats; a quarter-size seat and a smaller limit
+  // make the same sequences, quicker.
+  std::size_t backlogLimit = 16 * 1024;
+  std::unordered_map<ConnectionId, Peer> peers;
+
+  void sendMessage(ConnectionId id, std::vector<std::uint8_t> message) override {
+    auto it = peers.find(id);
+    if (it == peers.end()) broken();  // never opened
+    Peer& p = it->second;
+    if (p.lost || p.closedByService) broken();  // sent to after it closed
+    if (message.size() > wire::kMaxServerMessageBytes) broken();
+    std::vector<wire::ServerRecord> records;
+    if (wire::WireCodec::decode(message.data(), message.size(), records) != wire::DecodeError::None) broken();
+    if (records.empty() || records.size() > wire::kMaxRecordsPerMessage) broken();
+    for (const auto& r : records) {
+      if (const auto* entered = std::get_if<wire::RoomEntered>(&r)) {
+        p.seat = entered->yourSeat;
+        p.objectsMade = entered->nextObjectIndex;
+      } else if (std::holds_alternative<wire::LeftRoom>(r)) {
+        p.seat = 0;
+      }
+    }
+    if (!p.stalled) return;
+    p.backlog += message.size();
+    if (p.backlog > backlogLimit) {
+      p.lost = true;
+      service->closed(id, now);  // from inside the send, as the socket does
+    }
+  }
+  void closeConnection(ConnectionId id, CloseCode, const std::string&) override {
+    auto it = peers.find(id);
+    if (it == peers.end() || it->second.closedByService) broken();  // closed twice
+    // The last send before the close may itself have dropped the peer: the transport knows.
+    it->second.closedByService = true;
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  // The first byte picks the service's settings: with or without the snapshot budget (so the
+  // sequences it guards against stay reachable), with or without a grace period for lost seats.
+  RoomServiceConfig config;
+  if (data[0] & 1) config.snapshotBudgetBytes = std::numeric_limits<std::size_t>::max();
+  if (data[0] & 2) config.graceMs = 0;
+  ++data;
+  --size;
+
+  FakePeers out;
+  RoomService service(config, out, [](std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  });
+  out.service = &service;
+  static const std::string kAddresses[] = {"", "192.0.2.1", "192.0.2.1", "198.51.100.7"};
+  ConnectionId slots[fuzz::RoomScript::kMaxPeers] = {};
+  int opened = 0;
+
+  auto live = [&](ConnectionId id) {
+    auto it = out.peers.find(id);
+    return id != 0 && it != out.peers.end() && !it->second.lost && !it->second.closedByService;
+  };
+  fuzz::RoomCommand command;
+  while (fuzz::RoomScript::next(data, size, command)) {
+    const ConnectionId id = slots[command.peer];
+    switch (command.kind) {
+      case fuzz::RoomCommand::Kind::Open: {
+        if (opened >= 64) break;
+        ++opened;
+        const ConnectionId fresh = service.open(out.now, kAddresses[command.address % 4]);
+        if (fresh == 0) break;  // that address holds its share
+        if (out.peers.count(fresh)) broken();  // an id given twice
+        out.peers[fresh] = {};
+        slots[command.peer] = fresh;
+        break;
+      }
+      case fuzz::RoomCommand::Kind::Send:
+        if (live(id)) service.receive(id, command.message.data(), command.message.size(), out.now);
+        break;
+      case fuzz::RoomCommand::Kind::Stall:
+        if (live(id)) out.peers[id].stalled = true;
+        break;
+      case fuzz::RoomCommand::Kind::Close:
+        if (live(id)) {
+          out.peers[id].lost = true;
+          service.closed(id, out.now);
+        }
+        break;
+      case fuzz::RoomCommand::Kind::Advance:
+        out.now += command.ms;
+        service.tick(out.now);
+        service.flush();
+        break;
+      case fuzz::RoomCommand::Kind::Flush:
+        service.flush();
+        break;
+      case fuzz::RoomCommand::Kind::Fill:
+        if (live(id) && out.peers[id].seat != 0) {
+          for (const auto& m : fuzz::RoomScript::fillMessages(out.peers[id].seat, out.peers[id].objectsMade)) {
+            if (!live(id)) break;
+            service.receive(id, m.data(), m.size(), out.now);
+          }
+          if (live(id)) out.peers[id].objectsMade = platform::wire::kMaxObjectsPerPlayer;
+        }
+        break;
+      case fuzz::RoomCommand::Kind::FlushDue:
+        service.flushDue(out.now, 2);
+        break;
+      case fuzz::RoomCommand::Kind::Count:
+        break;
+    }
+  }
+
+  // Everyone goes; once the seats' grace and every budget's refill have passed, nothing is left.
+  for (auto& [peer, state] : out.peers) {
+    if (!state.lost && !state.closedByService) {
+      state.lost = true;
+      service.closed(peer, out.now);
+    }
+  }
+  service.flush();
+  out.now += config.graceMs + 1000;
+  service.tick(out.now);
+  out.now += 10 * 60 * 1000;
+  service.tick(out.now);
+  if (service.connectionCount() != 0 || service.roomCount() != 0 || service.memberCount() != 0) broken();
+  if (service.addressCount() != 0) broken();
+  return 0;
+}
