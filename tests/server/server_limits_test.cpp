@@ -145,20 +145,22 @@ TEST(ServerConnections, RoomBudgetsFollowTheProxyHeaderOnlyWhenTrusted) {
       ASSERT_TRUE(sockets.back()->open(server.port(), "/rooms", "", header));
       sockets.back()->sendFrame(2, encoded({platform::wire::Hello{"1.0", "P"}}));
     }
-    for (int i = 0; i < 3; ++i) {
-      if (i < 2 || c.separateClients) {
-        int opcode = 0;
-        std::string payload;
-        ASSERT_TRUE(sockets[i]->readFrame(opcode, payload)) << i;
-        EXPECT_EQ(opcode, 2) << i << ": welcomed";
-      } else {
-        int code = 0;
-        std::string reason;
-        ASSERT_TRUE(sockets[i]->readClose(code, reason));
-        EXPECT_EQ(code, 1008);
-        EXPECT_EQ(reason, "too many connections from your address");
+    // The upgrades finish in any order, so any one of them may be the one over the cap.
+    int welcomed = 0, refused = 0;
+    for (auto& s : sockets) {
+      int opcode = 0;
+      std::string payload;
+      ASSERT_TRUE(s->readFrame(opcode, payload));
+      if (opcode == 2) ++welcomed;
+      if (opcode == 8) {
+        ++refused;
+        ASSERT_GE(payload.size(), 2u);
+        EXPECT_EQ((static_cast<unsigned char>(payload[0]) << 8) | static_cast<unsigned char>(payload[1]), 1008);
+        EXPECT_EQ(payload.substr(2), "too many connections from your address");
       }
     }
+    EXPECT_EQ(welcomed, c.separateClients ? 3 : 2);
+    EXPECT_EQ(refused, c.separateClients ? 0 : 1);
   }
 }
 
