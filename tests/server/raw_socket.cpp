@@ -140,7 +140,13 @@ bool RawWebSocket::open(int port, const std::string& path, const std::string& fr
   if (!socket_.connect(port, from)) return false;
   socket_.sendAll("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                   "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n" + extraHeaders + "\r\n");
-  const std::string reply = socket_.readFor(5000, "\r\n\r\n");
+  // Byte by byte up to the end of the head: a frame the server sends right after it (a close
+  // at once) stays in the socket for readFrame.
+  std::string reply, byte;
+  while (reply.size() < 8192 && reply.find("\r\n\r\n") == std::string::npos) {
+    if (!socket_.readExactly(1, byte, 5000)) break;
+    reply += byte;
+  }
   return statusOf(reply) == 101;
 }
 
