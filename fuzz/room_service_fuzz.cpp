@@ -35,7 +35,7 @@ struct FakePeers : ServiceOutput {
   std::size_t backlogLimit = 16 * 1024;
   std::unordered_map<ConnectionId, Peer> peers;
 
-  void sendMessage(ConnectionId id, std::vector<std::uint8_t> message) override {
+  void sendMessage(ConnectionId id, const std::vector<std::uint8_t>& message) override {
     auto it = peers.find(id);
     if (it == peers.end()) broken();  // never opened
     Peer& p = it->second;
