@@ -22,6 +22,9 @@ echo "== size (gzip -9)"
 printf '  pilorin.wasm  %7d B\n  pilorin.js    %7d B\n  bridge *.mjs  %7d B\n' "$wasm" "$glue" "$bridge"
 total=$((wasm + glue + bridge))
 awk -v t="$total" 'BEGIN { printf "  total         %7d B = %.1f KB   (target <= 300 KB)\n", t, t / 1024 }'
+br=0
+for f in "$root"/pilorin.*.wasm.br "$root"/pilorin.*.js.br "$root"/*.mjs.br; do br=$((br + $(stat -c %s "$f"))); done
+awk -v t="$br" 'BEGIN { printf "  as served (Brotli variants)   %.1f KB\n", t / 1024 }'
 
 PILORIN_WEB_ROOT="$root" node --input-type=module - <<'JS'
 const { startGameServer, launchBrowser, button, waitForText } = await import(
@@ -35,7 +38,7 @@ try {
   for (let i = 0; i < 7; i++) {
     const ctx = await browser.newContext({ viewport: { width: 360, height: 640 } });
     const page = await ctx.newPage();
-    await page.goto(`${server.url}?profile=bench${i}`);
+    await page.goto(`${server.url}?profile=bench${i}&chooser=1`);
     await button(page, '2 Players').waitFor();
     firsts.push(await page.evaluate(() => window.pilorin.stats.firstFrameMs));
     await ctx.close();
@@ -60,21 +63,30 @@ try {
     cdp.on('Network.responseReceived', (e) => { if (e.response.fromServiceWorker) fromWorker.add(e.requestId); });
     cdp.on('Network.loadingFinished', (e) => sent.set(e.requestId, e.encodedDataLength));
     const bytes = () => [...sent].filter(([id]) => !fromWorker.has(id)).reduce((t, [, n]) => t + n, 0);
+    // The service worker's own downloads (its precache) are not the page's: counted apart.
+    let workerBytes = 0;
+    phone.on('requestfinished', async (r) => {
+      if (r.serviceWorker()) workerBytes += (await r.sizes().catch(() => ({ responseBodySize: 0, responseHeadersSize: 0 }))).responseBodySize;
+    });
     const t0 = Date.now();
     await page.goto(`${server.url}?profile=benchphone`);
     await waitForText(page, 'What should we call you?', 60000);
     await page.waitForFunction(() => window.pilorin.stats.artMs > 0, null, { timeout: 60000 });
     const shown = await page.evaluate(() => ({ art: window.pilorin.stats.artMs, first: window.pilorin.stats.firstFrameMs }));
     const firstScreen = bytes();
-    await page.waitForLoadState('networkidle', { timeout: 120000 }).catch(() => {});
-    await page.waitForTimeout(3000);
+    // The music is the last thing the page asks for.
+    await page.waitForFunction(
+      () => performance.getEntriesByType('resource').some((e) => e.name.includes('/sound/music') && e.responseEnd > 0),
+      null, { timeout: 120000 });
+    await page.waitForTimeout(1000);
     const firstLoad = bytes();
     console.log('== a phone: 1.6 Mbps, 150 ms round trip, 4x CPU slowdown, first visit');
     console.log(`  first frame ${shown.first.toFixed(0)} ms, first screen readable with its art ${shown.art.toFixed(0)} ms   (goal <= 2000 ms)`);
-    console.log(`  bytes to the first screen ${(firstScreen / 1024).toFixed(1)} KB, the page's whole first load ${(firstLoad / 1024).toFixed(1)} KB   (goal <= 400 KB)`);
+    console.log(`  bytes to the first screen ${(firstScreen / 1024).toFixed(1)} KB, the page's whole first load with the sound ${(firstLoad / 1024).toFixed(1)} KB   (goal <= 400 KB)`);
     console.log(`  (wall clock to the name entry ${Date.now() - t0} ms including the driver's own waits)`);
     await page.evaluate(async () => { await navigator.serviceWorker.ready; });
     await page.waitForTimeout(3000); // the worker's own precache downloads
+    console.log(`  then the service worker's precache for offline play: ${(workerBytes / 1024).toFixed(1)} KB more, after the page has all it needs`);
     sent.clear();
     fromWorker.clear();
     const networkPaths = [];
@@ -88,7 +100,7 @@ try {
 
   const ctx = await browser.newContext({ viewport: { width: 360, height: 640 } });
   const page = await ctx.newPage();
-  await page.goto(`${server.url}?profile=benchplay&seed=11`);
+  await page.goto(`${server.url}?profile=benchplay&seed=11&chooser=1`);
   await button(page, '2 Players').waitFor();
   const engine = [];
   const full = [];

@@ -118,11 +118,6 @@ async function start() {
     reschedule();
   });
 
-  // Offline play and the installed app: the release's service worker, once the game runs.
-  if (ASSETS && 'serviceWorker' in navigator) {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.info(`offline play is not available: ${e}`));
-  }
-
   Object.assign(window.pilorin, {
     audio,
     keepAwake,
@@ -139,7 +134,12 @@ async function start() {
     })));
     stats.artMs = performance.now();
     await Promise.all(audio.preload(EFFECTS));
-    audio.preload(MUSIC);
+    await Promise.all(audio.preload(MUSIC));
+    // Offline play and the installed app: the release's service worker, once the page has what
+    // it needs, so its downloads never slow the first screen.
+    if (ASSETS && 'serviceWorker' in navigator) {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.info(`offline play is not available: ${e}`));
+    }
   };
 
   // At most 60 game frames a second, also on faster screens.
