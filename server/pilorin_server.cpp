@@ -100,6 +100,7 @@ struct PilorinServer::Impl {
     beast::error_code ignored;
     acceptor.close(ignored);
     if (signals) signals->cancel();
+    if (statusSignal) statusSignal->cancel();
     rooms.shutdown();
     // A moment for the close frames to leave, then the loop ends.
     stopTimer.cancel();
@@ -117,6 +118,7 @@ struct PilorinServer::Impl {
   tcp::acceptor acceptor;
   asio::steady_timer stopTimer;
   std::optional<asio::signal_set> signals;
+  std::optional<asio::signal_set> statusSignal;
   std::uint16_t port = 0;
   bool stopping = false;
 };
@@ -173,6 +175,32 @@ void PilorinServer::stopOnSignals() {
   impl_->signals->async_wait([impl = impl_.get()](beast::error_code ec, int) {
     if (!ec) impl->shutdown();
   });
+  impl_->statusSignal.emplace(impl_->io, SIGUSR1);
+  waitForStatusSignal();
+}
+
+void PilorinServer::waitForStatusSignal() {
+  impl_->statusSignal->async_wait([this](beast::error_code ec, int) {
+    if (ec) return;
+    impl_->log("pilorin-server: " + statusLine());
+    waitForStatusSignal();
+  });
+}
+
+std::string PilorinServer::statusLine() {
+  std::size_t connections = 0, rooms = 0, members = 0, addresses = 0;
+  for (int i = 0; i < impl_->rooms.threadCount(); ++i) {
+    impl_->rooms.worker(i).runOnWorker([&](platform::RoomService& service) {
+      connections += service.connectionCount();
+      rooms += service.roomCount();
+      members += service.memberCount();
+      addresses = service.addressCount();  // one set shared by every worker
+    });
+  }
+  const std::size_t sockets = impl_->gate ? impl_->gate->open() : 0;
+  return "open sockets " + std::to_string(sockets) + ", room connections " + std::to_string(connections) +
+         ", rooms " + std::to_string(rooms) + ", players seated " + std::to_string(members) +
+         ", addresses remembered " + std::to_string(addresses);
 }
 
 std::string PilorinServer::url() const {

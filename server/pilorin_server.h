@@ -20,12 +20,18 @@ class PilorinServer {
   void run();
   // Safe from any thread: closes every room connection with "going away", then ends run().
   void stop();
+  // Also: SIGUSR1 logs statusLine().
   void stopOnSignals();
+  // What the server holds now: open sockets and, over all room workers, room connections, rooms,
+  // players holding a seat and client addresses with budgets remembered. Blocks for a moment
+  // on each worker.
+  std::string statusLine();
   std::string url() const;
   std::uint16_t port() const;
   int roomThreads() const;
 
  private:
+  void waitForStatusSignal();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
