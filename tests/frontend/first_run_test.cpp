@@ -198,6 +198,21 @@ TEST_F(WaysOn, EnterSavesANewName) {
   EXPECT_FALSE(shown("InputFieldPanel"));
 }
 
+TEST_F(WaysOn, TheHeaderShowsTheChosenAvatarAndALongNameOnOneLine) {
+  profile.set(profile::PlayerName, "Juniper the Brav");
+  profile.set(profile::Tutorial, 100);
+  open("MainMenu");
+  EXPECT_EQ(picture("PlayerAvatar"), "button_round") << "none chosen yet";
+  EXPECT_EQ(text("PlayerName"), "Juniper the Brav");
+  EXPECT_LT(must("PlayerName").text()->fontSize, 18.0f) << "shrunk to its plate";
+  profile.set(profile::SelectedAvatar, "avatar_3");
+  frame();
+  EXPECT_EQ(picture("PlayerAvatar"), "avatar_3");
+  profile.set(profile::SelectedAvatar, "../../etc/passwd");
+  frame();
+  EXPECT_EQ(picture("PlayerAvatar"), "button_round") << "only the game's own avatars";
+}
+
 TEST_F(WaysOn, MatchmakingCanBeLeftAndTheFeeComesBackOnce) {
   profile.set(profile::PlayerName, "Ada");
   profile.set(profile::Tutorial, 100);

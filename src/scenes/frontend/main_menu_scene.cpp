@@ -10,6 +10,7 @@
 #include "frontend/name.h"
 #include "frontend/player_name.h"
 #include "frontend/price.h"
+#include "frontend/selected_avatar_picture.h"
 #include "frontend/table_look.h"
 #include "frontend/tutorial.h"
 #include "scenes/frontend/friends_panels.h"
@@ -120,19 +121,23 @@ void MenuBuilder::topBar() {
 
   // [0] the shop button, hidden while the shop is open
   iconButton(app, &top, "ShopButton", "Shop", "coin", at({1, 0.5f}, {-36, -6}, {46, 46}), menu(&FindingTextBlink::OpenShop));
-  // [1] name and wins
-  GameObject& who = node(app, &top, "PlayerInfo", at({0, 0.5f}, {78, 0}, {140, 56}));
-  GameObject& name = label(app, &who, "PlayerName", "", 18, at({0.5f, 0}, {0, 16}, {140, 24}));
+  // [1] the avatar, name and wins
+  GameObject& who = node(app, &top, "PlayerInfo", at({0, 0.5f}, {100, 0}, {104, 56}));
+  GameObject& face = picture(app, &who, "PlayerAvatar", frontend::SelectedAvatarPicture::NoAvatar, at({0, 0.5f}, {-22, 0}, {36, 36}));
+  face.addComponent<frontend::SelectedAvatarPicture>();
+  GameObject& name = label(app, &who, "PlayerName", "", 18, at({0.5f, 0}, {0, 16}, {104, 24}));
   name.text()->bold = true;
   name.text()->align = engine::TextAlign::Left;
-  name.addComponent<scenes::FitText>().size = 18;  // a long name shrinks on its line
+  scenes::FitText& fit = name.addComponent<scenes::FitText>();  // a long name shrinks on its line
+  fit.size = 18;
+  fit.minSize = 10;  // the longest name a player can type still fits whole
   fields->YourName = ObjectRef(&name);
   label(app, &who, "WinsCaption", "Wins", 13, at({0, 1}, {22, -14}, {44, 20})).text()->align = engine::TextAlign::Left;
-  GameObject& wins = label(app, &who, "WinsCount", "0", 15, at({0, 1}, {80, -14}, {60, 20}));
+  GameObject& wins = label(app, &who, "WinsCount", "0", 15, at({0, 1}, {66, -14}, {44, 20}));
   wins.text()->align = engine::TextAlign::Left;
   fields->Wins = ObjectRef(&wins);
   // [2] coins, with the coin that jumps for a reward
-  GameObject& coins = node(app, &top, "CoinsBox", at({0.5f, 0.5f}, {24, -14}, {110, 26}));
+  GameObject& coins = node(app, &top, "CoinsBox", at({0.5f, 0.5f}, {32, -14}, {110, 26}));
   GameObject& coin = picture(app, &coins, "CoinPicture", "coin", at({0, 0.5f}, {12, 0}, {24, 24}));
   pulse(coin, {"Done"}, 1.6f);
   coinPicture = ObjectRef(&coin);
@@ -140,7 +145,7 @@ void MenuBuilder::topBar() {
   coinText.text()->align = engine::TextAlign::Left;
   fields->Coins = ObjectRef(&coinText);
   // [3] trophies
-  GameObject& trophies = node(app, &top, "TrophiesBox", at({0.5f, 0.5f}, {24, 14}, {110, 26}));
+  GameObject& trophies = node(app, &top, "TrophiesBox", at({0.5f, 0.5f}, {32, 14}, {110, 26}));
   picture(app, &trophies, "TrophyPicture", "trophy", at({0, 0.5f}, {12, 0}, {24, 24}));
   GameObject& trophyText = label(app, &trophies, "TrophiesCount", "0", 16, at({0, 0.5f}, {70, 0}, {84, 24}));
   trophyText.text()->align = engine::TextAlign::Left;
