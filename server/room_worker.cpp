@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <stdexcept>
 
 #include "platform/net/wire_limits.h"
@@ -31,7 +32,7 @@ std::int64_t realMs() {
 
 RoomWorker::RoomWorker(int index, int count, RoomWorkerSettings settings, platform::RoomService::RoomOwner owner,
                        std::shared_ptr<platform::AddressLimits> addresses, Forward forward)
-    : settings_(std::move(settings)), service_(settings_.rooms, *this), forward_(std::move(forward)),
+    : index_(index), settings_(std::move(settings)), service_(settings_.rooms, *this), forward_(std::move(forward)),
       readBuffer_(RoomConnection::readBufferBytes(platform::wire::kMaxClientMessageBytes)) {
   if (!settings_.clock) settings_.clock = platform::steadyNetClock();
   service_.setLog(settings_.log);
@@ -100,6 +101,19 @@ void RoomWorker::stop() {
   wake();
 }
 
+void RoomWorker::runOnWorker(const std::function<void(platform::RoomService&)>& task) {
+  std::promise<void> done;
+  {
+    std::lock_guard<std::mutex> lock(mailboxMutex_);
+    tasks_.push_back([&] {
+      task(service_);
+      done.set_value();
+    });
+  }
+  wake();
+  done.get_future().wait();
+}
+
 void RoomWorker::run() {
   epoll_event events[256];
   nextTickMs_ = realMs();
@@ -151,12 +165,15 @@ void RoomWorker::drainMailbox() {
   std::uint64_t count = 0;
   [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
   std::vector<Arrival> arrivals;
+  std::vector<std::function<void()>> tasks;
   bool stop = false;
   {
     std::lock_guard<std::mutex> lock(mailboxMutex_);
     arrivals.swap(mailbox_);
+    tasks.swap(tasks_);
     stop = stopAsked_;
   }
+  for (auto& task : tasks) task();
   if (stopAtMs_ >= 0) arrivals.clear();  // too late: closed with the rest
   for (auto& a : arrivals) arrive(std::move(a));
   if (stop && stopAtMs_ < 0) {

@@ -51,6 +51,8 @@ class RoomWorker : private platform::ServiceOutput {
   // Any thread: closes every connection with "going away" and ends the thread soon after.
   void stop();
   void join();
+  // Any thread: runs `task` on the worker's thread and waits for it (tests and counts).
+  void runOnWorker(const std::function<void(platform::RoomService&)>& task);
 
  private:
   struct Arrival {
@@ -81,6 +83,7 @@ class RoomWorker : private platform::ServiceOutput {
   void sendMessage(platform::ConnectionId id, const std::vector<std::uint8_t>& message) override;
   void closeConnection(platform::ConnectionId id, platform::CloseCode code, const std::string& reason) override;
 
+  const int index_;
   RoomWorkerSettings settings_;
   platform::RoomService service_;
   Forward forward_;
@@ -90,6 +93,7 @@ class RoomWorker : private platform::ServiceOutput {
 
   std::mutex mailboxMutex_;
   std::vector<Arrival> mailbox_;
+  std::vector<std::function<void()>> tasks_;
   bool stopAsked_ = false;
 
   std::vector<std::uint8_t> readBuffer_;  // every read of this worker goes here first
