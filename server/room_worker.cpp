@@ -105,6 +105,7 @@ void RoomWorker::runOnWorker(const std::function<void(platform::RoomService&)>& 
   std::promise<void> done;
   {
     std::lock_guard<std::mutex> lock(mailboxMutex_);
+    if (finished_) return;  // its loop has ended: nobody would run the task
     tasks_.push_back([&] {
       task(service_);
       done.set_value();
@@ -148,6 +149,14 @@ void RoomWorker::run() {
     reapDead();
     if (stopAtMs_ >= 0 && real >= stopAtMs_) break;
   }
+  // Whoever still waits for a task is answered before the loop's state goes.
+  std::vector<std::function<void()>> tasks;
+  {
+    std::lock_guard<std::mutex> lock(mailboxMutex_);
+    finished_ = true;
+    tasks.swap(tasks_);
+  }
+  for (auto& task : tasks) task();
   owned_.clear();
   byId_.clear();
   closing_.clear();

@@ -51,7 +51,8 @@ class RoomWorker : private platform::ServiceOutput {
   // Any thread: closes every connection with "going away" and ends the thread soon after.
   void stop();
   void join();
-  // Any thread: runs `task` on the worker's thread and waits for it (tests and counts).
+  // Any thread but the worker's: runs `task` on the worker's thread and waits for it (counts for
+  // the status line); once the worker's loop has ended it does nothing.
   void runOnWorker(const std::function<void(platform::RoomService&)>& task);
 
  private:
@@ -95,6 +96,7 @@ class RoomWorker : private platform::ServiceOutput {
   std::vector<Arrival> mailbox_;
   std::vector<std::function<void()>> tasks_;
   bool stopAsked_ = false;
+  bool finished_ = false;  // the loop has ended
 
   std::vector<std::uint8_t> readBuffer_;  // every read of this worker goes here first
   std::unordered_map<RoomConnection*, std::unique_ptr<RoomConnection>> owned_;

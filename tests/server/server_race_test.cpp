@@ -163,3 +163,23 @@ TEST(RoomThreads, ACrowdRacingForTheSameNumbersGetsOneRoomEachAndNoSeatTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoomThreads, TheStatusLineStillAnswersOnceTheWorkersHaveStopped) {
+  server::ServerOptions options;
+  options.host = "127.0.0.1";
+  options.port = 0;
+  options.threads = 3;
+  options.logToStderr = false;
+  server::PilorinServer pilorin(options);
+  pilorin.start();
+  std::thread loop([&] { pilorin.run(); });
+  EXPECT_NE(pilorin.statusLine().find("room connections 0, rooms 0"), std::string::npos);
+  pilorin.stop();
+  loop.join();
+  // The workers' loops are over: asking them must not wait for an answer that never comes.
+  EXPECT_NE(pilorin.statusLine().find("rooms 0"), std::string::npos);
+}
+
+}  // namespace
