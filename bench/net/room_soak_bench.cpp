@@ -134,14 +134,17 @@ struct Player : RoomListener {
   bool slow = false;
   State state = State::Connecting;
   std::int64_t nextCallMs = 0, nextEventMs = 0, resumeMs = 0, enterDeadlineMs = 0, nextSlowPollMs = 0;
-  bool triedCreate = false;
+  bool triedCreate = false, firstEntry = true;
   std::uint64_t calls = 0, heard = 0, leaves = 0, drops = 0, rejoins = 0, reentries = 0;
 
   void onRpc(std::int32_t, const std::string&, const NetArgs&, int) override { ++heard; }
 
   void enter(std::int64_t now) {
-    // Index 0 creates; the others join, and create when the room has gone meanwhile.
-    if (index == 0 || triedCreate) client->createRoom(room, RoomOptions{});
+    // At first index 0 creates and the others join; after that each joins, and creates when
+    // the room has gone meanwhile (and joins again when someone else made it first).
+    const bool create = firstEntry ? index == 0 : triedCreate;
+    firstEntry = false;
+    if (create) client->createRoom(room, RoomOptions{});
     else client->joinRoom(room);
     state = State::Entering;
     enterDeadlineMs = now + 3000;
