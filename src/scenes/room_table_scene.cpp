@@ -15,6 +15,7 @@
 #include "room/select_table_multiplayer.h"
 #include "room/table_middle.h"
 #include "scenes/button_binding.h"
+#include "scenes/fit_text.h"
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
 #include "scenes/table_kit.h"
@@ -111,7 +112,8 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
   rocky.setActive(false);
 
   GameObject& namePanel = ui::image(app, &seat, "NamePanel", "panel", centered({0, 28}, {96, 22}));
-  inked(ui::label(app, &namePanel, "Name", "", 13, Transform::stretch(), true));
+  // A long name shrinks, then ends in "…", on its panel.
+  inked(ui::label(app, &namePanel, "Name", "", 13, centered({0, 0}, {90, 22}), true)).addComponent<FitText>().size = 13;
 
   std::array<ObjectRef, 2> texts;
   for (int k = 0; k < 2; ++k) {

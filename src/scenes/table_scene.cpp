@@ -13,6 +13,7 @@
 #include "scenes/scale_controls.h"
 #include "scenes/state_mirror.h"
 #include "scenes/table_kit.h"
+#include "scenes/turn_presentation.h"
 #include "scenes/ui_kit.h"
 #include "services/me_enable.h"
 #include "services/sound_manager.h"
@@ -124,8 +125,24 @@ struct Seat {
   GameObject* count = nullptr;       // cards-left label
   GameObject* putButton = nullptr;   // computer seats only
   GameObject* cover = nullptr;       // computer seats only
+  GameObject* glow = nullptr;        // shown while the seat holds the turn
+  GameObject* badge = nullptr;       // the name plate, warmed while the seat holds the turn
   std::vector<ObjectRef> avatars;
 };
+
+// A warm halo round a seat's avatar while the seat holds the turn, so the eye finds the seat
+// to watch without reading the label; it pulses gently. It lies under the avatar and frame,
+// after the name plate (the plate must stay the seat's first child, where the set-up finds it).
+GameObject& turnGlow(engine::App& app, GameObject& info, Vec2 avatarAt, float avatarSize) {
+  const float size = avatarSize + 22;
+  GameObject& glow = ui::image(app, &info, "TurnGlow", "button_round", centered(avatarAt, {size, size}));
+  glow.image()->color = engine::Color::rgb(255, 206, 64);
+  engine::Animator& a = glow.addAnimator();
+  a.addState(state("Pulse", 0.6f, "Back", TweenKind::Fade, {1, 0}, {0.6f, 0}));
+  a.addState(state("Back", 0.6f, "Pulse", TweenKind::Fade, {0.6f, 0}, {1, 0}));
+  glow.setActive(false);
+  return glow;
+}
 
 // Player → Info → Badge → Plaque → Name / Wins; Player → CardSpot → plate card and flying card.
 Seat buildPlayerSeat(engine::App& app, GameObject* board, const Layout& l) {
@@ -136,8 +153,11 @@ Seat buildPlayerSeat(engine::App& app, GameObject* board, const Layout& l) {
   GameObject& info = ui::box(app, &seat, "Info", centered(l.playerInfo, {kPlayerInfoWidth, 86}));
   GameObject& badge = ui::image(app, &info, "Badge", "panel", centered({0, 28}, {kPlayerInfoWidth, 32}));
   GameObject& plaque = ui::box(app, &badge, "Plaque", engine::Transform::stretch());
-  s.name = &inked(ui::label(app, &plaque, "Name", "", 14, centered({0, -7}, {kPlayerInfoWidth, 16}), true));
+  s.name = &inked(ui::label(app, &plaque, "Name", "", 14, centered({0, -7}, {kPlayerInfoWidth - 8, 16}), true));
+  s.name->addComponent<FitText>().size = 14;  // a long name shrinks, then ends in "…", on its plate
   s.wins = &inked(ui::label(app, &plaque, "Wins", "", 11, centered({0, 8}, {kPlayerInfoWidth, 14})));
+  s.badge = &badge;
+  s.glow = &turnGlow(app, info, {0, -16}, 50);
   s.avatars = addAvatars(app, info, {0, -16}, 50, true);
   ui::image(app, &info, "PlayerFrame", "frame_default", centered({0, -16}, {62, 62}));
 
@@ -171,7 +191,10 @@ Seat buildComputerSeat(engine::App& app, GameObject* board, const Layout& l, int
   GameObject& info = ui::box(app, &seat, "Info", centered({0, -36}, {l.aiSize.x, 68}));
   GameObject& badge = ui::image(app, &info, "Badge", "panel", centered({0, 24}, {l.aiSize.x, 20}));
   GameObject& plaque = ui::box(app, &badge, "Plaque", engine::Transform::stretch());
-  s.name = &inked(ui::label(app, &plaque, "Name", seatName, 13, engine::Transform::stretch(), true));
+  s.name = &inked(ui::label(app, &plaque, "Name", seatName, 13, centered({0, 0}, {l.aiSize.x - 6, 20}), true));
+  s.name->addComponent<FitText>().size = 13;
+  s.badge = &badge;
+  s.glow = &turnGlow(app, info, {0, -10}, 42);
   s.avatars = addAvatars(app, info, {0, -10}, 42, false);
   ui::image(app, &info, "Frame", "frame_default", centered({0, -10}, {52, 52}));
 
@@ -434,6 +457,8 @@ void buildOfflineTable(engine::App& app) {
     m.states = {"Done"};
     s.putButton->addComponent<services::MeEnable>();
   }
+  // After the seats' mirrors, so it sees the player's card take off in the frame it does.
+  auto& turnShown = turnBox.addComponent<TurnPresentation>();
 
   // ---- fields
   gm.TheMoneyPanel = &pot;
@@ -445,6 +470,18 @@ void buildOfflineTable(engine::App& app) {
   turns.playerGroup.push_back({player.seat});
   for (Seat& s : ai) turns.playerGroup.push_back({s.seat});
   turns.txt = &turnLabel;
+
+  turnShown.turns = &turns;
+  turnShown.game = &gm;
+  turnShown.label = &turnLabel;
+  turnShown.playerSeat = player.seat;
+  turnShown.flyingCard = player.useme;
+  turnShown.glows[0] = player.glow;
+  turnShown.plates[0] = player.badge;
+  for (std::size_t k = 0; k < 4; ++k) {
+    turnShown.glows[k + 1] = ai[k].glow;
+    turnShown.plates[k + 1] = ai[k].badge;
+  }
 
   pile.Instance = &gm;
   pile.WinningPanel = &winningPanel;

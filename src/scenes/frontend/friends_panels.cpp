@@ -3,6 +3,7 @@
 #include "lobby/joining_the_room.h"
 #include "lobby/menu_controller.h"
 #include "lobby/player_listing.h"
+#include "scenes/fit_text.h"
 #include "scenes/frontend/ui_kit.h"
 
 namespace scenes {
@@ -136,8 +137,9 @@ struct FriendsBuilder {
       if (row >= MenuController::MaxPlayers) return nullptr;
       GameObject& entry = a.create("PlayerEntry", &content);
       entry.transform() = at({0.5f, 0}, {0, kRow * (row + 0.5f)}, {240, kRow});
-      GameObject& text = label(a, &entry, "Text", "", 17, Transform::stretch(), Ink);
+      GameObject& text = label(a, &entry, "Text", "", 17, centre({0, 0}, {232, kRow}), Ink);
       text.text()->align = engine::TextAlign::Left;
+      text.addComponent<FitText>().size = 17;  // a long name shrinks, then ends in "…", in its row
       auto& listing = entry.addComponent<lobby::PlayerListing>();
       listing.text = ObjectRef(&text);
       listing.rowHeight = kRow;

@@ -1,0 +1,41 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "platform/engine/app.h"
+
+namespace table {
+class GameManager;
+class TurnManager;
+}  // namespace table
+
+namespace scenes {
+
+// How the table shows whose turn it is: a glow behind the seat that holds the turn, and the
+// turn label. While the player's own card is in the air the label and the glow stay on the
+// player, and move on once the card has landed on the pile, so the eye follows the card.
+// The rotation itself is not touched: only what is shown waits.
+class TurnPresentation : public engine::Component {
+ public:
+  table::TurnManager* turns = nullptr;
+  table::GameManager* game = nullptr;
+  engine::ObjectRef label;                    // the turn label the rotation writes
+  engine::ObjectRef playerSeat;               // its animator takes "Middle" on every put
+  engine::ObjectRef flyingCard;               // the player's card on its way to the pile
+  std::array<engine::ObjectRef, 5> glows{};   // one per seat, in seat order
+  std::array<engine::ObjectRef, 5> plates{};  // the seats' name plates, warmed on the turn
+  engine::Color plateColor = engine::Color::white();
+  engine::Color turnPlateColor = engine::Color::rgb(255, 214, 110);
+
+  void update() override;
+
+  // The seat the table shows as holding the turn, or -1 before the deal.
+  int shownSeat() const { return shown_; }
+
+ private:
+  bool playersCardInTheAir() const;
+  int shown_ = -1;
+  std::string heldText_;
+};
+
+}  // namespace scenes
