@@ -48,7 +48,9 @@ TEST(RoomSeatNames, ASixteenCharacterNameFitsItsPanelOnEveryPhone) {
       }
     }
     EXPECT_EQ(named, 2) << "every other seat shows its name";
-    if (i != 0) EXPECT_TRUE(sawLong) << "the long name's seat";
+    if (i != 0) {
+      EXPECT_TRUE(sawLong) << "the long name's seat";
+    }
   }
 }
 
