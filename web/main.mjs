@@ -5,6 +5,7 @@ import createPilorin from './pilorin.js';
 import { WebAudioPlayer } from './audio.mjs';
 import { connectInput } from './input.mjs';
 import { DomRenderer } from './renderer.mjs';
+import { FrameLoop } from './frame_loop.mjs';
 import { FramePacer } from './frame_pacer.mjs';
 import { installNetSocket } from './net_socket.mjs';
 import { KeepAwake } from './wake_lock.mjs';
@@ -115,7 +116,7 @@ async function start() {
     const hidden = document.visibilityState === 'hidden';
     audio.setHidden(hidden);
     game._pilorin_visibility(hidden ? 1 : 0);
-    reschedule();
+    loop.visibilityChanged();
   });
 
   Object.assign(window.pilorin, {
@@ -162,46 +163,33 @@ async function start() {
     }, 200);
   });
   const tick = (now) => {
-    if (failed || quit) return;
+    if (failed || quit) return false;
     try {
       const dt = pacer.frame(now);
-      if (dt === null) return schedule();  // too soon after the last game frame
+      if (dt === null) return true;  // too soon after the last game frame
       consume(game._pilorin_frame(dt));
       if (stats.frames === 2) loadSoundAfterArt();
     } catch (e) {
       failed = true;
       console.error('Pilorin stopped:', e);
       showProblem('Something went wrong. Reload the page to play again.');
-      return;
+      return false;
     }
-    schedule();
+    return true;
   };
-  // Animation frames stop in a hidden page; a timer then keeps the frames going (as often as
-  // the browser lets a hidden page's timers run), so a room match and its heartbeats go on.
-  let frameRequest = 0;
-  let timerRequest = 0;
-  const HIDDEN_FRAME_MS = 50;
-  function schedule() {
-    if (document.visibilityState === 'hidden') {
-      timerRequest = setTimeout(() => {
-        timerRequest = 0;
-        tick(performance.now());
-      }, HIDDEN_FRAME_MS);
-    } else {
-      frameRequest = requestAnimationFrame((now) => {
-        frameRequest = 0;
-        tick(now);
-      });
-    }
-  }
-  function reschedule() {
-    if (failed || quit || (frameRequest === 0 && timerRequest === 0)) return;
-    if (frameRequest !== 0) cancelAnimationFrame(frameRequest);
-    if (timerRequest !== 0) clearTimeout(timerRequest);
-    frameRequest = timerRequest = 0;
-    schedule();
-  }
-  schedule();
+  // Animation frames while the page shows, a timer while it is hidden (see frame_loop.mjs).
+  const loop = new FrameLoop(
+    {
+      requestAnimationFrame: (f) => requestAnimationFrame(f),
+      cancelAnimationFrame: (id) => cancelAnimationFrame(id),
+      setTimeout: (f, ms) => setTimeout(f, ms),
+      clearTimeout: (id) => clearTimeout(id),
+      hidden: () => document.visibilityState === 'hidden',
+      now: () => performance.now(),
+    },
+    tick,
+  );
+  loop.start();
 }
 
 start().catch((e) => {
