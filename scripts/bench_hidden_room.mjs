@@ -126,7 +126,7 @@ async function main() {
              sent: window.hiddenProbe.sent, closes: window.hiddenProbe.closes,
              texts: [...document.querySelectorAll('#stage .t')].filter((e) => e.offsetParent !== null).map((e) => e.textContent) })`,
         );
-      const cover = await guest.newTab();
+      await guest.newTab();
       const hiddenAt = Date.now();
       const samples = [JSON.parse(await sample())];
       const turns = [];
@@ -159,7 +159,7 @@ async function main() {
       const back = JSON.parse(await sample());
       const annBack = await shownTexts(ann);
       await annCtx.close();
-      return { samples, back, turns, annPuts, annTexts, annBack, hiddenAt, cover };
+      return { samples, back, turns, annPuts, annTexts, annBack, hiddenAt };
     } finally {
       await guest.close();
     }
