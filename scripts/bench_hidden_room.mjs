@@ -141,7 +141,9 @@ async function main() {
           turns.push({ at: Date.now() - hiddenAt, who: turn.split("'")[0] });
           lastTurn = turn;
         }
-        for (const t of texts) if (!annTexts.includes(t) && /left|disconnected|Network|won the game/i.test(t)) annTexts.push(t);
+        for (const t of texts) {
+          if (/left|disconnected|Network|won the game/i.test(t) && !annTexts.some((x) => x.text === t)) annTexts.push({ text: t, at: Date.now() - hiddenAt });
+        }
         const put = button(ann, 'PUT');
         if (await put.isVisible().catch(() => false)) {
           await put.click({ timeout: 500 }).then(() => annPuts++, () => {});
@@ -169,6 +171,8 @@ async function main() {
 function report(seconds, { samples, back, turns, annPuts, annTexts, annBack, hiddenAt }) {
   const first = samples[0];
   const last = samples[samples.length - 1];
+  const after = (s) => samples.filter((x) => x.at - hiddenAt <= s * 1000 + 500).at(-1);
+  const firstTen = after(10);
   const span = (last.at - first.at) / 1000;
   const rates = [];
   for (let i = 1; i < samples.length; i++) {
@@ -182,10 +186,8 @@ function report(seconds, { samples, back, turns, annPuts, annTexts, annBack, hid
   for (let i = 0; i < turns.length; i++) {
     if (turns[i].who !== 'Bob') continue;
     const end = turns[i + 1];
-    bobTurns.push(end ? `${((end.at - turns[i].at) / 1000).toFixed(1)} s` : `still running at the end (${((seconds * 1000 - turns[i].at) / 1000).toFixed(1)} s)`);
+    bobTurns.push(end ? `ended after ${((end.at - turns[i].at) / 1000).toFixed(1)} s (at ${(end.at / 1000).toFixed(1)} s)` : `still running at the end (${((seconds * 1000 - turns[i].at) / 1000).toFixed(1)} s)`);
   }
-  const after = (s) => samples.filter((x) => x.at - hiddenAt <= s * 1000).at(-1);
-  const firstTen = after(10);
   console.log(`== hidden for ${seconds} s`);
   console.log(`  visibility seen on the hidden page: ${[...hiddenStates].join(', ')}`);
   console.log(`  game frames: ${last.frames - first.frames} in ${span.toFixed(1)} s = ${((last.frames - first.frames) / span).toFixed(2)} a second`);
@@ -193,11 +195,19 @@ function report(seconds, { samples, back, turns, annPuts, annTexts, annBack, hid
   if (firstTen && firstTen !== first)
     console.log(`    first 10 s: ${((firstTen.frames - first.frames) / ((firstTen.at - first.at) / 1000)).toFixed(2)} a second; after: ${((last.frames - firstTen.frames) / ((last.at - firstTen.at) / 1000)).toFixed(2)} a second`);
   console.log(`  room messages sent by the hidden page: ${last.sent - first.sent} = ${((last.sent - first.sent) / span).toFixed(2)} a second`);
-  console.log(`  its socket closes: ${last.closes.length ? JSON.stringify(last.closes) : 'none'}`);
+  const timeline = [];
+  for (let t = 5; t <= seconds; t += 5) {
+    const a = after(t - 5);
+    const b = after(t);
+    if (a && b && b.at > a.at) timeline.push(String(b.frames - a.frames));
+  }
+  console.log(`    game frames in each 5 s: ${timeline.join(' ')}`);
+  const closes = last.closes.map((c) => `${c.code} "${c.reason}" at ${((c.at - hiddenAt) / 1000).toFixed(1)} s`);
+  console.log(`  its socket closes: ${closes.length ? closes.join(', ') : 'none'}`);
   console.log(`  texts about leaving on the hidden page: ${JSON.stringify(last.texts.filter((t) => /disconnected|left/i.test(t)))}`);
-  console.log(`  texts about leaving or the end on the master: ${JSON.stringify(annTexts)}`);
+  console.log(`  texts about leaving or the end on the master: ${annTexts.map((x) => `${JSON.stringify(x.text)} at ${(x.at / 1000).toFixed(1)} s`).join(', ') || 'none'}`);
   console.log(`  turns seen on the master: ${turns.map((t) => `${t.who}@${(t.at / 1000).toFixed(1)}s`).join(' ') || 'none'}`);
-  console.log(`  master's puts: ${annPuts}; the hidden phone's turns (ended by its own timer): ${bobTurns.join(', ') || 'none'}`);
+  console.log(`  master's puts: ${annPuts}; the hidden phone's turns: ${bobTurns.join(', ') || 'none'}`);
   const backRate = (back.frames - last.frames) / ((back.at - last.at) / 1000);
   console.log(`  back in front 3 s: visibility ${back.visibility}, ${backRate.toFixed(1)} game frames a second, closes ${back.closes.length}`);
   console.log(`    turn on the hidden phone: ${JSON.stringify(back.texts.find((t) => /'s\nTurn$/.test(t)) ?? null)}, on the master: ${JSON.stringify(annBack.find((t) => /'s\nTurn$/.test(t)) ?? null)}`);
