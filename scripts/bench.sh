@@ -2,8 +2,14 @@
 # Runs every benchmark that the native build produced and prints its figures.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+# The soak runs for SOAK_SECONDS (a minute by default; ten minutes is the figure to report).
 for b in build/native/bench/*/bench_*; do
   [ -x "$b" ] || continue
+  if [ "$(basename "$b")" = bench_room_soak ]; then
+    echo "== $b --seconds ${SOAK_SECONDS:-60}"
+    "$b" --seconds "${SOAK_SECONDS:-60}"
+    continue
+  fi
   echo "== $b"
   "$b"
 done
