@@ -11,6 +11,7 @@
 #include "scenes/fit_text.h"
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
+#include "scenes/stack_presentation.h"
 #include "scenes/state_mirror.h"
 #include "scenes/table_kit.h"
 #include "scenes/turn_presentation.h"
@@ -459,6 +460,7 @@ void buildOfflineTable(engine::App& app) {
   }
   // After the seats' mirrors, so it sees the player's card take off in the frame it does.
   auto& turnShown = turnBox.addComponent<TurnPresentation>();
+  auto& stacksShown = board.addComponent<StackPresentation>();
 
   // ---- fields
   gm.TheMoneyPanel = &pot;
@@ -477,6 +479,15 @@ void buildOfflineTable(engine::App& app) {
   turnShown.playerSeat = player.seat;
   turnShown.flyingCard = player.useme;
   turnShown.glows[0] = player.glow;
+  stacksShown.game = &gm;
+  stacksShown.buttons = &buttons;
+  stacksShown.plate = &plate;
+  stacksShown.counters = &counters;
+  stacksShown.playerSeat = player.seat;
+  stacksShown.flyingCard = player.useme;
+  stacksShown.playerStack = player.cardOnPlate;
+  for (std::size_t k = 0; k < 4; ++k) stacksShown.seatStacks[k] = ai[k].cardOnPlate;
+
   turnShown.plates[0] = player.badge;
   for (std::size_t k = 0; k < 4; ++k) {
     turnShown.glows[k + 1] = ai[k].glow;

@@ -1,27 +1,15 @@
 #include "scenes/turn_presentation.h"
 
+#include "scenes/card_flight.h"
 #include "table/game_manager.h"
 #include "table/turn_manager.h"
 
 namespace scenes {
 
-bool TurnPresentation::playersCardInTheAir() const {
-  // The put fires "Middle" on the seat; the seat hands it to the card one frame later, and
-  // the card is in the air until its flight ends.
-  const engine::GameObject* seat = playerSeat.get();
-  const engine::GameObject* card = flyingCard.get();
-  const bool pressed = seat && seat->animator() && seat->animator()->isTriggerSet("Middle");
-  const bool handedOn = seat && seat->animator() && seat->animator()->isInState("Middle") &&
-                        seat->animator()->stateTime() < 0.2f &&
-                        card && card->animator() && card->animator()->isInState("Idle");
-  const bool flying = card && card->animator() && card->animator()->isInState("Middle");
-  return pressed || handedOn || flying;
-}
-
 void TurnPresentation::update() {
   engine::GameObject* text = label.get();
   const bool started = game && game->GAMESTARTED;
-  if (started && shown_ == 0 && playersCardInTheAir()) {
+  if (started && shown_ == 0 && playersCardInTheAir(playerSeat.get(), flyingCard.get())) {
     if (text && text->text() && text->text()->text != heldText_) text->text()->text = heldText_;
   } else if (started && turns) {
     const std::size_t count = std::min<std::size_t>(turns->playerGroup.size(), glows.size());

@@ -33,7 +33,6 @@ class TurnPresentation : public engine::Component {
   int shownSeat() const { return shown_; }
 
  private:
-  bool playersCardInTheAir() const;
   int shown_ = -1;
   std::string heldText_;
 };
