@@ -28,9 +28,25 @@ engine::GameObject* AITurn::cardAt(std::int32_t index) const {
   return g1[static_cast<std::size_t>(index)].get();
 }
 
+bool AITurn::faceTaken(std::int32_t index) const {
+  const engine::GameObject* face = Avatars[static_cast<std::size_t>(index)].get();
+  if (!face) return false;
+  if (face->name() == profileOf(app()).get(profile::SelectedAvatar)) return true;
+  for (const AITurn* other : app().findComponents<AITurn>()) {
+    if (other == this) continue;
+    for (const engine::ObjectRef& a : other->Avatars)
+      if (const engine::GameObject* o = a.get(); o && o->activeSelf() && o->name() == face->name()) return true;
+  }
+  return false;
+}
+
 void AITurn::start() {
   if (!Avatars.empty()) {
-    const auto pick = app().random().range(0, static_cast<std::int32_t>(Avatars.size()) - 1);
+    const auto choices = static_cast<std::int32_t>(Avatars.size()) - 1;  // the last is never shown
+    auto pick = app().random().range(0, choices);
+    // One face per table: a face the player wears or an earlier seat drew passes to the next
+    // free one among the choices.
+    for (std::int32_t tries = 1; tries < choices && faceTaken(pick); ++tries) pick = (pick + 1) % choices;
     for (std::size_t k = 0; k < Avatars.size(); ++k) show(Avatars[k].get(), static_cast<std::int32_t>(k) == pick);
   }
   const int seat = seatNumber();

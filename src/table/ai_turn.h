@@ -50,6 +50,8 @@ class AITurn : public engine::Component {
   int seatNumber() const;
 
  private:
+  // The face at `index` of Avatars is worn already: by the player or by another seat.
+  bool faceTaken(std::int32_t index) const;
   engine::Sequence WaitForDeath();
   engine::Sequence WaitForAnimation3();
   engine::GameObject* cardAt(std::int32_t index) const;

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "table_rig.h"
 
 namespace tabletest {
@@ -164,6 +166,28 @@ TEST(ComputerSeatAvatar, TheLastAvatarOfTheListIsNeverShown) {
     d.frame();
     EXPECT_TRUE(d.shown("AI1/Info/avatar_0")) << seed;
     EXPECT_FALSE(d.shown("AI1/Info/avatar_1")) << seed;
+  }
+}
+
+// Across many deals, no two seats at one table wear the same face, nor the player's.
+TEST(ComputerSeatAvatar, NoFaceRepeatsAtOneTable) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    RigOptions o(5, 0, seed);
+    o.strings = {{"SelectedAvatar", "avatar_3"}};
+    headless::Driver d(setupFor(o));
+    d.load(scenes::kOfflineTableScene);
+    d.frames(2);
+    std::set<std::string> faces{"avatar_3"};
+    for (int k = 1; k <= 4; ++k) {
+      int shown = 0;
+      for (const engine::ObjectRef& a : d.object("AI" + std::to_string(k))->getComponent<table::AITurn>()->Avatars)
+        if (a->activeSelf()) {
+          ++shown;
+          EXPECT_TRUE(faces.insert(a->name()).second) << "seed " << seed << ": AI" << k << " wears " << a->name() << " again";
+          EXPECT_NE(a->name(), "avatar_11") << "the last face stays unused";
+        }
+      EXPECT_EQ(shown, 1) << "seed " << seed << ", AI" << k;
+    }
   }
 }
 
