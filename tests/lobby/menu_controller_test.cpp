@@ -7,6 +7,7 @@
 
 #include "frontend/finding_text_blink.h"
 #include "lobby/player_listing.h"
+#include "scenes/fit_text.h"
 #include "room/play_with_friends_game_manager.h"
 #include "lobby_phones.h"
 
@@ -413,6 +414,23 @@ TEST(Lobby, RoomNumbersAreFiveDigitsFrom11111To99998) {
   }
   EXPECT_EQ(low, 11111);
   EXPECT_EQ(high, 99998) << "the top of the range is reached, 99999 never";
+}
+
+}  // namespace
+
+namespace {
+
+// The longest name a player may choose stays whole on one line of the room's list, inside its row.
+TEST(Lobby, ASixteenCharacterNameFitsItsRowOfThePlayerList) {
+  LoopbackPhones net;
+  LobbyPhone& juniper = net.add("Juniper the Brav");
+  net.createRoom(juniper);
+  engine::GameObject* line = juniper.obj("JoiningPanel/Card/Players/PlayerEntry/Text");
+  ASSERT_NE(line, nullptr);
+  net.frames(2);
+  const engine::Text& t = *line->text();
+  EXPECT_EQ(t.text, "1.  Juniper the Brav");
+  EXPECT_LE(scenes::FitText::widthAtOne(t.text, t.bold) * t.fontSize, line->parent()->transform().size.x);
 }
 
 }  // namespace
