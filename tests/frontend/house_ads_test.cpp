@@ -1,5 +1,8 @@
 // The house ads behind the advertising interface, and the menu's ads component.
+#include <cmath>
+
 #include "front_end_fixture.h"
+#include "scenes/fit_text.h"
 #include "services/ads/other_object.h"
 
 namespace fetest {
@@ -187,6 +190,33 @@ TEST(HouseAdsService, CallbacksComeAtTheNextFrameAndNotForAForgottenListener) {
   EXPECT_EQ(a.failed.size(), 2u);
   EXPECT_TRUE(b.loaded.empty());
   EXPECT_TRUE(houseAds.isLoaded("rewardedVideo")) << "the load happens; only its callback is dropped";
+}
+
+// Every promotion's title stays on one line inside its box, above its text, which has room
+// for its lines: the two never overlap.
+TEST_F(Ads, EachAdsTitleSitsOnOneLineAboveItsText) {
+  openMenu(30);
+  frame(3);
+  for (int promo = 0; promo < 3; ++promo) {
+    SCOPED_TRACE("promotion " + std::to_string(promo));
+    watchVideo();
+    frame();
+    const engine::GameObject& title = must("AdTitle");
+    const engine::GameObject& text = must("AdText");
+    const engine::Text& tt = *title.text();
+    const engine::Text& xt = *text.text();
+    const float titleWidth = scenes::FitText::widthAtOne(tt.text, tt.bold) * tt.fontSize;
+    EXPECT_LE(titleWidth, title.transform().size.x) << tt.text << " wraps";
+    const float titleBottom = title.transform().position.y + title.transform().size.y / 2;
+    const float textTop = text.transform().position.y - text.transform().size.y / 2;
+    EXPECT_LE(titleBottom, textTop) << "the title lies over the text";
+    const float textWidth = scenes::FitText::widthAtOne(xt.text, xt.bold) * xt.fontSize;
+    const float lines = std::ceil(textWidth / text.transform().size.x);
+    EXPECT_LE(lines * xt.fontSize * 1.2f, text.transform().size.y) << xt.text << " overflows its box";
+    ASSERT_TRUE(press("AdSkip"));
+    run(1);
+    ASSERT_FALSE(ads->showing());
+  }
 }
 
 }  // namespace

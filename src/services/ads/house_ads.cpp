@@ -221,8 +221,9 @@ void HouseAds::buildOverlay(bool rewarded) {
   engine::GameObject& picture = app_.create("AdPicture", &card);
   picture.transform() = engine::Transform::at({0.5f, 0}, {0, 90}, {200, 100});
   picture.addImage(promo.picture).preserveAspect = true;
-  label(app_, card, "AdTitle", promo.title, 24, {0.5f, 0}, {0, 165}, {270, 34}).text()->bold = true;
-  label(app_, card, "AdText", promo.text, 16, {0.5f, 0}, {0, 212}, {260, 60});
+  // The title on one line above the text, the text in three lines above the countdown.
+  label(app_, card, "AdTitle", promo.title, 20, {0.5f, 0}, {0, 163}, {280, 28}).text()->bold = true;
+  label(app_, card, "AdText", promo.text, 16, {0.5f, 0}, {0, 212}, {260, 64});
 
   std::weak_ptr<HouseAds*> self = self_;
   engine::GameObject& button = app_.create(rewarded ? "AdSkip" : "AdClose", &card);
