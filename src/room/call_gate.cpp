@@ -6,20 +6,20 @@ namespace room {
 
 bool CallGate::admit(engine::App& app, std::string_view name, const CallSender& from, int ownerSeat,
                      std::int32_t seatArg) {
-  const CallSpec* spec = findCall(name);
-  if (!spec) {
+  const CallRule* rule = findCall(name);
+  if (!rule) {
     refuse(app, name, from, "not a call of the room game");
     return false;
   }
-  if (spec->sender == Sender::SeatOwner && ownerSeat != from.seat) {
+  if (rule->sender == Sender::SeatOwner && ownerSeat != from.seat) {
     refuse(app, name, from, "the seat is not the sender's");
     return false;
   }
-  if (spec->sender == Sender::RoomMaster && !from.isMaster) {
+  if (rule->sender == Sender::RoomMaster && !from.isMaster) {
     refuse(app, name, from, "the sender is not the room master");
     return false;
   }
-  if (spec->ownSeatArg >= 0 && seatArg != seatIdOfPlayer(from.seat)) {
+  if (rule->ownSeatArg >= 0 && seatArg != seatIdOfPlayer(from.seat)) {
     refuse(app, name, from, "it names a seat that is not the sender's");
     return false;
   }

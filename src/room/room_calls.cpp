@@ -2,11 +2,11 @@
 
 namespace room {
 
-bool argsMatch(const CallSpec& spec, const platform::NetArgs& args) {
-  if (args.size() != spec.argCount) return false;
+bool argsMatch(const CallRule& rule, const platform::NetArgs& args) {
+  if (args.size() != rule.argCount) return false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const bool isInt = std::holds_alternative<std::int32_t>(args[i]);
-    if (isInt != (spec.args[i] == Arg::Int)) return false;
+    if (isInt != (rule.args[i] == Arg::Int)) return false;
   }
   return true;
 }

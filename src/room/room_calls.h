@@ -53,7 +53,7 @@ enum class Sender : std::uint8_t {
   RoomMaster,  // only the room master
 };
 
-struct CallSpec {
+struct CallRule {
   std::string_view name;
   Carrier carrier;
   Sender sender;
@@ -87,7 +87,7 @@ inline constexpr Arg I = Arg::Int;
 inline constexpr Arg S = Arg::Text;
 
 // Argument order and types, carriers and senders of every call of the room game.
-inline constexpr std::array<CallSpec, 17> kCalls = {{
+inline constexpr std::array<CallRule, 17> kCalls = {{
     // seat index, seat id, nickname, coins, trophies, wins, avatar, frame
     {call::InitializePlayerToServer, Carrier::RoomManager, Sender::Anyone, 1, {I, I, S, I, I, I, S, S}, 8},
     {call::PutButton1, Carrier::RoomManager, Sender::Anyone, 0, {I}, 1},           // seat id
@@ -108,14 +108,14 @@ inline constexpr std::array<CallSpec, 17> kCalls = {{
     {call::Done, Carrier::TableLook, Sender::Anyone, -1, {I}, 1},                  // table colour 1..4
 }};
 
-inline constexpr const CallSpec* findCall(std::string_view name) {
-  for (const CallSpec& c : kCalls)
+inline constexpr const CallRule* findCall(std::string_view name) {
+  for (const CallRule& c : kCalls)
     if (c.name == name) return &c;
   return nullptr;
 }
 
 // Whether `args` has the count and types the call's table entry names.
-bool argsMatch(const CallSpec& spec, const platform::NetArgs& args);
+bool argsMatch(const CallRule& rule, const platform::NetArgs& args);
 
 // Deal size by the room's player count: 1, 26, 17, 13 or 10 for 1 to 5 players; nothing for
 // any other count (the previous size stays).

@@ -28,7 +28,7 @@ TEST(RoomCalls, SeatNamesIndicesAndIdentifiersAgree) {
 
 TEST(RoomCalls, EveryCallIsListedOnceWithItsCarrierAndSender) {
   std::set<std::string_view> names;
-  for (const room::CallSpec& c : room::kCalls) {
+  for (const room::CallRule& c : room::kCalls) {
     EXPECT_TRUE(names.insert(c.name).second) << c.name;
     EXPECT_LT(c.ownSeatArg, static_cast<int>(c.argCount)) << c.name;
     if (c.ownSeatArg >= 0) {
@@ -48,10 +48,10 @@ TEST(RoomCalls, EveryCallIsListedOnceWithItsCarrierAndSender) {
 }
 
 TEST(RoomCalls, ArgumentsMustHaveTheListedCountAndTypes) {
-  const room::CallSpec& goMiddle = *room::findCall("GoMiddle");
-  const room::CallSpec& done = *room::findCall("Done");
-  const room::CallSpec& sound = *room::findCall("MakeSound");
-  const std::vector<std::tuple<const room::CallSpec*, NetArgs, bool>> cases = {
+  const room::CallRule& goMiddle = *room::findCall("GoMiddle");
+  const room::CallRule& done = *room::findCall("Done");
+  const room::CallRule& sound = *room::findCall("MakeSound");
+  const std::vector<std::tuple<const room::CallRule*, NetArgs, bool>> cases = {
       {&goMiddle, {std::string("K"), 1001, 12}, true},
       {&goMiddle, {1001, std::string("K"), 12}, false},
       {&goMiddle, {std::string("K"), 1001}, false},
@@ -62,7 +62,7 @@ TEST(RoomCalls, ArgumentsMustHaveTheListedCountAndTypes) {
       {&sound, {}, true},
       {&sound, {1}, false},
   };
-  for (const auto& [spec, args, ok] : cases) EXPECT_EQ(room::argsMatch(*spec, args), ok) << spec->name;
+  for (const auto& [rule, args, ok] : cases) EXPECT_EQ(room::argsMatch(*rule, args), ok) << rule->name;
 }
 
 TEST(RoomCalls, DealSizeFollowsThePlayerCount) {
