@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { button, screenshot, shownTexts, tap, useGameServer, waitForText } from './support/harness.mjs';
 import { openFrontEnd, returningPlayer, unexpectedProblems } from './support/front_end.mjs';
+import { openFriends, roomNumber } from './support/friends.mjs';
 
 let server;
 let browser;
@@ -15,23 +16,6 @@ useGameServer((s, b) => {
 });
 
 const WAIT = 'Wait For Other Players To Join';
-
-async function openFriends(page) {
-  await tap(page, 'Play');
-  await waitForText(page, 'Choose a game');
-  await tap(page, 'Play with friends');
-  await waitForText(page, 'Online');
-}
-
-// The number the room master's panel shows.
-async function roomNumber(page) {
-  const handle = await page.waitForFunction(() => {
-    const texts = [...document.querySelectorAll('#stage .t')].filter((e) => e.offsetParent !== null);
-    const n = texts.find((e) => /^\d{5}$/.test(e.textContent));
-    return n ? n.textContent : false;
-  });
-  return handle.jsonValue();
-}
 
 async function waitForWaitText(page) {
   await page.waitForFunction(

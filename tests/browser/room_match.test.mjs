@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { VIEWPORTS, auditLayout, button, screenshot, stored, tap, useGameServer, waitForText } from './support/harness.mjs';
 import { openFrontEnd, returningPlayer, unexpectedProblems } from './support/front_end.mjs';
+import { openFriends, roomNumber } from './support/friends.mjs';
 
 let server;
 let browser;
@@ -18,22 +19,6 @@ useGameServer((s, b) => {
 
 const NAMES = ['Ann', 'Bob', 'Cem', 'Dan', 'Eve'];
 const END = 'MATCH OVER';
-
-async function openFriends(page) {
-  await tap(page, 'Play');
-  await waitForText(page, 'Choose a game');
-  await tap(page, 'Play with friends');
-  await waitForText(page, 'Online');
-}
-
-async function roomNumber(page) {
-  const handle = await page.waitForFunction(() => {
-    const texts = [...document.querySelectorAll('#stage .t')].filter((e) => e.offsetParent !== null);
-    const n = texts.find((e) => /^\d{5}$/.test(e.textContent));
-    return n ? n.textContent : false;
-  });
-  return handle.jsonValue();
-}
 
 // Each room's phones get seeds of their own: the room number is drawn from the master's seed,
 // and a room of an earlier test may still be held for its players' return.
