@@ -86,7 +86,7 @@ void wireSeeds(const fs::path& dir) {
       PlayerLeft{2, 1}, PlayerActivity{2, false}, MasterChanged{2}, PropertyChanged{1, "k", std::int32_t{-5}},
       NicknameChanged{1, "Cem"}, ObjectCreated{2001, 2, "Player", 0, 0, 0},
       RpcCall{1, 1001, "Message", {std::string("hi")}}, SceneChanged{"OnlineBaby"}, RoomFlags{true, false}, Pong{},
-      LeftRoom{}};
+      LeftRoom{}, RoomElsewhere{JoinOp::Join, "12345", "ws://127.0.0.1:8081/rooms"}};
   n = 0;
   for (const auto& r : everyServerRecord) save(dir, "server_" + std::to_string(n++), message(std::vector<ServerRecord>{r}));
   save(dir, "server_all", message(everyServerRecord));

@@ -113,6 +113,7 @@ TEST(WireCodec, EveryServerRecordSurvivesTheRoundTrip) {
       RoomFlags{false, true},
       Pong{},
       LeftRoom{},
+      RoomElsewhere{JoinOp::Rejoin, "48213", "wss://node-2.example:8443/rooms"},
   };
   Bytes m;
   WireCodec::beginMessage(m);

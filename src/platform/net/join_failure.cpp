@@ -11,6 +11,7 @@ const char* joinFailureMessage(int code) {
     case JoinFailure::RejoinRefused: return "The room cannot be rejoined";
     case JoinFailure::TooManyAttempts: return "Too many failed attempts, try again later";
     case JoinFailure::InvalidRequest: return "The request is not valid";
+    case JoinFailure::Unavailable: return "Rooms are not available right now, try again in a moment";
   }
   return "The room could not be joined";
 }

@@ -12,6 +12,8 @@ enum class JoinFailure : std::uint8_t {
   RejoinRefused = 5,
   TooManyAttempts = 6,
   InvalidRequest = 7,
+  // The shared room directory cannot be reached: no new room is given a number for now.
+  Unavailable = 8,
 };
 
 // The fixed text shown for a failure code; unknown codes get a generic text.

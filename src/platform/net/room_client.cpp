@@ -568,6 +568,13 @@ void RoomClient::apply(JoinFailed& m) {
   if (was != Pending::None) emit([&](RoomListener& l) { l.onJoinRoomFailed(code, message); });
 }
 
+void RoomClient::apply(RoomElsewhere& m) {
+  // This client does not follow a room to another node: the join ends as the room being out of
+  // reach, so the player sees a refusal rather than a join that never answers.
+  JoinFailed failed{m.op, static_cast<std::uint8_t>(JoinFailure::Unavailable)};
+  apply(failed);
+}
+
 void RoomClient::apply(PlayerEntered& m) {
   if (roomRecordsDropped()) return;
   NetPlayer p;

@@ -162,6 +162,7 @@ class RoomClient : private TransportSink {
   void apply(wire::RoomFlags& m);
   void apply(wire::Pong&) {}
   void apply(wire::LeftRoom&);
+  void apply(wire::RoomElsewhere&);
   void applyClosed(const ClosedEvent& e);
   void finishSnapshot();
   void setMaster(int seat);

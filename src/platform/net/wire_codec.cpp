@@ -319,6 +319,13 @@ template <class Io> void fields(Io& io, RoomFlags& m) {
 }
 template <class Io> void fields(Io&, Pong&) {}
 template <class Io> void fields(Io&, LeftRoom&) {}
+template <class Io> void fields(Io& io, RoomElsewhere& m) {
+  std::uint8_t op = static_cast<std::uint8_t>(m.op);
+  io.u8(op, 0, 2);
+  m.op = static_cast<JoinOp>(op);
+  io.name(m.roomName, kMaxRoomNameBytes, false);
+  io.text(m.url, kMaxNodeUrlBytes);
+}
 
 template <class Variant>
 void encodeRecord(const Variant& record, std::uint8_t firstKind, std::vector<std::uint8_t>& out) {

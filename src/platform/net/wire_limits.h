@@ -27,6 +27,7 @@ inline constexpr std::size_t kMaxStringArgBytes = 512;
 inline constexpr std::size_t kMaxRpcArgs = 16;
 inline constexpr std::size_t kMaxPropertiesPerPlayer = 32;
 inline constexpr std::size_t kRejoinTokenBytes = 16;
+inline constexpr std::size_t kMaxNodeUrlBytes = 256;
 
 // Rooms.
 inline constexpr int kMaxSeats = 5;

@@ -71,11 +71,14 @@ struct SceneChanged { std::string sceneName; bool operator==(const SceneChanged&
 struct RoomFlags { bool isOpen = true; bool isVisible = true; bool operator==(const RoomFlags&) const = default; };
 struct Pong { bool operator==(const Pong&) const = default; };
 struct LeftRoom { bool operator==(const LeftRoom&) const = default; };
+// The room asked for lives on another server node: the client connects to `url` (that node's
+// ws:// or wss:// room address) and asks again there with the same operation and room name.
+struct RoomElsewhere { JoinOp op = JoinOp::Join; std::string roomName; std::string url; bool operator==(const RoomElsewhere&) const = default; };
 
 using ServerRecord = std::variant<Welcome, RoomEntered, PlayerPresent, ObjectPresent, RoomReady,
                                   JoinFailed, PlayerEntered, PlayerLeft, PlayerActivity,
                                   MasterChanged, PropertyChanged, NicknameChanged, ObjectCreated,
-                                  RpcCall, SceneChanged, RoomFlags, Pong, LeftRoom>;
+                                  RpcCall, SceneChanged, RoomFlags, Pong, LeftRoom, RoomElsewhere>;
 
 // Record kinds on the wire. Client records count from 1, server records from 64, so a record
 // sent the wrong way is an unknown kind.
