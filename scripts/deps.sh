@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake make g++ pkg-config libboost1.81-dev libsqlite3-dev libgtest-dev libgmock-dev
-          libbenchmark-dev emscripten nodejs chromium opus-tools clang-14 libfuzzer-14-dev)
+          libbenchmark-dev emscripten nodejs chromium opus-tools clang-14 libfuzzer-14-dev
+          libhiredis-dev redis-server)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

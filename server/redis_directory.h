@@ -21,8 +21,29 @@ struct RedisDirectorySettings {
   std::function<void(const std::string&)> log;
 };
 
+// Redis commands a directory sent, by what they were for; a batch of renewals counts once.
+struct RedisDirectoryCounters {
+  std::uint64_t claims = 0, finds = 0, releases = 0, failedJoins = 0;
+  std::uint64_t renewals = 0, heartbeats = 0, nodeLookups = 0;
+  std::uint64_t setup = 0;  // script loads and AUTH on each (re)connect
+  std::uint64_t total() const {
+    return claims + finds + releases + failedJoins + renewals + heartbeats + nodeLookups + setup;
+  }
+};
+
 // The room directory of several nodes, kept in Redis. It runs its own thread with one Redis
-// connection; the room workers never wait on it: each question is answered through its Reply.
+// connection; the room workers never wait on it: each question is answered through its Reply,
+// on the directory's thread, within about two seconds (Unavailable when Redis cannot be reached
+// or does not answer in time), and a directory destroyed with questions open answers them all.
+//
+// A claimed room's key holds its node's id and url with a lease of leaseMs, renewed every
+// leaseMs / 3. A Redis that comes up empty (first start or a restart without its data) answers
+// claims of free numbers, and finds of unknown ones, Unavailable for a grace of about one renew
+// interval and a reconnect, so that every node has put its rooms back before a number is handed
+// out again. All nodes should run with the same leaseMs. A claim refused NameTaken is counted as
+// a failed join of the address here, as a create of a taken name is on one node.
+// Throws std::invalid_argument when the node id is empty or holds a control character, or when
+// leaseMs is under 100.
 class RedisDirectory final : public platform::RoomDirectory {
  public:
   explicit RedisDirectory(RedisDirectorySettings settings);
@@ -32,7 +53,9 @@ class RedisDirectory final : public platform::RoomDirectory {
   // The node is stopping: no new rooms here (claims are sent to a live node, or refused when
   // none is known); rooms held are kept and renewed until released.
   void drain();
+  // Whether the last exchange with Redis worked.
   bool reachable() const;
+  RedisDirectoryCounters commandsSent() const;
 
   void claim(const std::string& roomKey, const std::string& address, Reply reply) override;
   void find(const std::string& roomKey, const std::string& address, Reply reply) override;

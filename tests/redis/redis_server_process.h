@@ -1,0 +1,32 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+
+namespace redistest {
+
+// A real redis-server for a test: on a free loopback port, without persistence, stopped by its
+// process id. It can be stopped and started again on the same port, empty, as a Redis that
+// restarted and lost its data. The process dies with the test's thread that started it.
+class RedisServerProcess {
+ public:
+  RedisServerProcess();  // started, answering PING; throws if no redis-server would start
+  ~RedisServerProcess();
+  RedisServerProcess(const RedisServerProcess&) = delete;
+  RedisServerProcess& operator=(const RedisServerProcess&) = delete;
+
+  std::uint16_t port() const { return port_; }
+  bool running() const { return pid_ > 0; }
+  // Kills it at once (SIGKILL) and waits for it to end.
+  void stop();
+  // Starts it again on the same port; throws if it does not answer PING in time.
+  void start();
+
+ private:
+  bool launch(std::uint16_t port);
+
+  pid_t pid_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace redistest
