@@ -26,6 +26,10 @@ RoomHost::~RoomHost() {
   join();
 }
 
+void RoomHost::setDirectory(platform::RoomDirectory* directory) {
+  for (auto& w : workers_) w->setDirectory(directory);
+}
+
 void RoomHost::start() {
   for (auto& w : workers_) w->start();
 }

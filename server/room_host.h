@@ -17,6 +17,9 @@ class RoomHost {
   RoomHost(RoomWorkerSettings settings, int threads);
   ~RoomHost();
 
+  // Before start(): every worker's rooms are shared with other nodes through `directory`, which
+  // must outlive the workers' loops (null: this node alone).
+  void setDirectory(platform::RoomDirectory* directory);
   void start();
   // A socket fresh from its upgrade to /rooms, with the bytes read after the request. Called
   // from the HTTP thread.

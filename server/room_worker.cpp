@@ -44,11 +44,27 @@ RoomWorker::RoomWorker(int index, int count, RoomWorkerSettings settings, platfo
   ev.events = EPOLLIN;
   ev.data.ptr = nullptr;
   ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeFd_, &ev);
+  answers_->wakeFd = wakeFd_;
+}
+
+void RoomWorker::setDirectory(platform::RoomDirectory* directory) {
+  if (!directory) return service_.setDirectory(nullptr, {});
+  service_.setDirectory(directory, [box = answers_](std::uint64_t question, platform::DirectoryAnswer answer) {
+    std::lock_guard<std::mutex> lock(box->mutex);
+    if (box->wakeFd < 0) return;
+    box->answers.emplace_back(question, std::move(answer));
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(box->wakeFd, &one, sizeof one);
+  });
 }
 
 RoomWorker::~RoomWorker() {
   stop();
   join();
+  {
+    std::lock_guard<std::mutex> lock(answers_->mutex);
+    answers_->wakeFd = -1;
+  }
   owned_.clear();
   ::close(wakeFd_);
   ::close(epoll_);
@@ -156,6 +172,10 @@ void RoomWorker::run() {
     finished_ = true;
     tasks.swap(tasks_);
   }
+  {
+    std::lock_guard<std::mutex> lock(answers_->mutex);
+    answers_->wakeFd = -1;
+  }
   for (auto& task : tasks) task();
   owned_.clear();
   byId_.clear();
@@ -185,6 +205,8 @@ void RoomWorker::drainMailbox() {
   for (auto& task : tasks) task();
   if (stopAtMs_ >= 0) arrivals.clear();  // too late: closed with the rest
   for (auto& a : arrivals) arrive(std::move(a));
+  // Also while shutting down: a number claimed for a connection that has gone is given back.
+  handleAnswers();
   if (stop && stopAtMs_ < 0) {
     service_.closeAll(platform::CloseCode::GoingAway, "server shutting down");
     service_.flush();
@@ -216,12 +238,7 @@ void RoomWorker::arrive(Arrival a) {
   byId_[c.id] = &c;
   if (a.moved) {
     service_.resume(c.id, now);
-    for (auto& t : service_.takeTransfers()) {
-      auto it = byId_.find(t.id);
-      if (it == byId_.end()) continue;
-      it->second->moving = true;
-      it->second->transfer = std::move(t);
-    }
+    markMoves();
   }
   // Whatever it sent after the message that brought it here (or behind its upgrade request).
   pump(c, false);
@@ -258,12 +275,7 @@ void RoomWorker::handleInput(RoomConnection& c, std::uint8_t* data, std::size_t 
       case Kind::Binary: {
         if (c.closeSent || !c.serviceKnows) break;  // closing: what still comes is dropped
         service_.receive(c.id, e.data, e.size, settings_.clock());
-        for (auto& t : service_.takeTransfers()) {
-          auto it = byId_.find(t.id);
-          if (it == byId_.end()) continue;
-          it->second->moving = true;
-          it->second->transfer = std::move(t);
-        }
+        markMoves();
         break;
       }
       case Kind::Text:
@@ -289,6 +301,32 @@ void RoomWorker::handleInput(RoomConnection& c, std::uint8_t* data, std::size_t 
         beginClose(c, e.closeCode, e.reason);
         return;
     }
+  }
+}
+
+std::vector<RoomConnection*> RoomWorker::markMoves() {
+  std::vector<RoomConnection*> moving;
+  for (auto& t : service_.takeTransfers()) {
+    auto it = byId_.find(t.id);
+    if (it == byId_.end()) continue;
+    it->second->moving = true;
+    it->second->transfer = std::move(t);
+    moving.push_back(it->second);
+  }
+  return moving;
+}
+
+void RoomWorker::handleAnswers() {
+  std::vector<std::pair<std::uint64_t, platform::DirectoryAnswer>> answers;
+  {
+    std::lock_guard<std::mutex> lock(answers_->mutex);
+    answers.swap(answers_->answers);
+  }
+  for (auto& [question, answer] : answers) {
+    service_.answered(question, std::move(answer), settings_.clock());
+    // What the connection sent after the question may take it to another worker's room. Answers
+    // come between reads, never inside one, so it leaves at once with what it kept unread.
+    for (RoomConnection* c : markMoves()) forwardIfMoving(*c);
   }
 }
 

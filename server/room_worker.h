@@ -25,8 +25,8 @@ struct RoomWorkerSettings {
 
 // One thread of the room service: its own poll loop, its share of the rooms (a room service of
 // its own) and the connections of those rooms. Nothing of it is touched from another thread
-// but its mailbox, which takes new connections and connections moving in from another worker;
-// the per-message path takes no lock.
+// but its mailbox, which takes new connections, connections moving in from another worker and
+// the room directory's answers; the per-message path takes no lock.
 //
 // A loop pass reads what arrived (one read per ready socket, again only when it filled the
 // buffer), hands each whole message to the room service, then flushes: each recipient's queued
@@ -43,6 +43,9 @@ class RoomWorker : private platform::ServiceOutput {
              std::shared_ptr<platform::AddressLimits> addresses, Forward forward);
   ~RoomWorker() override;
 
+  // Before start(): the room directory shared with other nodes (none: this node alone). It must
+  // outlive the worker's loop; answers that come after the loop has ended are dropped.
+  void setDirectory(platform::RoomDirectory* directory);
   void start();
   // Any thread: a connection fresh from its upgrade, with the bytes already read after it.
   void adopt(int fd, std::vector<std::uint8_t> alreadyRead, std::string address, ConnectionGate::Ticket ticket);
@@ -61,6 +64,13 @@ class RoomWorker : private platform::ServiceOutput {
     platform::RoomService::Transfer transfer;
     bool moved = false;
   };
+  // Where the directory's answers wait for the loop. The directory's Replies hold it, so an
+  // answer that comes after the worker is gone finds it closed instead of a freed worker.
+  struct AnswerBox {
+    std::mutex mutex;
+    int wakeFd = -1;  // -1 once the loop has ended
+    std::vector<std::pair<std::uint64_t, platform::DirectoryAnswer>> answers;
+  };
 
   void run();
   void drainMailbox();
@@ -73,6 +83,9 @@ class RoomWorker : private platform::ServiceOutput {
   void writable(RoomConnection& c);
   void handleInput(RoomConnection& c, std::uint8_t* data, std::size_t size, std::size_t& pos);
   void forwardIfMoving(RoomConnection& c);
+  // Marks the connections the service has let go to another worker; returns them.
+  std::vector<RoomConnection*> markMoves();
+  void handleAnswers();
   // The service no longer hears of it: tells it the connection is gone (once).
   void lost(RoomConnection& c);
   void beginClose(RoomConnection& c, std::uint16_t code, const std::string& reason);
@@ -95,6 +108,7 @@ class RoomWorker : private platform::ServiceOutput {
   std::mutex mailboxMutex_;
   std::vector<Arrival> mailbox_;
   std::vector<std::function<void()>> tasks_;
+  std::shared_ptr<AnswerBox> answers_ = std::make_shared<AnswerBox>();
   bool stopAsked_ = false;
   bool finished_ = false;  // the loop has ended
 

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/net/node_url.h"
 #include "platform/net/wire_codec.h"
 
 namespace platform {
@@ -61,6 +62,7 @@ void RoomService::dropRoom(const std::string& key) {
   auto it = rooms_.find(key);
   if (it == rooms_.end()) return;
   addresses_->roomEnded(it->second->creatorAddress);
+  if (directory_) directory_->release(key);
   closedRooms_.push_back(std::move(it->second));
   rooms_.erase(it);
 }
@@ -72,6 +74,11 @@ void RoomService::setShard(int index, int count, RoomOwner owner, std::shared_pt
   if (addresses) addresses_ = std::move(addresses);
   // Ids stay unique over all the services: this one's are index + 1 + k * count.
   nextId_ = static_cast<ConnectionId>(index) + 1;
+}
+
+void RoomService::setDirectory(RoomDirectory* directory, AnswerPost post) {
+  directory_ = directory;
+  post_ = std::move(post);
 }
 
 ConnectionId RoomService::open(std::int64_t nowMs, const std::string& address) {
@@ -114,6 +121,16 @@ void RoomService::receive(ConnectionId id, const std::uint8_t* data, std::size_t
   if (!c.records.take(static_cast<double>(records_.size()), nowMs)) {
     return closeConn(id, CloseCode::PolicyViolation, "rate limit exceeded", true);
   }
+  if (c.asked != 0) {
+    // It waits for the room directory: the message is handled after the answer, in order.
+    c.waitingRecords += records_.size();
+    if (c.waitingRecords > config_.maxWaitingRecords) {
+      return closeConn(id, CloseCode::PolicyViolation, "too much sent while waiting for a room", true);
+    }
+    c.later.push_back(std::move(records_));
+    records_.clear();
+    return;
+  }
   // Handling a record can end this very connection (its own replies overflowing what its peer
   // reads); the rest of the message is then ignored. The records are moved out first, since the
   // handlers of a nested call would reuse records_.
@@ -140,7 +157,117 @@ void RoomService::handleRecords(Conn& c, std::vector<ClientRecord>& records) {
       moveOut(c);
       break;
     }
+    if (c.asked != 0) {
+      // The record waits for the directory's answer, and the rest of the message behind it.
+      c.asking = std::move(records[i]);
+      c.held.assign(std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(i) + 1),
+                    std::make_move_iterator(records.end()));
+      break;
+    }
   }
+}
+
+void RoomService::runHeld(Conn& c) {
+  std::vector<ClientRecord> records = std::move(c.held);
+  c.held.clear();
+  handleRecords(c, records);
+  while (!c.closed && c.asked == 0 && c.moveTo < 0 && !c.later.empty()) {
+    records = std::move(c.later.front());
+    c.later.pop_front();
+    c.waitingRecords -= records.size();
+    c.snapshotBytes = 0;  // a message of its own
+    handleRecords(c, records);
+  }
+}
+
+void RoomService::ask(Conn& c, const std::string& key, bool claim) {
+  const std::uint64_t question = nextQuestion_++;
+  questions_[question] = Question{c.id, key, claim};
+  if (claim) claiming_.insert(key);
+  c.asked = question;
+  RoomDirectory::Reply reply = [post = post_, question](DirectoryAnswer answer) { post(question, std::move(answer)); };
+  if (claim) directory_->claim(key, c.address, std::move(reply));
+  else directory_->find(key, c.address, std::move(reply));
+}
+
+void RoomService::answered(std::uint64_t question, DirectoryAnswer answer, std::int64_t nowMs) {
+  Reentry busy(*this);
+  now_ = nowMs;
+  auto it = questions_.find(question);
+  if (it == questions_.end()) return;
+  const Question q = std::move(it->second);
+  questions_.erase(it);
+  if (q.claim) claiming_.erase(q.key);
+  Conn* found = findConn(q.conn);
+  if (!found || found->asked != question) {
+    // It went away meanwhile: a number claimed for it is nobody's room.
+    if (q.claim && answer.kind == DirectoryAnswer::Kind::Here) directory_->release(q.key);
+    return;
+  }
+  Conn& c = *found;
+  c.asked = 0;
+  ClientRecord record = std::move(c.asking);
+  c.asking = ClientRecord{};
+  if (auto* create = std::get_if<CreateRoom>(&record)) claimAnswered(c, *create, q.key, answer);
+  else if (auto* join = std::get_if<JoinRoom>(&record)) findAnswered(c, *join, answer);
+  else if (auto* rejoin = std::get_if<RejoinRoom>(&record)) findAnswered(c, *rejoin, answer);
+  if (!c.closed) runHeld(c);
+}
+
+void RoomService::claimAnswered(Conn& c, CreateRoom& m, const std::string& key, const DirectoryAnswer& a) {
+  if (a.kind == DirectoryAnswer::Kind::Elsewhere) return elsewhere(c, JoinOp::Create, m.roomName, a.nodeUrl);
+  if (a.kind == DirectoryAnswer::Kind::Refused) return directoryRefused(c, JoinOp::Create, a.failure);
+  // The number is this node's now. Nobody here could create it while the claim was out (a
+  // second create of it is refused as taken), and a room that holds it is not to lose it.
+  if (rooms_.count(key)) return joinFailed(c, JoinOp::Create, JoinFailure::NameTaken);
+  // The address may have spent its rooms meanwhile, on its other connections.
+  if (!addresses_->mayCreateRoom(c.address, now_)) {
+    directory_->release(key);
+    capBites("rooms per address");
+    queue(c, JoinFailed{JoinOp::Create, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
+    return;
+  }
+  createHere(c, m, key);
+}
+
+void RoomService::findAnswered(Conn& c, JoinRoom& m, const DirectoryAnswer& a) {
+  if (a.kind == DirectoryAnswer::Kind::Elsewhere) return elsewhere(c, JoinOp::Join, m.roomName, a.nodeUrl);
+  if (a.kind == DirectoryAnswer::Kind::Refused) return directoryRefused(c, JoinOp::Join, a.failure);
+  // The directory knows it as this node's: it may have been created here meanwhile.
+  auto it = rooms_.find(roomKey(c.appVersion, m.roomName));
+  if (it == rooms_.end()) return joinFailed(c, JoinOp::Join, JoinFailure::NoSuchRoom);
+  joinHere(c, *it->second);
+}
+
+void RoomService::findAnswered(Conn& c, RejoinRoom& m, const DirectoryAnswer& a) {
+  if (a.kind == DirectoryAnswer::Kind::Elsewhere) return elsewhere(c, JoinOp::Rejoin, m.roomName, a.nodeUrl);
+  if (a.kind == DirectoryAnswer::Kind::Refused) return directoryRefused(c, JoinOp::Rejoin, a.failure);
+  rejoinHere(c, roomKey(c.appVersion, m.roomName), m.token);
+}
+
+void RoomService::elsewhere(Conn& c, JoinOp op, const std::string& roomName, const std::string& url) {
+  if (!isNodeUrl(url)) {
+    if (log_) log_("room service: the room directory named a node address that is not a ws:// or wss:// address");
+    return directoryRefused(c, op, JoinFailure::Unavailable);
+  }
+  queue(c, RoomElsewhere{op, roomName, url});
+}
+
+void RoomService::directoryRefused(Conn& c, JoinOp op, JoinFailure code) {
+  switch (code) {
+    case JoinFailure::TooManyAttempts:
+      capBites("attempts per address over the nodes");
+      break;
+    case JoinFailure::Unavailable:
+      break;  // nobody's fault: it costs the client nothing
+    default:
+      // A number in use, or nobody's: a failed attempt here as well (the directory has counted
+      // it over the nodes).
+      c.failedJoins.take(1, now_);
+      addresses_->failedJoin(c.address, now_);
+      break;
+  }
+  queue(c, JoinFailed{op, static_cast<std::uint8_t>(code)});
 }
 
 bool RoomService::routeAway(Conn& c, const std::string& key) {
@@ -191,9 +318,7 @@ void RoomService::resume(ConnectionId id, std::int64_t nowMs) {
   now_ = nowMs;
   Conn* c = findConn(id);
   if (!c) return;
-  std::vector<ClientRecord> records = std::move(c->held);
-  c->held.clear();
-  handleRecords(*c, records);
+  runHeld(*c);
 }
 
 void RoomService::closed(ConnectionId id, std::int64_t nowMs) {
@@ -480,6 +605,8 @@ bool RoomService::joinAllowed(Conn& c, JoinOp op) {
 void RoomService::joinFailed(Conn& c, JoinOp op, JoinFailure code) {
   c.failedJoins.take(1, now_);
   addresses_->failedJoin(c.address, now_);
+  // Refused here: it counts against the address on every node.
+  if (directory_) directory_->countFailedJoin(c.address);
   queue(c, JoinFailed{op, static_cast<std::uint8_t>(code)});
 }
 
@@ -505,7 +632,12 @@ void RoomService::handle(Conn& c, CreateRoom& m) {
   }
   // A taken name costs a failed attempt, like a join to a free one: either answer tells whether
   // a number is in use.
-  if (rooms_.count(key)) return joinFailed(c, JoinOp::Create, JoinFailure::NameTaken);
+  if (rooms_.count(key) || claiming_.count(key)) return joinFailed(c, JoinOp::Create, JoinFailure::NameTaken);
+  if (directory_) return ask(c, key, true);
+  createHere(c, m, key);
+}
+
+void RoomService::createHere(Conn& c, CreateRoom& m, const std::string& key) {
   addresses_->roomCreated(c.address, now_);
   auto room = std::make_unique<Room>();
   Room& r = *room;
@@ -527,8 +659,12 @@ void RoomService::handle(Conn& c, JoinRoom& m) {
   if (routeAway(c, key)) return;
   if (!joinAllowed(c, JoinOp::Join)) return;
   auto it = rooms_.find(key);
-  if (it == rooms_.end()) return joinFailed(c, JoinOp::Join, JoinFailure::NoSuchRoom);
-  Room& r = *it->second;
+  if (it != rooms_.end()) return joinHere(c, *it->second);
+  if (directory_) return ask(c, key, false);
+  joinFailed(c, JoinOp::Join, JoinFailure::NoSuchRoom);
+}
+
+void RoomService::joinHere(Conn& c, Room& r) {
   if (!r.isOpen) return joinFailed(c, JoinOp::Join, JoinFailure::RoomClosed);
   int seat = 0, taken = 0;
   for (int s = 1; s <= kMaxSeats; ++s) {
@@ -550,12 +686,17 @@ void RoomService::handle(Conn& c, RejoinRoom& m) {
   const std::string key = roomKey(c.appVersion, m.roomName);
   if (routeAway(c, key)) return;
   if (!joinAllowed(c, JoinOp::Rejoin)) return;
+  if (directory_ && !rooms_.count(key)) return ask(c, key, false);
+  rejoinHere(c, key, m.token);
+}
+
+void RoomService::rejoinHere(Conn& c, const std::string& key, const RejoinToken& token) {
   auto it = rooms_.find(key);
   int seat = 0;
   if (it != rooms_.end()) {
     for (int s = 1; s <= kMaxSeats; ++s) {
       const auto& member = it->second->seats[s];
-      if (member && sameToken(member->token, m.token) && seat == 0) seat = s;
+      if (member && sameToken(member->token, token) && seat == 0) seat = s;
     }
   }
   if (seat == 0) return joinFailed(c, JoinOp::Rejoin, JoinFailure::RejoinRefused);

@@ -1,16 +1,19 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/net/address_limits.h"
 #include "platform/net/join_failure.h"
+#include "platform/net/room_directory.h"
 #include "platform/net/room_service_config.h"
 #include "platform/net/service_output.h"
 #include "platform/net/token_bucket.h"
@@ -61,6 +64,18 @@ class RoomService {
   void setShard(int index, int count, RoomOwner owner, std::shared_ptr<AddressLimits> addresses = {});
   // The room key a create or join of `roomName` from a client of `appVersion` looks up.
   static std::string roomKey(const std::string& appVersion, const std::string& roomName);
+
+  // Rooms shared with other nodes through a directory (null: this node alone, as by default).
+  // A create asks the directory for the number once every local check has passed, and a join
+  // or rejoin of a room this service does not have asks where it lives; the connection waits
+  // for the answer with what it sent after (kept in order, handled after the answer). The
+  // directory answers on any thread: `post` must bring each answer back to this service's thread
+  // and hand it to answered() there, never from inside the call that asked.
+  using AnswerPost = std::function<void(std::uint64_t question, DirectoryAnswer answer)>;
+  void setDirectory(RoomDirectory* directory, AnswerPost post);
+  void answered(std::uint64_t question, DirectoryAnswer answer, std::int64_t nowMs);
+  // Directory questions not answered yet.
+  std::size_t questionCount() const { return questions_.size(); }
 
   void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
   std::size_t connectionCount() const { return conns_.size(); }
@@ -118,7 +133,17 @@ class RoomService {
     CloseCode doomCode = CloseCode::ProtocolError;
     std::string doomReason;
     int moveTo = -1;  // the service that owns the room asked for; it takes the connection
-    std::vector<wire::ClientRecord> held;  // what it still has to handle there
+    std::vector<wire::ClientRecord> held;  // the rest of the message it still has to handle
+    std::uint64_t asked = 0;  // the directory question it waits for; 0: none
+    wire::ClientRecord asking;  // the create, join or rejoin that asked it
+    // Whole messages that came while it waited, each handled after the answer on its own.
+    std::deque<std::vector<wire::ClientRecord>> later;
+    std::size_t waitingRecords = 0;  // in `held` and `later` while it waits
+  };
+  struct Question {
+    ConnectionId conn = 0;
+    std::string key;
+    bool claim = false;
   };
 
  public:
@@ -155,13 +180,24 @@ class RoomService {
   };
   void reap();
   Conn* findConn(ConnectionId id);
-  // Runs a message's records; stops when the connection closes, breaks a rule or moves.
+  // Runs a message's records; stops when the connection closes, breaks a rule, moves or waits.
   void handleRecords(Conn& c, std::vector<wire::ClientRecord>& records);
+  // Runs what the connection kept back (the rest of a message, then later messages) until it is
+  // done, closes, moves or waits again.
+  void runHeld(Conn& c);
   // Whether the room under `key` belongs to another service; if so the connection moves there.
   bool routeAway(Conn& c, const std::string& key);
   void moveOut(Conn& c);
   void handOver(Conn& c);
   void dropRoom(const std::string& key);
+  // Asks the directory; the connection waits from the current record on.
+  void ask(Conn& c, const std::string& key, bool claim);
+  void claimAnswered(Conn& c, wire::CreateRoom& m, const std::string& key, const DirectoryAnswer& a);
+  void findAnswered(Conn& c, wire::JoinRoom& m, const DirectoryAnswer& a);
+  void findAnswered(Conn& c, wire::RejoinRoom& m, const DirectoryAnswer& a);
+  // Sends the client to the node that holds the room.
+  void elsewhere(Conn& c, wire::JoinOp op, const std::string& roomName, const std::string& url);
+  void directoryRefused(Conn& c, wire::JoinOp op, JoinFailure code);
 
   void handle(Conn& c, wire::Hello& m);
   void handle(Conn& c, wire::CreateRoom& m);
@@ -176,6 +212,9 @@ class RoomService {
   void handle(Conn& c, wire::Rpc& m);
   void handle(Conn& c, wire::LoadLevel& m);
   void handle(Conn& c, wire::Ping& m);
+  void createHere(Conn& c, wire::CreateRoom& m, const std::string& key);
+  void joinHere(Conn& c, Room& r);
+  void rejoinHere(Conn& c, const std::string& key, const wire::RejoinToken& token);
 
   void fail(Conn& c, CloseCode code, std::string reason);
   // Logs that a per-address cap refused something, at most once a minute for each cap.
@@ -222,6 +261,13 @@ class RoomService {
   int shardIndex_ = 0, shardCount_ = 1;
   ConnectionId nextId_ = 1;
   std::int64_t now_ = 0;
+  RoomDirectory* directory_ = nullptr;
+  AnswerPost post_;
+  std::unordered_map<std::uint64_t, Question> questions_;
+  // Numbers with a claim out: a second create of one is refused as taken, so this service never
+  // holds two claims of one number (the release of one would free the other's).
+  std::unordered_set<std::string> claiming_;
+  std::uint64_t nextQuestion_ = 1;
 };
 
 }  // namespace platform

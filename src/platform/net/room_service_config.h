@@ -19,6 +19,9 @@ struct RoomServiceConfig {
   // snapshot is under 100 KB, so one join always fits; a message repeating join-and-leave does not
   // get to make the server hold megabytes for it.
   std::size_t snapshotBudgetBytes = 128 * 1024;
+  // Records a connection may send while it waits for the shared room directory's answer (a
+  // client sends a heartbeat or two meanwhile); past this it is dropped.
+  std::size_t maxWaitingRecords = 1024;
 
   // Per client address, over all its connections (phones behind one home router or one mobile
   // carrier's address share these). A family of five uses a handful of each: five connections,
