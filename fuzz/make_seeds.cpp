@@ -139,6 +139,18 @@ void roomSeeds(const fs::path& dir) {
     s.send(3, {LeaveRoom{}, Ping{}}).advance(25000).flush();
     save(dir, "match_" + std::to_string(settings), s.bytes);
   }
+  // Rooms shared with other nodes: creates and joins wait for the directory, which answers when
+  // time passes, while the players go on sending; one goes before its answer comes.
+  for (std::uint8_t settings : {4, 6}) {
+    Script s(settings);
+    s.open(0, 1).send(0, {Hello{"1.0", "Ann"}, CreateRoom{"31"}, SetProperty{"hat", std::int32_t{1}}, Ping{}});
+    s.open(1, 2).send(1, {Hello{"1.0", "Bob"}, JoinRoom{"31"}, Ping{}}).send(1, {Ping{}});
+    s.open(2, 2).send(2, {Hello{"1.0", "Cem"}, CreateRoom{"31"}, CreateRoom{"32"}}).advance(30).flush();
+    s.send(1, {JoinRoom{"31"}}).send(0, {LeaveRoom{}, CreateRoom{"33"}}).advance(70).flush();
+    s.open(3, 1).send(3, {Hello{"1.0", "Dan"}, RejoinRoom{"34", fuzzToken()}}).close(3).advance(10).advance(20);
+    s.send(2, {LeaveRoom{}}).advance(25000).flush();
+    save(dir, "directory_" + std::to_string(settings), s.bytes);
+  }
   // Scanning and squatting from one address over many connections.
   Script scan(0);
   for (std::uint8_t c = 0; c < 12; ++c) {

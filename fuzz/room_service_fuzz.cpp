@@ -4,9 +4,14 @@
 // every run: nothing is sent to a connection after it closed, every message the service sends
 // is one a phone reads, and once everyone has gone and the time has passed, no connection,
 // room, seat or address budget is left behind. AddressSanitizer catches the rest.
+// With a room directory (a bit of the first byte), a model of it answers the service's
+// questions when time passes, at random: the service never claims a number it holds or is
+// claiming, gives back only numbers it holds, and in the end has given back every one.
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +72,51 @@ struct FakePeers : ServiceOutput {
   }
 };
 
+// The shared directory as this node sees it: which numbers it holds.
+struct ModelDirectory : RoomDirectory {
+  struct Question {
+    bool claim = false;
+    std::string key;
+    Reply reply;
+  };
+  std::vector<Question> open;
+  std::set<std::string> held, claiming;
+
+  void claim(const std::string& key, const std::string&, Reply reply) override {
+    if (held.count(key) || claiming.count(key)) broken();  // two claims of one number
+    claiming.insert(key);
+    open.push_back({true, key, std::move(reply)});
+  }
+  void find(const std::string& key, const std::string&, Reply reply) override {
+    if (held.count(key)) broken();  // a room it holds is never asked about
+    open.push_back({false, key, std::move(reply)});
+  }
+  void release(const std::string& key) override {
+    if (!held.erase(key)) broken();  // gives back a number it does not hold
+  }
+  void countFailedJoin(const std::string&) override {}
+
+  // Answers question `i` the way `choice` picks.
+  void answer(std::size_t i, unsigned choice) {
+    Question q = std::move(open[i]);
+    open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+    DirectoryAnswer a;
+    switch (choice % 6) {
+      case 0: a = DirectoryAnswer::here(); break;
+      case 1: a = DirectoryAnswer::elsewhere("ws://192.0.2.9:8080/rooms"); break;
+      case 2: a = DirectoryAnswer::elsewhere("not a room address"); break;
+      case 3: a = DirectoryAnswer::refused(q.claim ? JoinFailure::NameTaken : JoinFailure::NoSuchRoom); break;
+      case 4: a = DirectoryAnswer::refused(JoinFailure::TooManyAttempts); break;
+      default: a = DirectoryAnswer::refused(JoinFailure::Unavailable); break;
+    }
+    if (q.claim) {
+      claiming.erase(q.key);
+      if (a.kind == DirectoryAnswer::Kind::Here) held.insert(q.key);
+    }
+    q.reply(std::move(a));
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -76,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RoomServiceConfig config;
   if (data[0] & 1) config.snapshotBudgetBytes = std::numeric_limits<std::size_t>::max();
   if (data[0] & 2) config.graceMs = 0;
+  const bool withDirectory = (data[0] & 4) != 0;
   ++data;
   --size;
 
@@ -84,6 +135,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
   });
   out.service = &service;
+  ModelDirectory directory;
+  std::vector<std::pair<std::uint64_t, DirectoryAnswer>> posted;
+  if (withDirectory) {
+    service.setDirectory(&directory, [&posted](std::uint64_t q, DirectoryAnswer a) { posted.emplace_back(q, std::move(a)); });
+  }
+  // The answers come back to the service outside its calls, as a worker's mailbox brings them.
+  auto deliver = [&] {
+    std::vector<std::pair<std::uint64_t, DirectoryAnswer>> batch;
+    batch.swap(posted);
+    for (auto& [q, a] : batch) service.answered(q, std::move(a), out.now);
+  };
   static const std::string kAddresses[] = {"", "192.0.2.1", "192.0.2.1", "198.51.100.7"};
   ConnectionId slots[fuzz::RoomScript::kMaxPeers] = {};
   int opened = 0;
@@ -120,6 +182,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case fuzz::RoomCommand::Kind::Advance:
         out.now += command.ms;
+        // Some of the open questions are answered meanwhile, in any order.
+        for (std::size_t i = directory.open.size(); i-- > 0;) {
+          const unsigned pick = command.ms / 10 + static_cast<unsigned>(i) * 7;
+          if (pick % 3 != 0) directory.answer(i, pick / 3);
+        }
+        deliver();
         service.tick(out.now);
         service.flush();
         break;
@@ -151,11 +219,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   service.flush();
+  // The answers still out come now, to connections that are gone: the numbers come back.
+  while (!directory.open.empty()) directory.answer(0, 0);
+  deliver();
+  if (service.questionCount() != 0) broken();
   out.now += config.graceMs + 1000;
   service.tick(out.now);
   out.now += 10 * 60 * 1000;
   service.tick(out.now);
   if (service.connectionCount() != 0 || service.roomCount() != 0 || service.memberCount() != 0) broken();
   if (service.addressCount() != 0) broken();
+  if (!directory.held.empty()) broken();  // a number kept for a room that is gone
   return 0;
 }
