@@ -16,6 +16,12 @@
 #include "redis_connection.h"
 #include "redis_directory_scripts.h"
 
+// The directory's thread talks to Redis with the client library's blocking calls, pipelined: each
+// turn takes every question queued since the last one, sends them in one write and reads the
+// answers in order. The thread does nothing else, so blocking costs no one; a timeout on every
+// read and write bounds each answer, and a failure anywhere is one path (drop the connection,
+// answer Unavailable, reconnect with backoff). The library's asynchronous API would need an
+// adapter for this loop and brings no timeouts of its own in the version Debian ships.
 namespace server {
 
 namespace {

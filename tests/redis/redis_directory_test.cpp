@@ -86,6 +86,10 @@ bool eventually(const std::function<bool()>& done) {
 
 class RedisDirectoryTest : public ::testing::Test {
  protected:
+  // A Redis the nodes have shared for a while: the grace of a directory that came up empty
+  // (its epoch) is long over. The tests of that grace start from an empty Redis instead.
+  void SetUp() override { ageEpoch(); }
+  void ageEpoch() { ASSERT_EQ(redis.command({"SET", "pilorin:epoch", "0"}), "OK"); }
   // A node on the test's Redis; `budgets` are the per-address ones.
   std::unique_ptr<RedisDirectory> node(const std::string& id, std::int64_t leaseMs = 400,
                                        platform::RoomServiceConfig budgets = {}) {
@@ -224,6 +228,15 @@ TEST_F(RedisDirectoryTest, RenewalKeepsARoomWellPastSeveralLeases) {
   EXPECT_GE(a->commandsSent().renewals, 3u);
 }
 
+TEST_F(RedisDirectoryTest, AFreshRedisVouchesForNoFreeNumberUntilItsGraceIsOver) {
+  redis.start();  // empty: no epoch
+  auto a = node("a"), b = node("b");
+  EXPECT_TRUE(unavailable(claim(*a, room(1))));
+  EXPECT_TRUE(unavailable(find(*b, room(2), "203.0.113.7")));
+  EXPECT_EQ(firstVouched([&] { return claim(*a, room(1)); }).kind, Kind::Here);
+  EXPECT_EQ(find(*b, room(1)).nodeUrl, urlOf("a"));
+}
+
 TEST_F(RedisDirectoryTest, ARestartedEmptyRedisGetsTheHeldNumbersBackBeforeGivingAnyOut) {
   platform::RoomServiceConfig budgets;
   budgets.maxRoomsPerAddress = 2;
@@ -271,6 +284,25 @@ TEST_F(RedisDirectoryTest, WithRedisDownEveryQuestionIsAnsweredUnavailable) {
   EXPECT_EQ(firstVouched([&] { return claim(*a, room(2)); }).kind, Kind::Here);
   EXPECT_TRUE(a->reachable());
   EXPECT_EQ(find(*a, room(1)).kind, Kind::Here);  // put back by its renewal
+}
+
+TEST_F(RedisDirectoryTest, AHungRedisIsAnsweredUnavailableAndTheNodeComesBackWithIt) {
+  auto a = node("a");
+  ASSERT_TRUE(settle(*a));
+  ASSERT_EQ(claim(*a, room(1)).kind, Kind::Here);
+  redis.pause();
+  std::vector<std::future<DirectoryAnswer>> answers;
+  for (int i = 0; i < 6; ++i) {
+    answers.push_back(std::async(std::launch::async, [&, i] { return i % 2 ? claim(*a, room(10 + i)) : find(*a, room(1)); }));
+  }
+  for (auto& f : answers) {
+    const DirectoryAnswer got = f.get();
+    EXPECT_TRUE(unavailable(got)) << describe(got);
+  }
+  EXPECT_FALSE(a->reachable());
+  redis.resume();
+  EXPECT_EQ(firstVouched([&] { return claim(*a, room(2)); }).kind, Kind::Here);
+  EXPECT_EQ(find(*a, room(1)).kind, Kind::Here);
 }
 
 TEST_F(RedisDirectoryTest, ANodeThatNeverReachesRedisAnswersEverythingUnavailable) {
@@ -361,6 +393,7 @@ TEST_F(RedisDirectoryTest, CreatesAndHoldsOfOneAddressAddUpOverTheNodes) {
   {
     SCOPED_TRACE("holds: two rooms at most");
     redis.start();  // empty again
+    ageEpoch();
     platform::RoomServiceConfig budgets;
     budgets.maxRoomsPerAddress = 2;
     auto a = node("a", 400, budgets), b = node("b", 400, budgets);
@@ -375,6 +408,7 @@ TEST_F(RedisDirectoryTest, CreatesAndHoldsOfOneAddressAddUpOverTheNodes) {
   {
     SCOPED_TRACE("a taken name costs a failed join");
     redis.start();
+    ageEpoch();
     platform::RoomServiceConfig budgets;
     budgets.failedJoinBurstPerAddress = 2;
     budgets.failedJoinsPerSecondPerAddress = 0.001;

@@ -55,7 +55,7 @@ RedisServerProcess::~RedisServerProcess() { stop(); }
 
 void RedisServerProcess::stop() {
   if (pid_ <= 0) return;
-  ::kill(pid_, SIGKILL);
+  ::kill(pid_, SIGKILL);  // a stopped (paused) process dies of it too
   ::waitpid(pid_, nullptr, 0);
   pid_ = -1;
 }
@@ -68,6 +68,21 @@ void RedisServerProcess::start() {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   throw std::runtime_error("redis-server did not start again on port " + std::to_string(port_));
+}
+
+void RedisServerProcess::pause() {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void RedisServerProcess::resume() {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
+std::string RedisServerProcess::command(const std::vector<std::string>& args) const {
+  server::RedisConnection c;
+  if (!c.connect("127.0.0.1", port_, "", std::chrono::milliseconds(200), std::chrono::milliseconds(1000))) return "";
+  auto replies = c.pipeline({args});
+  return replies ? (*replies)[0].text : "";
 }
 
 bool RedisServerProcess::launch(std::uint16_t port) {

@@ -2,6 +2,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace redistest {
 
@@ -21,6 +23,11 @@ class RedisServerProcess {
   void stop();
   // Starts it again on the same port; throws if it does not answer PING in time.
   void start();
+  // Freezes it (SIGSTOP): connections stay open and nothing is answered, as a Redis that hangs.
+  void pause();
+  void resume();
+  // Runs one command on it; the reply's text, or "" when it did not answer.
+  std::string command(const std::vector<std::string>& args) const;
 
  private:
   bool launch(std::uint16_t port);
