@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     }
     std::cerr << "pilorin-server: " << error << '\n' << server::ServerOptions::usage();
     return 2;
+  }
+  if (options->nodeMode()) {
+    if (const char* password = std::getenv(server::ServerOptions::passwordVariable)) options->redisPassword = password;
   }
   try {
     server::PilorinServer pilorin(*options);

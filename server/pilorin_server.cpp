@@ -1,18 +1,23 @@
 #include "pilorin_server.h"
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <thread>
+
+#include <unistd.h>
 
 #include "client_address.h"
 #include "descriptor_limit.h"
 #include "http_session.h"
+#include "redis_directory.h"
 #include "room_host.h"
 #include "server_beast.h"
 
@@ -35,6 +40,17 @@ RoomWorkerSettings workerSettings(const ServerOptions& o, std::function<void(con
   return s;
 }
 
+// Unique among the nodes that share a directory: where it listens, which process, and a random
+// part for a process id used again on another machine.
+std::string makeNodeId(const std::string& host, std::uint16_t port) {
+  std::random_device device;
+  const std::uint32_t part = device();
+  static const char* hex = "0123456789abcdef";
+  std::string random;
+  for (int i = 7; i >= 0; --i) random += hex[(part >> (4 * i)) & 0xF];
+  return host + ":" + std::to_string(port) + "-" + std::to_string(::getpid()) + "-" + random;
+}
+
 }  // namespace
 
 struct PilorinServer::Impl {
@@ -49,7 +65,8 @@ struct PilorinServer::Impl {
         context{StaticFiles(options.webRoot), options.versionFile, options.appVersion + "\n", rooms,
                 options.trustProxyHeader, options.addressLimits},
         acceptor(io),
-        stopTimer(io) {}
+        stopTimer(io),
+        drainTimer(io) {}
 
   void accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
@@ -94,11 +111,78 @@ struct PilorinServer::Impl {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
 
+  // Node mode: the room directory in Redis, shared with the other nodes.
+  void startDirectory() {
+    RedisDirectorySettings s;
+    s.host = options.redisHost;
+    s.port = options.redisPort;
+    s.password = options.redisPassword;
+    s.nodeId = options.nodeId.empty() ? makeNodeId(options.host, port) : options.nodeId;
+    s.nodeUrl = options.nodeUrl;
+    s.leaseMs = options.leaseMs;
+    s.budgets = options.rooms;
+    s.log = log;
+    directory = std::make_unique<RedisDirectory>(std::move(s));
+    directory->start();
+    rooms.setDirectory(directory.get());
+    log("pilorin-server: node " + options.nodeUrl + " sharing rooms through Redis at " + options.redisHost + ":" +
+        std::to_string(options.redisPort));
+  }
+
+  void waitForStopSignal() {
+    signals->async_wait([this](beast::error_code ec, int signal) {
+      if (ec) return;
+      if (signal == SIGTERM && directory && !draining) {
+        beginDrain();
+        return waitForStopSignal();  // a second SIGTERM, or a SIGINT, stops at once
+      }
+      shutdown();
+    });
+  }
+
+  void beginDrain() {
+    if (stopping || draining) return;
+    if (!directory) return shutdown();
+    draining = true;
+    drainUntilMs = steadyMs() + options.drainSeconds * 1000;
+    directory->drain();
+    log("pilorin-server: draining: no new rooms here; stopping when the last room ends, in " +
+        std::to_string(options.drainSeconds) + " s at most");
+    checkDrain();
+  }
+
+  // Rooms still held here, and creates and joins still waiting for the directory.
+  std::size_t roomsAndQuestions() {
+    std::size_t n = 0;
+    for (int i = 0; i < rooms.threadCount(); ++i) {
+      rooms.worker(i).runOnWorker([&](platform::RoomService& service) { n += service.roomCount() + service.questionCount(); });
+    }
+    return n;
+  }
+
+  void checkDrain() {
+    if (stopping) return;
+    const std::size_t left = roomsAndQuestions();
+    if (left == 0) {
+      log("pilorin-server: drained: no room left");
+      return shutdown();
+    }
+    if (steadyMs() >= drainUntilMs) {
+      log("pilorin-server: drain time is over with rooms left: stopping");
+      return shutdown();
+    }
+    drainTimer.expires_after(std::chrono::milliseconds(200));
+    drainTimer.async_wait([this](beast::error_code ec) {
+      if (!ec) checkDrain();
+    });
+  }
+
   void shutdown() {
     if (stopping) return;
     stopping = true;
     beast::error_code ignored;
     acceptor.close(ignored);
+    drainTimer.cancel();
     if (signals) signals->cancel();
     if (statusSignal) statusSignal->cancel();
     rooms.shutdown();
@@ -113,14 +197,19 @@ struct PilorinServer::Impl {
   // Before the event loop: the sockets its handlers still hold give their places back to it.
   std::optional<ConnectionGate> gate;
   asio::io_context io;
+  // Before the rooms: the workers' loops have ended before it goes.
+  std::unique_ptr<RedisDirectory> directory;
   RoomHost rooms;
   ServerContext context;
   tcp::acceptor acceptor;
   asio::steady_timer stopTimer;
+  asio::steady_timer drainTimer;
   std::optional<asio::signal_set> signals;
   std::optional<asio::signal_set> statusSignal;
   std::uint16_t port = 0;
   bool stopping = false;
+  std::atomic<bool> draining{false};  // also read by statusLine() on other threads
+  std::int64_t drainUntilMs = 0;
 };
 
 PilorinServer::PilorinServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
@@ -153,6 +242,7 @@ std::uint16_t PilorinServer::start() {
   const bool bySocket = impl_->options.addressLimits && impl_->options.trustProxyHeader.empty();
   const std::size_t perAddress = bySocket ? impl_->options.maxConnectionsPerAddress : 0;
   impl_->gate.emplace(maxConnections, perAddress, impl_->log);
+  if (impl_->options.nodeMode()) impl_->startDirectory();
   impl_->rooms.start();
   impl_->accept();
   return impl_->port;
@@ -170,11 +260,13 @@ void PilorinServer::stop() {
   asio::post(impl_->io, [impl = impl_.get()] { impl->shutdown(); });
 }
 
+void PilorinServer::drain() {
+  asio::post(impl_->io, [impl = impl_.get()] { impl->beginDrain(); });
+}
+
 void PilorinServer::stopOnSignals() {
   impl_->signals.emplace(impl_->io, SIGINT, SIGTERM);
-  impl_->signals->async_wait([impl = impl_.get()](beast::error_code ec, int) {
-    if (!ec) impl->shutdown();
-  });
+  impl_->waitForStopSignal();
   impl_->statusSignal.emplace(impl_->io, SIGUSR1);
   waitForStatusSignal();
 }
@@ -198,9 +290,14 @@ std::string PilorinServer::statusLine() {
     });
   }
   const std::size_t sockets = impl_->gate ? impl_->gate->open() : 0;
-  return "open sockets " + std::to_string(sockets) + ", room connections " + std::to_string(connections) +
-         ", rooms " + std::to_string(rooms) + ", players seated " + std::to_string(members) +
-         ", addresses remembered " + std::to_string(addresses);
+  std::string line = "open sockets " + std::to_string(sockets) + ", room connections " + std::to_string(connections) +
+                     ", rooms " + std::to_string(rooms) + ", players seated " + std::to_string(members) +
+                     ", addresses remembered " + std::to_string(addresses);
+  if (impl_->directory) {
+    line += impl_->directory->reachable() ? ", directory reachable" : ", directory unreachable";
+    line += impl_->draining ? ", draining" : ", not draining";
+  }
+  return line;
 }
 
 std::string PilorinServer::url() const {

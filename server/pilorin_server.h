@@ -20,11 +20,16 @@ class PilorinServer {
   void run();
   // Safe from any thread: closes every room connection with "going away", then ends run().
   void stop();
-  // Also: SIGUSR1 logs statusLine().
+  // Safe from any thread. With other nodes (--redis): this node takes no new rooms and serves
+  // its matches until the last room ends or the drain time is over, then stops. Alone: stop().
+  void drain();
+  // SIGINT and SIGTERM stop; with other nodes SIGTERM drains first, and a second SIGTERM or a
+  // SIGINT stops at once. Also: SIGUSR1 logs statusLine().
   void stopOnSignals();
   // What the server holds now: open sockets and, over all room workers, room connections, rooms,
-  // players holding a seat and client addresses with budgets remembered. Blocks for a moment
-  // on each worker.
+  // players holding a seat and client addresses with budgets remembered; with other nodes also
+  // whether the room directory is reachable and whether the node is draining. Blocks for a
+  // moment on each worker.
   std::string statusLine();
   std::string url() const;
   std::uint16_t port() const;

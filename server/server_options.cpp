@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/net/node_url.h"
+
 namespace server {
 
 namespace {
@@ -21,6 +23,35 @@ bool validHeaderName(const std::string& name) {
   return true;
 }
 
+// HOST:PORT, or [IPv6]:PORT.
+bool parseHostPort(const std::string& text, std::string& host, std::uint16_t& port) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  host = text.substr(0, colon);
+  if (host.front() == '[') {
+    if (host.size() < 3 || host.back() != ']') return false;
+    host = host.substr(1, host.size() - 2);
+  } else if (host.find(':') != std::string::npos) {
+    return false;  // an IPv6 address goes in brackets
+  }
+  if (host.size() > 253) return false;
+  for (char c : host) {
+    if (c <= ' ' || c > '~' || c == '[' || c == ']') return false;
+  }
+  long long n = 0;
+  if (!parseNumber(text.substr(colon + 1), 1, 65535, n)) return false;
+  port = static_cast<std::uint16_t>(n);
+  return true;
+}
+
+bool validNodeId(const std::string& id) {
+  if (id.empty() || id.size() > 128) return false;
+  for (char c : id) {
+    if (c <= ' ' || c > '~') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* ServerOptions::usage() {
@@ -28,11 +59,15 @@ const char* ServerOptions::usage() {
          "                      [--grace-seconds N] [--idle-timeout-seconds N] [--flush-ms N]\n"
          "                      [--max-connections N] [--max-connections-per-address N]\n"
          "                      [--trust-proxy-header NAME] [--no-address-limits]\n"
-         "                      [--threads N (room worker threads; default: one per core)]\n";
+         "                      [--threads N (room worker threads; default: one per core)]\n"
+         "  with other nodes:   --redis HOST:PORT --node-url ws[s]://HOST:PORT/rooms [--node-id ID]\n"
+         "                      [--lease-ms N (default 15000)] [--drain-seconds N (default 600)]\n"
+         "                      (the Redis password, if any, in the environment variable PILORIN_REDIS_PASSWORD)\n";
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error) {
   ServerOptions o;
+  bool nodeFlags = false;  // any of the flags that only mean something with --redis
 #ifdef PILORIN_APP_VERSION
   o.appVersion = PILORIN_APP_VERSION;
 #endif
@@ -82,11 +117,31 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
     } else if (flag == "--threads") {
       if (!parseNumber(value, 1, 256, n)) return error = "bad thread count: " + value, std::nullopt;
       o.threads = static_cast<int>(n);
+    } else if (flag == "--redis") {
+      if (!parseHostPort(value, o.redisHost, o.redisPort)) return error = "bad Redis address (HOST:PORT): " + value, std::nullopt;
+    } else if (flag == "--node-url") {
+      nodeFlags = true;
+      if (!platform::isNodeUrl(value)) return error = "bad node url (ws:// or wss://, at most 256 bytes): " + value, std::nullopt;
+      o.nodeUrl = value;
+    } else if (flag == "--node-id") {
+      nodeFlags = true;
+      if (!validNodeId(value)) return error = "bad node id: " + value, std::nullopt;
+      o.nodeId = value;
+    } else if (flag == "--lease-ms") {
+      nodeFlags = true;
+      if (!parseNumber(value, 100, 3600 * 1000, n)) return error = "bad lease: " + value, std::nullopt;
+      o.leaseMs = n;
+    } else if (flag == "--drain-seconds") {
+      nodeFlags = true;
+      if (!parseNumber(value, 0, 7 * 24 * 3600, n)) return error = "bad drain time: " + value, std::nullopt;
+      o.drainSeconds = n;
     } else {
       error = "unknown flag " + flag;
       return std::nullopt;
     }
   }
+  if (o.nodeMode() && o.nodeUrl.empty()) return error = "--redis needs --node-url", std::nullopt;
+  if (!o.nodeMode() && nodeFlags) return error = "--node-url, --node-id, --lease-ms and --drain-seconds need --redis", std::nullopt;
   return o;
 }
 

@@ -33,9 +33,23 @@ struct ServerOptions {
   bool addressLimits = true;
   bool logToStderr = true;
 
+  // Node mode: the rooms are shared with other nodes through a room directory in Redis. With no
+  // Redis host this node runs alone, its directory in memory.
+  std::string redisHost;
+  std::uint16_t redisPort = 6379;
+  std::string redisPassword;  // from the environment (PILORIN_REDIS_PASSWORD), never a flag; never logged
+  std::string nodeUrl;        // this node's room address as clients reach it (ws:// or wss://)
+  std::string nodeId;         // empty: host:port, the process id and a random part
+  std::int64_t leaseMs = 15000;
+  // After a stop signal a node lets its matches finish for at most this long.
+  std::int64_t drainSeconds = 600;
+  bool nodeMode() const { return !redisHost.empty(); }
+
   // Parses the command line; on a bad or unknown flag, `error` says what is wrong.
+  // The Redis password is not among the flags: see passwordVariable.
   static std::optional<ServerOptions> parse(const std::vector<std::string>& args, std::string& error);
   static const char* usage();
+  static constexpr const char* passwordVariable = "PILORIN_REDIS_PASSWORD";
 };
 
 }  // namespace server

@@ -12,73 +12,12 @@
 #include <regex>
 
 #include "raw_socket.h"
+#include "server_child.h"
 #include "server_options.h"
 
 namespace {
 
-// The program as a child with its output on a pipe.
-struct Child {
-  pid_t pid = -1;
-  int out = -1;
-  // softDescriptors: the soft limit on open descriptors the program starts with (0: as ours).
-  explicit Child(std::vector<std::string> args, rlim_t softDescriptors = 0) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid = ::fork();
-    if (pid == 0) {
-      if (softDescriptors > 0) {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-        limit.rlim_cur = softDescriptors;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-      }
-      ::dup2(fds[1], 1);
-      ::dup2(fds[1], 2);
-      ::close(fds[0]);
-      std::vector<char*> argv;
-      args.insert(args.begin(), PILORIN_SERVER_BINARY);
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    out = fds[0];
-  }
-  ~Child() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-    if (out >= 0) ::close(out);
-  }
-  // Output until `until` shows up or the wait ends.
-  std::string read(const std::string& until, int timeoutMs = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (text.find(until) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      char buf[4096];
-      const ssize_t n = ::read(out, buf, sizeof buf);
-      if (n <= 0) break;
-      text.append(buf, static_cast<std::size_t>(n));
-    }
-    return text;
-  }
-  // The exit status, waiting a bounded time; -1 if it did not end.
-  int wait(int timeoutMs = 5000) {
-    for (int i = 0; i < timeoutMs / 10; ++i) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      ::usleep(10000);
-    }
-    return -1;
-  }
-  std::string text;
-};
+using Child = servertest::ServerChild;
 
 TEST(ServerProcess, PrintsItsAddressServesAndStopsOnSignals) {
   for (int signal : {SIGTERM, SIGINT}) {
@@ -182,6 +121,58 @@ TEST(ServerOptions, ParsesTheFlags) {
   EXPECT_EQ(error, "bad flush window: 51");
   EXPECT_FALSE(server::ServerOptions::parse({"--port", "-1"}, error));
   EXPECT_EQ(error, "bad port: -1");
+}
+
+TEST(ServerOptions, ParsesTheNodeFlags) {
+  std::string error;
+  auto o = server::ServerOptions::parse({"--redis", "10.0.0.5:6380", "--node-url", "wss://node-2.example:8443/rooms",
+                                         "--node-id", "node-2", "--lease-ms", "3000", "--drain-seconds", "30"},
+                                        error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->nodeMode());
+  EXPECT_EQ(o->redisHost, "10.0.0.5");
+  EXPECT_EQ(o->redisPort, 6380);
+  EXPECT_EQ(o->nodeUrl, "wss://node-2.example:8443/rooms");
+  EXPECT_EQ(o->nodeId, "node-2");
+  EXPECT_EQ(o->leaseMs, 3000);
+  EXPECT_EQ(o->drainSeconds, 30);
+  EXPECT_EQ(o->redisPassword, "") << "never from a flag";
+
+  auto v6 = server::ServerOptions::parse({"--redis", "[::1]:6379", "--node-url", "ws://127.0.0.1:8081/rooms"}, error);
+  ASSERT_TRUE(v6) << error;
+  EXPECT_EQ(v6->redisHost, "::1");
+  EXPECT_EQ(v6->nodeId, "") << "made up at start";
+  EXPECT_EQ(v6->leaseMs, 15000);
+  EXPECT_EQ(v6->drainSeconds, 600);
+
+  auto alone = server::ServerOptions::parse({}, error);
+  ASSERT_TRUE(alone);
+  EXPECT_FALSE(alone->nodeMode());
+
+  const std::string url = "ws://127.0.0.1:8081/rooms";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+      {{"--redis", "10.0.0.5"}, "bad Redis address (HOST:PORT): 10.0.0.5"},
+      {{"--redis", "10.0.0.5:0", "--node-url", url}, "bad Redis address (HOST:PORT): 10.0.0.5:0"},
+      {{"--redis", ":6379", "--node-url", url}, "bad Redis address (HOST:PORT): :6379"},
+      {{"--redis", "::1:6379", "--node-url", url}, "bad Redis address (HOST:PORT): ::1:6379"},
+      {{"--redis", "127.0.0.1:6379"}, "--redis needs --node-url"},
+      {{"--redis", "127.0.0.1:6379", "--node-url", "http://127.0.0.1:8081/rooms"},
+       "bad node url (ws:// or wss://, at most 256 bytes): http://127.0.0.1:8081/rooms"},
+      {{"--redis", "127.0.0.1:6379", "--node-url", "ws://" + std::string(252, 'h')},
+       "bad node url (ws:// or wss://, at most 256 bytes): ws://" + std::string(252, 'h')},
+      {{"--redis", "127.0.0.1:6379", "--node-url", url, "--node-id", "a b"}, "bad node id: a b"},
+      {{"--redis", "127.0.0.1:6379", "--node-url", url, "--lease-ms", "99"}, "bad lease: 99"},
+      {{"--redis", "127.0.0.1:6379", "--node-url", url, "--drain-seconds", "-1"}, "bad drain time: -1"},
+      {{"--node-url", url}, "--node-url, --node-id, --lease-ms and --drain-seconds need --redis"},
+      {{"--drain-seconds", "5"}, "--node-url, --node-id, --lease-ms and --drain-seconds need --redis"},
+      {{"--redis-password", "hunter2"}, "unknown flag --redis-password"},
+  };
+  for (const auto& [args, why] : bad) {
+    EXPECT_FALSE(server::ServerOptions::parse(args, error)) << args[0];
+    EXPECT_EQ(error, why);
+  }
+  // The longest address a client is sent to is accepted.
+  EXPECT_TRUE(server::ServerOptions::parse({"--redis", "h:1", "--node-url", "ws://" + std::string(251, 'h')}, error)) << error;
 }
 
 }  // namespace
