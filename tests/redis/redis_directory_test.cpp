@@ -228,6 +228,28 @@ TEST_F(RedisDirectoryTest, RenewalKeepsARoomWellPastSeveralLeases) {
   EXPECT_GE(a->commandsSent().renewals, 3u);
 }
 
+TEST_F(RedisDirectoryTest, ARoomAnotherNodeTookOverIsNoLongerRenewedNorFreedAndSaidOnce) {
+  auto a = node("a");
+  ASSERT_TRUE(settle(*a));
+  ASSERT_EQ(claim(*a, room(1)).kind, Kind::Here);
+  ASSERT_EQ(claim(*a, room(2)).kind, Kind::Here);
+  // As when the lease ran out while node a could not reach Redis, and node z claimed the number.
+  const std::string key = "pilorin:room:" + room(1), other = "z\n" + urlOf("z");
+  ASSERT_EQ(redis.command({"SET", key, other}), "OK");
+  const auto renewals = a->commandsSent().renewals;
+  ASSERT_TRUE(eventually([&] { return a->commandsSent().renewals >= renewals + 3; }));
+  EXPECT_EQ(redis.command({"GET", key}), other);
+  EXPECT_EQ(find(*a, room(1)).nodeUrl, urlOf("z"));
+  EXPECT_EQ(find(*a, room(2)).kind, Kind::Here);  // the others are renewed as before
+  a->release(room(1));
+  barrier(*a);
+  EXPECT_EQ(redis.command({"GET", key}), other);
+  std::lock_guard<std::mutex> lock(logMutex);
+  EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                          [](const std::string& l) { return l.find("another node holds") != std::string::npos; }),
+            1);
+}
+
 TEST_F(RedisDirectoryTest, AFreshRedisVouchesForNoFreeNumberUntilItsGraceIsOver) {
   redis.start();  // empty: no epoch
   auto a = node("a"), b = node("b");
