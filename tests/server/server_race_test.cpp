@@ -17,6 +17,7 @@
 #include "platform/net/join_failure.h"
 #include "platform/net/wire_codec.h"
 #include "raw_socket.h"
+#include "redis_server_process.h"
 
 namespace {
 
@@ -160,6 +161,81 @@ TEST(RoomThreads, ACrowdRacingForTheSameNumbersGetsOneRoomEachAndNoSeatTwice) {
           << number << " seat " << p->seat;
     }
   }
+}
+
+// The same workers with their rooms claimed in a real Redis: the directory answers on its own
+// thread while every worker asks at once, and each answer finds its way back to the worker that
+// asked, in order with what its phone sent after.
+TEST(RoomThreads, EveryWorkerAsksTheRedisDirectoryAtOnce) {
+  redistest::RedisServerProcess redis;
+  server::ServerOptions options;
+  options.threads = 4;
+  options.redisHost = "127.0.0.1";
+  options.redisPort = redis.port();
+  options.nodeUrl = "ws://127.0.0.1:9/rooms";
+  options.leaseMs = 300;
+  // One address for the whole crowd: its budgets, here and in Redis, are not what this is about.
+  options.rooms.failedJoinBurstPerAddress = 1000;
+  options.rooms.roomCreateBurstPerAddress = 1000;
+  options.rooms.maxRoomsPerAddress = 1000;
+  servertest::LiveServer server(options);
+
+  // A Redis new to the directory gives out numbers once every node could have put its rooms back.
+  RawPhone probe;
+  ASSERT_TRUE(probe.ws.open(server.port()));
+  probe.send({Hello{"1.0", "Probe"}});
+  bool granted = false;
+  for (int attempt = 0; attempt < 100 && !granted; ++attempt) {
+    const std::size_t before = probe.heard.size();
+    probe.send({CreateRoom{"80000", 5, true, true}, LeaveRoom{}});
+    ASSERT_TRUE(probe.until([&, n = 0](const ServerRecord& r) mutable { return is<LeftRoom>(r) && ++n == attempt + 1; }));
+    for (std::size_t i = before; i < probe.heard.size(); ++i) granted |= is<RoomEntered>(probe.heard[i]);
+    if (!granted) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(granted);
+
+  constexpr int kThreads = 6, kPerThread = 4;
+  std::vector<std::vector<RawPhone>> phones(kThreads);
+  for (auto& group : phones) group.resize(kPerThread);
+  std::latch ready(kThreads);
+  auto crowd = [&](int t) {
+    for (int i = 0; i < kPerThread; ++i) {
+      RawPhone& p = phones[t][i];
+      p.number = std::to_string(81000 + t * kPerThread + i);
+      ASSERT_TRUE(p.ws.open(server.port()));
+    }
+    ready.arrive_and_wait();
+    // A join of a number nobody holds, a create, a call, a leave that ends the room and gives
+    // the number back, and the same number again: each waits for the answer before it.
+    for (auto& p : phones[t]) {
+      p.send({Hello{"1.0", "P"}, JoinRoom{"9" + p.number}, CreateRoom{p.number, 5, true, true}, Rpc{1, 0, "Hi", {}},
+              LeaveRoom{}, CreateRoom{p.number, 5, true, true}, Ping{}});
+    }
+    for (auto& p : phones[t]) {
+      ASSERT_TRUE(p.until([](const ServerRecord& r) { return is<Pong>(r); })) << p.number;
+      std::vector<std::size_t> kinds;
+      for (const auto& r : p.heard) {
+        if (!is<PlayerPresent>(r)) kinds.push_back(r.index());
+      }
+      const auto kind = [](ServerRecord r) { return r.index(); };
+      const std::vector<std::size_t> wanted = {kind(Welcome{}), kind(JoinFailed{}),  kind(RoomEntered{}), kind(RoomReady{}),
+                                               kind(LeftRoom{}), kind(RoomEntered{}), kind(RoomReady{}),   kind(Pong{})};
+      EXPECT_EQ(kinds, wanted) << p.number;
+      EXPECT_EQ(p.count<JoinFailed>(), 1);
+      for (const auto& r : p.heard) {
+        if (const auto* f = std::get_if<JoinFailed>(&r)) {
+          EXPECT_EQ(f->code, static_cast<std::uint8_t>(JoinFailure::NoSuchRoom));
+        } else if (const auto* e = std::get_if<RoomEntered>(&r)) {
+          EXPECT_TRUE(e->created);
+        }
+      }
+      p.send({LeaveRoom{}});
+      ASSERT_TRUE(p.until([n = 0](const ServerRecord& r) mutable { return is<LeftRoom>(r) && ++n == 2; }));
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(crowd, t);
+  for (auto& th : threads) th.join();
 }
 
 }  // namespace
