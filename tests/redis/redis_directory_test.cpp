@@ -282,6 +282,19 @@ TEST_F(RedisDirectoryTest, ARestartedEmptyRedisGetsTheHeldNumbersBackBeforeGivin
   EXPECT_EQ(firstVouched([&] { return claim(*b, room(4)); }).kind, Kind::Here);
 }
 
+TEST_F(RedisDirectoryTest, HundredsOfRoomsAllComeBackAfterARestart) {
+  auto a = node("a", 1200), b = node("b", 1200);
+  ASSERT_TRUE(settle(*a) && settle(*b));
+  constexpr int kRooms = 450;  // more than one renewal script's share
+  for (int n = 0; n < kRooms; ++n) ASSERT_EQ(claim(*a, room(n)).kind, Kind::Here) << n;
+  redis.stop();
+  redis.start();
+  ASSERT_TRUE(refusedFor(firstVouched([&] { return claim(*b, room(kRooms - 1)); }), JoinFailure::NameTaken));
+  int back = 0;
+  for (int n = 0; n < kRooms; ++n) back += find(*b, room(n)).nodeUrl == urlOf("a");
+  EXPECT_EQ(back, kRooms);
+}
+
 TEST_F(RedisDirectoryTest, WithRedisDownEveryQuestionIsAnsweredUnavailable) {
   auto a = node("a");
   ASSERT_TRUE(settle(*a));
