@@ -183,4 +183,33 @@ TEST(ServerNode, WithoutItsRedisANodeRefusesNewRoomsAndSaysSo) {
   EXPECT_EQ(node.text.find(password), std::string::npos) << node.text;
 }
 
+TEST(ServerNode, TheRedisPasswordComesFromTheEnvironmentAndIsNeverPrinted) {
+  redistest::RedisServerProcess redis;
+  const std::string password = "pw-93e2c14a7f";
+  ASSERT_EQ(redis.command({"CONFIG", "SET", "requirepass", password}), "OK");
+  {
+    ServerChild node(nodeArgs(redis.port()), 0, {std::string("PILORIN_REDIS_PASSWORD=") + password});
+    const int port = node.port();
+    ASSERT_GT(port, 0) << node.text;
+    Phone ann;
+    ASSERT_TRUE(host(ann, port, "6211")) << node.text;
+    EXPECT_NE(statusOf(node, "draining").find("directory reachable, not draining"), std::string::npos) << node.text;
+    ::kill(node.pid, SIGINT);
+    EXPECT_EQ(node.wait(), 0);
+    node.read("stopped");
+    EXPECT_EQ(node.text.find(password), std::string::npos) << node.text;
+  }
+  // Without it, Redis turns the node away: no new rooms, and the status line says why.
+  ServerChild node(nodeArgs(redis.port()));
+  const int port = node.port();
+  ASSERT_GT(port, 0) << node.text;
+  Phone ann;
+  ASSERT_TRUE(ann.ws.open(port));
+  ann.send({Hello{"1.0", "Ann"}, CreateRoom{"6212", 5, true, true}});
+  const auto refused = ann.next<JoinFailed>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->code, static_cast<std::uint8_t>(JoinFailure::Unavailable));
+  EXPECT_NE(statusOf(node, "draining").find("directory unreachable, not draining"), std::string::npos) << node.text;
+}
+
 }  // namespace
