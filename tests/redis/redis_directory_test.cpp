@@ -478,6 +478,35 @@ TEST_F(RedisDirectoryTest, ADrainingNodeAloneRefusesNewRooms) {
   EXPECT_TRUE(unavailable(claim(*a, room(1))));
 }
 
+TEST(RedisDirectoryAuthTest, AuthenticatesWithItsPasswordAndNeverLogsIt) {
+  const std::string password = "correct horse 7f3a";
+  redistest::RedisServerProcess redis(password);
+  ASSERT_EQ(redis.command({"SET", "pilorin:epoch", "0"}), "OK");
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  auto directory = [&](const std::string& id, const std::string& secret) {
+    RedisDirectorySettings s;
+    s.port = redis.port();
+    s.nodeId = id;
+    s.nodeUrl = urlOf(id);
+    s.password = secret;
+    s.log = [&](const std::string& line) {
+      std::lock_guard<std::mutex> lock(mutex);
+      lines.push_back(line);
+    };
+    auto d = std::make_unique<RedisDirectory>(s);
+    d->start();
+    return d;
+  };
+  auto good = directory("good", password), bad = directory("bad", password + "!");
+  EXPECT_EQ(claim(*good, room(1)).kind, Kind::Here);
+  EXPECT_TRUE(unavailable(claim(*bad, room(2))));
+  EXPECT_FALSE(bad->reachable());
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_FALSE(lines.empty());
+  for (const auto& line : lines) EXPECT_EQ(line.find(password), std::string::npos) << line;
+}
+
 TEST(RedisDirectorySettingsTest, RefusesANodeIdThatCannotBeStoredSafely) {
   for (const std::string& id : {std::string(), std::string("a\nb"), std::string("a\rb")}) {
     RedisDirectorySettings s;

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "redis_connection.h"
 
@@ -34,16 +35,16 @@ std::uint16_t freeLoopbackPort() {
   return port;
 }
 
-bool answersPing(std::uint16_t port) {
+bool answersPing(std::uint16_t port, const std::string& password) {
   server::RedisConnection c;
-  if (!c.connect("127.0.0.1", port, "", std::chrono::milliseconds(100), std::chrono::milliseconds(200))) return false;
+  if (!c.connect("127.0.0.1", port, password, std::chrono::milliseconds(100), std::chrono::milliseconds(200))) return false;
   auto replies = c.pipeline({{"PING"}});
   return replies && (*replies)[0].text == "PONG";
 }
 
 }  // namespace
 
-RedisServerProcess::RedisServerProcess() {
+RedisServerProcess::RedisServerProcess(std::string password) : password_(std::move(password)) {
   for (int attempt = 0; attempt < 10; ++attempt) {
     const std::uint16_t port = freeLoopbackPort();
     if (port != 0 && launch(port)) return;
@@ -80,7 +81,7 @@ void RedisServerProcess::resume() {
 
 std::string RedisServerProcess::command(const std::vector<std::string>& args) const {
   server::RedisConnection c;
-  if (!c.connect("127.0.0.1", port_, "", std::chrono::milliseconds(200), std::chrono::milliseconds(1000))) return "";
+  if (!c.connect("127.0.0.1", port_, password_, std::chrono::milliseconds(200), std::chrono::milliseconds(1000))) return "";
   auto replies = c.pipeline({args});
   return replies ? (*replies)[0].text : "";
 }
@@ -95,15 +96,22 @@ bool RedisServerProcess::launch(std::uint16_t port) {
     ::dup2(null, 0);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    ::execlp("redis-server", "redis-server", "--port", portText.c_str(), "--bind", "127.0.0.1", "--save", "",
-             "--appendonly", "no", "--dir", "/tmp", "--daemonize", "no", "--loglevel", "warning",
-             static_cast<char*>(nullptr));
+    std::vector<std::string> args{"redis-server", "--port", portText, "--bind", "127.0.0.1", "--save", "",
+                                  "--appendonly", "no", "--dir", "/tmp", "--daemonize", "no", "--loglevel", "warning"};
+    if (!password_.empty()) {
+      args.push_back("--requirepass");
+      args.push_back(password_);
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < deadline) {
     if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;  // it ended: the port was taken, or no binary
-    if (answersPing(port)) {
+    if (answersPing(port, password_)) {
       pid_ = pid;
       port_ = port;
       return true;

@@ -12,7 +12,9 @@ namespace redistest {
 // restarted and lost its data. The process dies with the test's thread that started it.
 class RedisServerProcess {
  public:
-  RedisServerProcess();  // started, answering PING; throws if no redis-server would start
+  // Started, answering PING; throws if no redis-server would start. With a password, clients
+  // must AUTH first.
+  explicit RedisServerProcess(std::string password = "");
   ~RedisServerProcess();
   RedisServerProcess(const RedisServerProcess&) = delete;
   RedisServerProcess& operator=(const RedisServerProcess&) = delete;
@@ -32,6 +34,7 @@ class RedisServerProcess {
  private:
   bool launch(std::uint16_t port);
 
+  std::string password_;
   pid_t pid_ = -1;
   std::uint16_t port_ = 0;
 };
