@@ -187,6 +187,7 @@ void BeastTransport::open(const std::string& url) {
   auto parsed = WsUrl::parse(url);
   impl_->connection = std::make_shared<Connection>(*impl_->io, impl_->sink);
   if (!parsed) return impl_->connection->failLater("not a ws:// address");
+  if (parsed->secure) return impl_->connection->failLater("wss:// is not supported by the native client");
   impl_->connection->start(*parsed);
 }
 

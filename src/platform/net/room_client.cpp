@@ -6,6 +6,7 @@
 #include "platform/net/join_failure.h"
 #include "platform/net/wire_codec.h"
 #include "platform/net/wire_text.h"
+#include "platform/net/ws_url.h"
 
 namespace platform {
 
@@ -106,6 +107,7 @@ void RoomClient::openLink(bool rejoin) {
   link_ = Link::Opening;
   linkLossQueued_ = false;
   rejoinOnOpen_ = rejoin;
+  pendingLeaves_ = 0;  // leaves sent on an earlier link are never confirmed on this one
   openedAtMs_ = clock_();
   outgoing_.clear();
   outgoingRecords_ = 0;
@@ -116,11 +118,13 @@ void RoomClient::transportOpened() {
   if (link_ != Link::Opening) return;
   link_ = Link::Open;
   lastReceiveMs_ = lastSendMs_ = clock_();
-  // Hello goes out at once, with the rejoin request behind it in the same message.
+  // Hello goes out at once, with the request behind it in the same message: a rejoin, or on a
+  // link to another node the request that brought the phone there.
   send(Hello{appVersion_, nickname_});
   if (rejoinOnOpen_ && token_) {
-    send(RejoinRoom{rejoinRoomName_, *token_});
-    pending_ = Pending::Rejoin;
+    startRequest(Pending::Rejoin, RejoinRoom{rejoinRoomName_, *token_}, rejoinRoomName_);
+  } else if (pending_ != Pending::None) {
+    send(request_);
   }
   transport_->send(std::move(outgoing_));
   outgoing_.clear();
@@ -196,6 +200,7 @@ void RoomClient::applyClosed(const ClosedEvent& e) {
   // Anything that arrived before the loss was delivered first; what is still queued now came
   // from a connection that no longer exists.
   connected_ = false;
+  relink_ = Relink::None;
   pending_ = Pending::None;
   snapshot_.reset();
   pendingLeaves_ = 0;
@@ -216,8 +221,9 @@ bool RoomClient::createRoom(std::string_view name, const RoomOptions& options) {
   }
   dropRoomState();
   token_.reset();
-  send(CreateRoom{std::string(name), static_cast<std::uint8_t>(options.maxPlayers), options.isOpen, options.isVisible});
-  pending_ = Pending::Create;
+  startRequest(Pending::Create,
+               CreateRoom{std::string(name), static_cast<std::uint8_t>(options.maxPlayers), options.isOpen, options.isVisible},
+               std::string(name));
   return true;
 }
 
@@ -230,14 +236,22 @@ bool RoomClient::joinRoom(std::string_view name) {
   }
   dropRoomState();
   token_.reset();
-  send(JoinRoom{std::string(name)});
-  pending_ = Pending::Join;
+  startRequest(Pending::Join, JoinRoom{std::string(name)}, std::string(name));
   return true;
+}
+
+void RoomClient::startRequest(Pending op, ClientRecord request, std::string roomName) {
+  pending_ = op;
+  request_ = std::move(request);
+  requestRoomName_ = std::move(roomName);
+  requestUrl_ = url_;
+  hops_ = 0;
+  send(request_);  // while a link is still opening, it goes out behind that link's Hello
 }
 
 bool RoomClient::leaveRoom() {
   if (!inRoom_ && !hasRoomState_ && pending_ == Pending::None) return false;
-  if (connected_ && (inRoom_ || pending_ != Pending::None)) {
+  if (connected_ && link_ == Link::Open && (inRoom_ || pending_ != Pending::None)) {
     send(LeaveRoom{});
     ++pendingLeaves_;  // whatever the service sends for that room until it confirms is stale
   }
@@ -426,7 +440,10 @@ bool RoomClient::loadLevel(std::string_view sceneName) {
 // ---- incoming ----
 
 void RoomClient::process(Incoming& incoming) {
-  if (auto* closed = std::get_if<ClosedEvent>(&incoming)) return applyClosed(*closed);
+  if (auto* closed = std::get_if<ClosedEvent>(&incoming)) {
+    if (relink_ == Relink::Follow) return followFailed();
+    return applyClosed(*closed);
+  }
   apply(std::get<ServerRecord>(incoming));
 }
 
@@ -435,6 +452,7 @@ void RoomClient::apply(ServerRecord& record) {
 }
 
 void RoomClient::apply(Welcome&) {
+  relink_ = Relink::None;  // on a link to another node, the game already heard onConnected
   if (connected_) return;
   connected_ = true;
   emit([](RoomListener& l) { l.onConnected(); });
@@ -569,10 +587,45 @@ void RoomClient::apply(JoinFailed& m) {
 }
 
 void RoomClient::apply(RoomElsewhere& m) {
-  // This client does not follow a room to another node: the join ends as the room being out of
-  // reach, so the player sees a refusal rather than a join that never answers.
-  JoinFailed failed{m.op, static_cast<std::uint8_t>(JoinFailure::Unavailable)};
+  if (!connected_ || pendingLeaves_ > 0 || !isPendingRequest(m)) return;
+  if (hops_ >= kMaxHops || m.url.size() > kMaxNodeUrlBytes || !WsUrl::parse(m.url)) {
+    JoinFailed failed{m.op, static_cast<std::uint8_t>(JoinFailure::Unavailable)};
+    return apply(failed);
+  }
+  // Quietly over to the room's node: the game keeps seeing a connected phone with a request in
+  // flight. What is still queued came from the node this phone leaves.
+  ++hops_;
+  url_ = m.url;
+  relink_ = Relink::Follow;
+  snapshot_.reset();
+  incoming_.clear();
+  openLink(false);
+}
+
+bool RoomClient::isPendingRequest(const RoomElsewhere& m) const {
+  switch (pending_) {
+    case Pending::Create: if (m.op != JoinOp::Create) return false; break;
+    case Pending::Join: if (m.op != JoinOp::Join) return false; break;
+    case Pending::Rejoin: if (m.op != JoinOp::Rejoin) return false; break;
+    case Pending::None: return false;
+  }
+  return m.roomName == requestRoomName_;
+}
+
+void RoomClient::followFailed() {
+  // The room's node could not be reached: the request fails as a refusal would, and the phone
+  // goes back to the node it asked first, still connected as far as the game knows.
+  relink_ = Relink::None;
+  link_ = Link::Down;
+  transport_->close();
+  url_ = requestUrl_;
+  const JoinOp op = pending_ == Pending::Create ? JoinOp::Create : pending_ == Pending::Rejoin ? JoinOp::Rejoin : JoinOp::Join;
+  JoinFailed failed{op, static_cast<std::uint8_t>(JoinFailure::Unavailable)};
   apply(failed);
+  // A listener may have disconnected or connected again meanwhile.
+  if (!connected_ || link_ != Link::Down) return;
+  relink_ = Relink::Return;
+  openLink(false);
 }
 
 void RoomClient::apply(PlayerEntered& m) {

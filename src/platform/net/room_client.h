@@ -61,12 +61,18 @@ class RoomClient : private TransportSink {
   void disconnect();
   bool isConnected() const { return connected_; }
   // After a lost connection: connects again and takes back the seat, nickname, properties and
-  // objects of the last room, if the service still keeps them (its grace period).
+  // objects of the last room, if the service still keeps them (its grace period). It goes to the
+  // node the room is on, which may not be the one connect() named.
   bool reconnectAndRejoin();
   DisconnectCause lastDisconnectCause() const { return lastCause_; }
   const std::string& lastCloseReason() const { return lastCloseReason_; }
 
   // ---- rooms ----
+  // A room may live on another server node: the service then names that node and this client
+  // moves there and asks again, up to kMaxHops times per request. The game hears nothing of it
+  // but the room entered, or the failure (the other node out of reach fails the request as
+  // Unavailable, and the client goes back to where it was).
+  static constexpr int kMaxHops = 3;
   bool createRoom(std::string_view name, const RoomOptions& options);
   bool joinRoom(std::string_view name);
   // Leaves the room (or gives up a join in flight); onObjectDestroyed for each object and
@@ -128,6 +134,9 @@ class RoomClient : private TransportSink {
   };
   using Incoming = std::variant<wire::ServerRecord, ClosedEvent>;
   enum class Link { Down, Opening, Open };
+  // Why the current link was opened while the game thinks the phone connected: to follow a room
+  // to another node, or to go back after that node could not be reached.
+  enum class Relink { None, Follow, Return };
   enum class Pending { None, Create, Join, Rejoin };
   struct Snapshot {
     wire::RoomEntered entered;
@@ -140,6 +149,9 @@ class RoomClient : private TransportSink {
   void transportClosed(const TransportClose& close) override;
 
   void linkLost(DisconnectCause cause, std::string reason);
+  void startRequest(Pending op, wire::ClientRecord request, std::string roomName);
+  bool isPendingRequest(const wire::RoomElsewhere& m) const;
+  void followFailed();
   void openLink(bool rejoin);
   void send(const wire::ClientRecord& record);
   void process(Incoming& incoming);
@@ -182,6 +194,7 @@ class RoomClient : private TransportSink {
   bool linkLossQueued_ = false;
   bool connected_ = false;
   bool rejoinOnOpen_ = false;
+  Relink relink_ = Relink::None;
   std::string url_, appVersion_, nickname_;
   std::int64_t openedAtMs_ = 0, lastReceiveMs_ = 0, lastSendMs_ = 0;
   DisconnectCause lastCause_ = DisconnectCause::None;
@@ -197,6 +210,11 @@ class RoomClient : private TransportSink {
   bool inRoom_ = false;
   bool hasRoomState_ = false;  // room_, players_ and objects_ describe a room (current or lost)
   Pending pending_ = Pending::None;
+  // The pending create, join or rejoin as sent, to ask again on another node.
+  wire::ClientRecord request_;
+  std::string requestRoomName_;
+  std::string requestUrl_;  // where the request was first sent
+  int hops_ = 0;
   int pendingLeaves_ = 0;
   std::optional<Snapshot> snapshot_;
   RoomInfo room_;

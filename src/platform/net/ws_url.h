@@ -5,8 +5,10 @@
 
 namespace platform {
 
-// A plain WebSocket address, ws://host[:port]/path. Secure addresses are the browser's business.
+// A WebSocket address, ws://host[:port]/path or wss://host[:port]/path. The native client
+// speaks only plain ws://; secure addresses are the browser's business.
 struct WsUrl {
+  bool secure = false;
   std::string host;
   std::string port;
   std::string path;
