@@ -102,3 +102,22 @@ test('a socket that cannot be made is a failure event, not an exception', () => 
   assert.equal(e.type, NetEvent.Failure);
   assert.equal(decode(e.bytes), 'blocked');
 });
+
+test('a room on another node: the old socket goes quiet, the new one opens that origin as given', () => {
+  const bridge = installNetSocket({ WebSocketImpl: FakeSocket, target: {}, location: page });
+  const home = bridge.open('/rooms');
+  const first = FakeSocket.last;
+  first.opened();
+  bridge.close(home);
+  assert.equal(first.closedWith, 1000);
+  first.message(new Uint8Array([0x50, 1, 9]).buffer);  // late traffic of the node left behind
+  first.closed(1000, '', true);
+  assert.equal(bridge.peek(home), null, 'nothing more of the closed socket reaches the game');
+
+  const there = bridge.open('wss://node-2.game.example/rooms');
+  const second = FakeSocket.last;
+  assert.notEqual(there, home);
+  assert.equal(second.url, 'wss://node-2.game.example/rooms');
+  second.opened();
+  assert.equal(bridge.take(there).type, NetEvent.Open);
+});
