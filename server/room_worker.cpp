@@ -24,9 +24,11 @@ constexpr std::uint8_t kBinary = 0x2, kPong = 0xA;
 constexpr std::int64_t kCloseWaitMs = 5000;    // for the peer to answer our close frame
 constexpr std::int64_t kShutdownLingerMs = 200;  // for the close frames to leave at shutdown
 
-std::int64_t realMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+std::int64_t realUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+std::int64_t realMs() { return realUs() / 1000; }
 
 }  // namespace
 
@@ -135,7 +137,7 @@ void RoomWorker::run() {
   epoll_event events[256];
   nextTickMs_ = realMs();
   while (true) {
-    const int n = ::epoll_wait(epoll_, events, 256, waitMs(settings_.clock()));
+    const int n = poll(events, 256, waitUs(settings_.clock()));
     for (int i = 0; i < n; ++i) {
       auto* c = static_cast<RoomConnection*>(events[i].data.ptr);
       if (!c) {
@@ -182,12 +184,27 @@ void RoomWorker::run() {
   closing_.clear();
 }
 
-int RoomWorker::waitMs(std::int64_t now) {
-  const std::int64_t real = realMs();
-  std::int64_t wait = std::max<std::int64_t>(nextTickMs_ - real, 0);
-  if (nextFlushMs_ >= 0) wait = std::min(wait, std::max<std::int64_t>(nextFlushMs_ - now, 0));
-  if (stopAtMs_ >= 0) wait = std::min(wait, std::max<std::int64_t>(stopAtMs_ - real, 0));
-  return static_cast<int>(wait);
+std::int64_t RoomWorker::waitUs(std::int64_t now) const {
+  const std::int64_t real = realUs();
+  std::int64_t wait = std::max<std::int64_t>(nextTickMs_ * 1000 - real, 0);
+  if (nextFlushMs_ >= 0) {
+    // The room clock counts the steady clock's milliseconds (a test's own clock aside): a flush
+    // falls due where its millisecond begins. Waiting whole milliseconds from now would hold
+    // every batch up to a millisecond past its window.
+    wait = std::min(wait, std::max<std::int64_t>((nextFlushMs_ - now) * 1000 - real % 1000, 0));
+  }
+  if (stopAtMs_ >= 0) wait = std::min(wait, std::max<std::int64_t>(stopAtMs_ * 1000 - real, 0));
+  return wait;
+}
+
+int RoomWorker::poll(epoll_event* events, int max, std::int64_t waitUs) {
+  if (finePoll_) {
+    const timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000 * 1000)};
+    const int n = ::epoll_pwait2(epoll_, events, max, &wait, nullptr);
+    if (n >= 0 || errno != ENOSYS) return n;
+    finePoll_ = false;  // a kernel older than 5.11: whole milliseconds, rounded up
+  }
+  return ::epoll_wait(epoll_, events, max, static_cast<int>((waitUs + 999) / 1000));
 }
 
 void RoomWorker::drainMailbox() {

@@ -13,6 +13,8 @@
 #include "platform/net/room_service.h"
 #include "room_connection.h"
 
+struct epoll_event;
+
 namespace server {
 
 struct RoomWorkerSettings {
@@ -31,8 +33,9 @@ struct RoomWorkerSettings {
 // A loop pass reads what arrived (one read per ready socket, again only when it filled the
 // buffer), hands each whole message to the room service, then flushes: each recipient's queued
 // records leave as one message, in one write. With a flush window of N ms, a recipient's records
-// gather for N ms from the first one, so a phone hears its four table mates in one message
-// instead of four; a window of 0 flushes at the end of every pass.
+// gather for N ms from the first one, or until they hold a message from each of its table mates,
+// so a phone hears its four table mates in one message instead of four; a window of 0 flushes
+// at the end of every pass.
 class RoomWorker : private platform::ServiceOutput {
  public:
   // Where connections go that ask for another worker's room.
@@ -92,7 +95,9 @@ class RoomWorker : private platform::ServiceOutput {
   void finishIfDone(RoomConnection& c);
   void kill(RoomConnection& c);
   void reapDead();
-  int waitMs(std::int64_t now);
+  // Until the next tick, flush or the end of a shutdown, in microseconds.
+  std::int64_t waitUs(std::int64_t now) const;
+  int poll(epoll_event* events, int max, std::int64_t waitUs);
 
   void sendMessage(platform::ConnectionId id, const std::vector<std::uint8_t>& message) override;
   void closeConnection(platform::ConnectionId id, platform::CloseCode code, const std::string& reason) override;
@@ -103,6 +108,7 @@ class RoomWorker : private platform::ServiceOutput {
   Forward forward_;
   int epoll_ = -1;
   int wakeFd_ = -1;
+  bool finePoll_ = true;  // the kernel waits to the microsecond (epoll_pwait2)
   std::thread thread_;
 
   std::mutex mailboxMutex_;

@@ -175,7 +175,7 @@ TEST(RoomServiceTurns, EachRecipientGetsOneMessagePerFlush) {
 TEST(RoomServiceTurns, AFlushWindowGathersEachRecipientsRecordsFromItsFirstOne) {
   Capture out;
   RoomService service(RoomServiceConfig{}, out);
-  const ConnectionId a = service.open(0), b = service.open(0), c = service.open(0);
+  const ConnectionId a = service.open(0), b = service.open(0), c = service.open(0), d = service.open(0);
   auto send = [&](ConnectionId id, const std::vector<ClientRecord>& records, std::int64_t nowMs) {
     const Bytes m = nettest::clientMessage(records);
     service.receive(id, m.data(), m.size(), nowMs);
@@ -183,6 +183,8 @@ TEST(RoomServiceTurns, AFlushWindowGathersEachRecipientsRecordsFromItsFirstOne) 
   send(a, {Hello{"1.0", "A"}, CreateRoom{"1", 5, true, true}}, 0);
   send(b, {Hello{"1.0", "B"}, JoinRoom{"1"}}, 0);
   send(c, {Hello{"1.0", "C"}, JoinRoom{"1"}}, 0);
+  // d says nothing, so no batch here ever holds a message from each table mate.
+  send(d, {Hello{"1.0", "D"}, JoinRoom{"1"}}, 0);
   service.flush();
   out.sent.clear();
   EXPECT_EQ(service.flushDue(100, 4), -1) << "nothing queued";
@@ -210,6 +212,76 @@ TEST(RoomServiceTurns, AFlushWindowGathersEachRecipientsRecordsFromItsFirstOne) 
   EXPECT_EQ(out.sent[c].size(), 2u);
   EXPECT_EQ(out.sent[b].size(), 2u);
   EXPECT_EQ(service.flushDue(200, 4), -1);
+}
+
+// Seats 1-4 (a-d) at one table; each call goes to the other three. `from` lists the sender seat
+// of each call in a recipient's one message.
+class TableTurnsTest : public ::testing::Test {
+ protected:
+  TableTurnsTest() {
+    for (ConnectionId& id : ids) id = service.open(0);
+    send(0, {Hello{"1.0", "A"}, CreateRoom{"1", 5, true, true}}, 0);
+    for (int i = 1; i < 4; ++i) send(i, {Hello{"1.0", "P" + std::to_string(i)}, JoinRoom{"1"}}, 0);
+    service.flush();
+    out.sent.clear();
+  }
+  void send(int who, const std::vector<ClientRecord>& records, std::int64_t nowMs) {
+    const Bytes m = nettest::clientMessage(records);
+    service.receive(ids[who], m.data(), m.size(), nowMs);
+  }
+  void call(int who, std::int64_t nowMs) { send(who, {Rpc{5, 0, "CardCounter", {}}}, nowMs); }
+  // The sender seats of the calls in each message `who` was sent.
+  std::vector<std::vector<int>> from(int who) {
+    std::vector<std::vector<int>> messages;
+    for (const Bytes& m : out.sent[ids[who]]) {
+      std::vector<ServerRecord> records;
+      EXPECT_EQ(WireCodec::decode(m.data(), m.size(), records), DecodeError::None);
+      messages.emplace_back();
+      for (const auto& r : records) messages.back().push_back(std::get<RpcCall>(r).senderSeat);
+    }
+    return messages;
+  }
+  using Seats = std::vector<std::vector<int>>;
+  Capture out;
+  RoomService service{RoomServiceConfig{}, out};
+  std::array<ConnectionId, 4> ids{};
+};
+
+TEST_F(TableTurnsTest, ABatchLeavesAsSoonAsItHoldsACallFromEachTableMate) {
+  call(0, 100);  // b, c and d wait from 100, listed in that order
+  call(1, 101);  // a waits from 101
+  EXPECT_EQ(service.flushDue(101, 4), 104);
+  EXPECT_TRUE(out.sent.empty()) << "nobody has heard all three table mates yet";
+
+  call(3, 102);  // c has now heard a, b and d
+  EXPECT_EQ(service.flushDue(102, 4), 104);
+  EXPECT_EQ(from(2), (Seats{{1, 2, 4}})) << "c's batch is whole: it leaves before its window ends";
+  for (int who : {0, 1, 3}) EXPECT_TRUE(out.sent[ids[who]].empty()) << who;
+
+  // c waits again from 103, while the list still holds its sent batch between b and d of 100:
+  // that entry must not hold d back.
+  call(0, 103);
+  EXPECT_EQ(service.flushDue(104, 4), 105) << "a, waiting from 101, is next";
+  EXPECT_EQ(from(1), (Seats{{1, 4, 1}}));
+  EXPECT_EQ(from(3), (Seats{{1, 2, 1}}));
+  EXPECT_EQ(from(2).size(), 1u) << "c's new batch has its own window";
+  EXPECT_TRUE(out.sent[ids[0]].empty());
+  EXPECT_EQ(service.flushDue(107, 4), -1);
+  EXPECT_EQ(from(0), (Seats{{2, 4}}));
+  EXPECT_EQ(from(2), (Seats{{1, 2, 4}, {1}}));
+}
+
+TEST_F(TableTurnsTest, OnlyThePlayersWhoAreHereAreWaitedFor) {
+  service.closed(ids[3], 50);  // d's phone is gone; its seat is held for its return
+  service.flush();
+  out.sent.clear();
+  call(0, 100);
+  call(1, 101);  // c has heard a and b: everyone who is here
+  EXPECT_EQ(service.flushDue(101, 4), 104);
+  EXPECT_EQ(from(2), (Seats{{1, 2}}));
+  EXPECT_TRUE(out.sent[ids[0]].empty()) << "a heard b only, not c";
+  EXPECT_TRUE(out.sent[ids[1]].empty());
+  EXPECT_TRUE(out.sent[ids[3]].empty());
 }
 
 TEST(RoomServiceTurns, RejoinTokensAreRandomAndFreshAtEveryJoin) {

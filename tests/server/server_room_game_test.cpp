@@ -55,10 +55,15 @@ TEST(ServerRoomGame, APhoneThatLeavesMidMatchLeavesTheOthersToFinish) {
   headless::RoomPhones phones = phonesOn(server, 3);
   ASSERT_TRUE(phones.gather());
   phones.startMatch();
+  // Bob leaves after his third put: how much game time that takes depends on how fast the
+  // server passes the puts on, so the match is checked to be still on.
+  int bobsPuts = 0;
   ASSERT_TRUE(phones.runUntil([&] {
+    if (shown(phones, 1, "Put_Button")) ++bobsPuts;
     pressPuts(phones);
-    return phones.phone(0).app().time() > 20;
+    return bobsPuts == 3;
   }, 100));
+  ASSERT_FALSE(shown(phones, 0, "GameOverPanel") || shown(phones, 2, "GameOverPanel")) << "Bob leaves mid-match";
   phones.client(1).leaveRoom();
   phones.phone(1).app().loadScene("MainMenu");
   ASSERT_TRUE(phones.runUntil([&] {

@@ -307,6 +307,8 @@ ConnectionId RoomService::accept(Transfer transfer, std::int64_t nowMs) {
   c.id = id;
   c.moveTo = -1;
   c.dirty = false;
+  c.heardFrom = 0;
+  c.complete = false;
   c.pending.clear();
   c.pendingRecords = 0;
   conns_[id] = std::move(transfer.conn);
@@ -364,6 +366,8 @@ void RoomService::handOver(Conn& c) {
   std::vector<std::uint8_t> message;
   message.swap(c.pending);
   c.pendingRecords = 0;
+  c.heardFrom = 0;
+  c.complete = false;
   if (message.size() > WireCodec::kHeaderBytes) output_.sendMessage(c.id, message);
   if (!c.closed && c.pending.empty()) {
     message.clear();
@@ -375,21 +379,29 @@ void RoomService::flush() {
   Reentry busy(*this);
   // By index: a send can drop a peer that does not read, and the news of it queues more.
   for (std::size_t i = 0; i < dirty_.size(); ++i) {
-    Conn* c = findConn(dirty_[i]);
+    Conn* c = findConn(dirty_[i].id);
     if (c && c->dirty) sendPending(*c);
   }
   dirty_.clear();
+  complete_.clear();
 }
 
 std::int64_t RoomService::flushDue(std::int64_t nowMs, std::int64_t windowMs) {
   Reentry busy(*this);
-  // dirty_ is in first-record order, so the due ones are a prefix of it. A send can drop a peer
-  // and the news of it queue more (appended to dirty_), so the walk is by index.
+  // A send can drop a peer and the news of it queue more (appended to the lists), so the walks
+  // are by index.
+  for (std::size_t i = 0; i < complete_.size(); ++i) {
+    Conn* c = findConn(complete_[i]);
+    if (c && c->dirty && c->complete) sendPending(*c);
+  }
+  complete_.clear();
+  // dirty_ is in first-record order, so the due ones are a prefix of it, once the entries of
+  // batches that already left are passed over.
   std::size_t done = 0;
   std::int64_t next = -1;
   for (; done < dirty_.size(); ++done) {
-    Conn* found = findConn(dirty_[done]);
-    if (!found || !found->dirty) continue;
+    Conn* found = findConn(dirty_[done].id);
+    if (!found || !found->dirty || found->batch != dirty_[done].batch) continue;
     Conn& c = *found;
     if (nowMs - c.dirtySinceMs < windowMs) {
       next = c.dirtySinceMs + windowMs;
@@ -410,7 +422,7 @@ void RoomService::closeAll(CloseCode code, const std::string& reason) {
 
 // ---- sending ----
 
-void RoomService::queueBytes(Conn& c, const std::uint8_t* data, std::size_t size) {
+void RoomService::queueBytes(Conn& c, const std::uint8_t* data, std::size_t size, int fromSeat) {
   if (c.closed) return;
   // A message holds what a client accepts: at most so many bytes and so many records.
   if (!c.pending.empty() &&
@@ -424,14 +436,32 @@ void RoomService::queueBytes(Conn& c, const std::uint8_t* data, std::size_t size
   if (!c.dirty) {
     c.dirty = true;
     c.dirtySinceMs = now_;
-    dirty_.push_back(c.id);
+    ++c.batch;
+    dirty_.push_back(Dirty{c.id, c.batch});
+  }
+  if (fromSeat > 0) heard(c, fromSeat);
+}
+
+static_assert(kMaxSeats < 8, "a bit per seat fits heardFrom");
+
+void RoomService::heard(Conn& c, int seat) {
+  if (c.complete || c.state != Conn::State::InRoom || !c.room) return;
+  c.heardFrom = static_cast<std::uint8_t>(c.heardFrom | (1u << seat));
+  unsigned others = 0;
+  for (int s = 1; s <= kMaxSeats; ++s) {
+    const auto& m = c.room->seats[s];
+    if (s != c.seat && m && m->conn != 0) others |= 1u << s;
+  }
+  if (others != 0 && (c.heardFrom & others) == others) {
+    c.complete = true;
+    complete_.push_back(c.id);
   }
 }
 
-std::size_t RoomService::queue(Conn& c, const ServerRecord& record) {
+std::size_t RoomService::queue(Conn& c, const ServerRecord& record, int fromSeat) {
   scratch_.clear();
   WireCodec::encode(record, scratch_);
-  queueBytes(c, scratch_.data(), scratch_.size());
+  queueBytes(c, scratch_.data(), scratch_.size(), fromSeat);
   return scratch_.size();
 }
 
@@ -444,9 +474,10 @@ RoomService::Conn* RoomService::memberConn(Room& r, int seat) {
 void RoomService::broadcast(Room& r, const ServerRecord& record, int exceptSeat) {
   scratch_.clear();
   WireCodec::encode(record, scratch_);
+  // What a seat's doing sends to everyone else at the table counts as heard from that seat.
   for (int seat = 1; seat <= kMaxSeats; ++seat) {
     if (seat == exceptSeat) continue;
-    if (Conn* to = memberConn(r, seat)) queueBytes(*to, scratch_.data(), scratch_.size());
+    if (Conn* to = memberConn(r, seat)) queueBytes(*to, scratch_.data(), scratch_.size(), exceptSeat);
   }
 }
 
@@ -797,7 +828,7 @@ void RoomService::handle(Conn& c, Rpc& m) {
   if (m.targetSeat == c.seat) return;  // a call to oneself never leaves the phone
   RpcCall call{static_cast<std::uint8_t>(c.seat), m.objectId, std::move(m.method), std::move(m.args)};
   if (m.targetSeat == 0) return broadcast(r, call, c.seat);
-  if (Conn* to = memberConn(r, m.targetSeat)) queue(*to, call);
+  if (Conn* to = memberConn(r, m.targetSeat)) queue(*to, call, c.seat);
 }
 
 void RoomService::handle(Conn& c, LoadLevel& m) {

@@ -49,8 +49,10 @@ class RoomService {
   void tick(std::int64_t nowMs);
   // Hands each connection's queued records to the output as one message.
   void flush();
-  // The same for the connections whose first queued record waited at least windowMs; the others
-  // keep gathering. Returns when the next one falls due, or -1 when nothing is queued.
+  // The same for the connections whose first queued record waited at least windowMs, and for
+  // those whose queued records already hold a message from every other player at their table
+  // (at a table where each phone sends every frame, nothing more is coming for them soon); the
+  // others keep gathering. Returns when the next one falls due, or -1 when nothing is queued.
   std::int64_t flushDue(std::int64_t nowMs, std::int64_t windowMs);
   // Closes every connection (server shutdown).
   void closeAll(CloseCode code, const std::string& reason);
@@ -127,6 +129,9 @@ class RoomService {
     std::size_t pendingRecords = 0;
     bool dirty = false;
     std::int64_t dirtySinceMs = 0;  // when the first of the queued records came
+    std::uint32_t batch = 0;  // counts the times it got dirty, so a stale dirty_ entry is known
+    std::uint8_t heardFrom = 0;  // a bit per seat whose message the queued records come from
+    bool complete = false;  // on complete_: the queued records hear from everyone at the table
     bool closed = false;  // unlisted; destroyed when the service is no longer inside a call
     std::size_t snapshotBytes = 0;  // join snapshots queued while handling the current message
     bool doomed = false;  // a record broke the rules; closed after the current record
@@ -220,9 +225,13 @@ class RoomService {
   // Logs that a per-address cap refused something, at most once a minute for each cap.
   void capBites(const std::string& what);
   void closeConn(ConnectionId id, CloseCode code, const std::string& reason, bool tellOutput);
-  // Returns the bytes the record took.
-  std::size_t queue(Conn& c, const wire::ServerRecord& record);
-  void queueBytes(Conn& c, const std::uint8_t* data, std::size_t size);
+  // Returns the bytes the record took. `fromSeat`: the seat at c's table whose message the record
+  // passes on (0: none).
+  std::size_t queue(Conn& c, const wire::ServerRecord& record, int fromSeat = 0);
+  void queueBytes(Conn& c, const std::uint8_t* data, std::size_t size, int fromSeat = 0);
+  // Notes that c's queued records hold one from `seat`; lists c on complete_ once they hold one
+  // from every other player who is here.
+  void heard(Conn& c, int seat);
   void sendPending(Conn& c);
   void broadcast(Room& r, const wire::ServerRecord& record, int exceptSeat);
   Conn* memberConn(Room& r, int seat);
@@ -253,7 +262,12 @@ class RoomService {
   std::vector<std::unique_ptr<Conn>> closedConns_;
   std::vector<std::unique_ptr<Room>> closedRooms_;
   int depth_ = 0;
-  std::vector<ConnectionId> dirty_;  // in the order they got their first queued record
+  struct Dirty {
+    ConnectionId id = 0;
+    std::uint32_t batch = 0;  // the connection's batch when listed: an older one was sent since
+  };
+  std::vector<Dirty> dirty_;  // in the order they got their first queued record
+  std::vector<ConnectionId> complete_;  // dirty ones that heard from their whole table
   std::vector<wire::ClientRecord> records_;
   std::vector<std::uint8_t> scratch_;
   std::vector<Transfer> transfers_;
