@@ -21,7 +21,7 @@ struct RoomWorkerSettings {
   platform::RoomServiceConfig rooms;
   platform::NetClock clock;
   std::int64_t tickMs = 100;
-  std::int64_t flushMs = 2;
+  std::int64_t flushMs = 4;
   std::function<void(const std::string&)> log;
 };
 

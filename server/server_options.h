@@ -17,7 +17,11 @@ struct ServerOptions {
   std::string appVersion;
   platform::RoomServiceConfig rooms;
   std::int64_t tickMs = 100;  // how often time-outs and seat expiry are looked at
-  std::int64_t flushMs = 2;   // how long queued records may wait to share a message; 0: one loop turn
+  // How long queued records may wait to share a message (less once a message from each table mate
+  // is in); 0: one loop turn. Where a table's phones send at random phases of their frames, a
+  // phone gets about 2.3 writes a frame with 4 ms against 3.1 with 2 ms, while a call waits
+  // at most 4 ms here.
+  std::int64_t flushMs = 4;
   int threads = 0;            // room worker threads; 0: one per core of the machine
   platform::NetClock clock;   // the room service's clock; steady by default
   // Open client sockets: in all (0: the descriptor limit less a reserve) and per client address.

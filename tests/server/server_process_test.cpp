@@ -111,7 +111,7 @@ TEST(ServerOptions, ParsesTheFlags) {
   ASSERT_TRUE(d);
   EXPECT_EQ(d->host, "127.0.0.1");
   EXPECT_EQ(d->port, 8080);
-  EXPECT_EQ(d->flushMs, 2);
+  EXPECT_EQ(d->flushMs, 4);
   EXPECT_EQ(d->maxConnections, 0u) << "from the descriptor limit";
   EXPECT_EQ(d->maxConnectionsPerAddress, 64u);
   EXPECT_EQ(d->trustProxyHeader, "") << "no proxy is trusted unless named";
