@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include "platform/net/beast_transport.h"
+#include "platform/net/join_failure.h"
 #include "platform/net/room_client.h"
 
 namespace {
@@ -139,6 +140,7 @@ struct Bot : RoomListener {
   std::unique_ptr<RoomClient> client;
   int room = 0, index = 0;
   bool failed = false;
+  int failure = 0;  // the last join or create failure code
   std::int64_t joinedAtUs = 0;
   std::int64_t nextSendUs = 0, nextPutUs = 0;
   std::vector<std::int64_t>* latencies = nullptr;
@@ -146,8 +148,8 @@ struct Bot : RoomListener {
   std::uint64_t received = 0, sent = 0;
 
   void onJoinedRoom() override { joinedAtUs = microsNow(); }
-  void onJoinRoomFailed(int, const std::string&) override { failed = true; }
-  void onCreateRoomFailed(int, const std::string&) override { failed = true; }
+  void onJoinRoomFailed(int code, const std::string&) override { failed = true, failure = code; }
+  void onCreateRoomFailed(int code, const std::string&) override { failed = true, failure = code; }
   void onDisconnected(DisconnectCause) override { failed = true; }
   void onRpc(std::int32_t, const std::string& method, const NetArgs& args, int sender) override {
     if (sender == client->localSeat() || !measuring || !measuring->load(std::memory_order_relaxed)) return;
@@ -209,6 +211,36 @@ bool anyFailed(std::vector<Worker>& workers) {
 }
 
 std::string roomName(const Options& o, int room) { return o.prefix + std::to_string(room); }
+
+// Every bot of `creators` creates its room; creates refused as Unavailable (a directory on a
+// Redis that just came up empty waits about a lease before it gives out numbers) are asked
+// again. False, with the reason on stderr, when one is refused otherwise or 20 s pass.
+bool createAll(std::vector<Worker>& workers, const std::vector<Bot*>& creators, const Options& o) {
+  const std::int64_t until = microsNow() + 20'000'000;
+  std::vector<Bot*> asking = creators;
+  while (!asking.empty()) {
+    for (Bot* b : asking) {
+      b->failed = false;
+      b->client->createRoom(roomName(o, b->room), RoomOptions{});
+    }
+    if (!pump(workers, [&] {
+          return std::all_of(asking.begin(), asking.end(), [](Bot* b) { return b->client->inRoom() || b->failed; });
+        })) {
+      return std::cerr << "creates unanswered\n", false;
+    }
+    std::vector<Bot*> again;
+    for (Bot* b : asking) {
+      if (b->client->inRoom()) continue;
+      if (b->failure != static_cast<int>(JoinFailure::Unavailable) || microsNow() > until) {
+        return std::cerr << "create refused with code " << b->failure << '\n', false;
+      }
+      again.push_back(b);
+    }
+    asking.swap(again);
+    if (!asking.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return true;
+}
 std::string nickname(int room, int index) { return "Bot" + std::to_string(room) + "_" + std::to_string(index); }
 
 // Sequential joins of the rooms by the given bots; their latencies in microseconds.
@@ -218,7 +250,10 @@ std::vector<std::int64_t> joinOneByOne(std::vector<Worker>& workers, std::vector
     const std::int64_t t0 = microsNow();
     b->client->joinRoom(roomName(o, b->room));
     b->client->flush();
-    if (!pump(workers, [b] { return b->client->inRoom() || b->failed; }) || b->failed) return {};
+    if (!pump(workers, [b] { return b->client->inRoom() || b->failed; }) || b->failed) {
+      std::cerr << "join refused with code " << b->failure << '\n';
+      return {};
+    }
     out.push_back(b->joinedAtUs - t0);
   }
   return out;
@@ -239,19 +274,20 @@ int runJoins(const Options& o) {
   // What the nodes ask of the directory while nothing happens (lease renewals), per second.
   const auto idle0 = directoryCalls(o.statsCommand);
   const std::int64_t idleStart = microsNow();
-  pump(workers, [idleStart] { return microsNow() - idleStart > 2'000'000; });
+  pump(workers, [idleStart] { return microsNow() - idleStart > 6'000'000; });
   const auto idle1 = directoryCalls(o.statsCommand);
   const double idlePerSecond = static_cast<double>(total(idle1) - total(idle0)) * 1e6 / static_cast<double>(microsNow() - idleStart);
-  auto perOp = [&](const std::map<std::string, long>& a, const std::map<std::string, long>& b, std::int64_t us) {
-    return (static_cast<double>(total(b) - total(a)) - idlePerSecond * static_cast<double>(us) / 1e6) / o.joins;
+  auto perOp = [&](const std::map<std::string, long>& a, const std::map<std::string, long>& b, std::int64_t us, int n) {
+    return (static_cast<double>(total(b) - total(a)) - idlePerSecond * static_cast<double>(us) / 1e6) / n;
   };
 
+  // A first room, so that the directory is past its start-up grace before anything is timed.
+  std::vector<Bot*> first{creators.front()};
+  if (!createAll(workers, first, o)) return 1;
+  const auto idle1b = directoryCalls(o.statsCommand);
   std::int64_t t0 = microsNow();
-  for (Bot* b : creators) b->client->createRoom(roomName(o, b->room), RoomOptions{});
-  if (!pump(workers, [&] { return every(workers, [](Bot& b) { return b.index != 0 || b.client->inRoom(); })() || anyFailed(workers); }) ||
-      anyFailed(workers)) {
-    return std::cerr << "create failed\n", 1;
-  }
+  std::vector<Bot*> rest(creators.begin() + 1, creators.end());
+  if (!createAll(workers, rest, o)) return 1;
   const std::int64_t createUs = microsNow() - t0;
   const auto created = directoryCalls(o.statsCommand);
 
@@ -275,11 +311,11 @@ int runJoins(const Options& o) {
               percentile(onNode, 0.99), percentile(onNode, 1.0));
   if (!o.statsCommand.empty()) {
     std::printf("directory calls while idle: %.1f/s (%s in %.1f s), taken off the figures below\n", idlePerSecond,
-                difference(idle0, idle1).c_str(), 2.0);
-    std::printf("directory calls per room created: %.2f (%s)\n", perOp(idle1, created, createUs), difference(idle1, created).c_str());
-    std::printf("directory calls per join through a redirect: %.2f (%s)\n", perOp(created, joinedRedirected, redirectUs),
+                difference(idle0, idle1).c_str(), 6.0);
+    std::printf("directory calls per room created: %.2f (%s)\n", perOp(idle1b, created, createUs, o.joins - 1), difference(idle1b, created).c_str());
+    std::printf("directory calls per join through a redirect: %.2f (%s)\n", perOp(created, joinedRedirected, redirectUs, o.joins),
                 difference(created, joinedRedirected).c_str());
-    std::printf("directory calls per join direct: %.2f (%s)\n", perOp(joinedRedirected, joinedDirect, directUs),
+    std::printf("directory calls per join direct: %.2f (%s)\n", perOp(joinedRedirected, joinedDirect, directUs, o.joins),
                 difference(joinedRedirected, joinedDirect).c_str());
   }
   std::printf("RESULT mode=joins rooms=%d redirect_p50_ms=%.2f redirect_p99_ms=%.2f direct_p50_ms=%.2f direct_p99_ms=%.2f\n",
@@ -300,17 +336,19 @@ int runLoad(const Options& o) {
     }
   }
   if (!pump(workers, every(workers, [](Bot& b) { return b.client->isConnected(); }))) return std::cerr << "connect failed\n", 1;
+  std::vector<Bot*> creators;
   for (auto& w : workers)
     for (auto& b : w.bots)
-      if (b->index == 0) b->client->createRoom(roomName(o, b->room), RoomOptions{});
-  if (!pump(workers, every(workers, [](Bot& b) { return b.index != 0 || b.client->inRoom() || b.failed; })) || anyFailed(workers)) {
-    return std::cerr << "create failed\n", 1;
-  }
+      if (b->index == 0) creators.push_back(b.get());
+  if (!createAll(workers, creators, o)) return 1;
   for (auto& w : workers)
     for (auto& b : w.bots)
       if (b->index != 0) b->client->joinRoom(roomName(o, b->room));
   if (!pump(workers, every(workers, [](Bot& b) { return b.client->inRoom() || b.failed; })) || anyFailed(workers)) {
-    return std::cerr << "join failed\n", 1;
+    for (auto& w : workers)
+      for (auto& b : w.bots)
+        if (b->failed) return std::cerr << "join refused with code " << b->failure << '\n', 1;
+    return std::cerr << "joins unanswered\n", 1;
   }
   for (auto& w : workers)
     for (auto& b : w.bots) b->client->instantiate("Player", 0, 0, 0);
