@@ -33,13 +33,15 @@ function onPath(name) {
 
 // Serves the web root with the game's own server on a free loopback port; `versionFile` is
 // published as /version.txt instead of the game's own version.
-export async function startGameServer({ versionFile } = {}) {
+// `args`: more flags for the server (given after the defaults, so they win).
+export async function startGameServer({ versionFile, args: more = [] } = {}) {
   if (!existsSync(join(webRoot, 'index.html')) || !existsSync(join(webRoot, 'sw.js'))) {
     throw new Error(`${webRoot} is not assembled: run 'make web'`);
   }
   if (!existsSync(serverBinary)) throw new Error(`${serverBinary} is not built: run 'make native'`);
   const args = ['--web-root', webRoot, '--port', '0'];
   if (versionFile) args.push('--version-file', versionFile);
+  args.push(...more);
   const child = spawn(serverBinary, args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   const url = await new Promise((ok, fail) => {
