@@ -24,9 +24,11 @@ int main(int argc, char** argv) {
     server::PilorinServer pilorin(*options);
     pilorin.start();
     pilorin.stopOnSignals();
-    std::cout << "Pilorin at " << pilorin.url() << std::endl;
+    // One piece: the log lines of other threads go to std::cerr, which flushes std::cout first, so
+    // a line written in parts could be split by one of them (and the address read wrong).
+    std::cout << ("Pilorin at " + pilorin.url() + '\n') << std::flush;
     pilorin.run();
-    std::cout << "Pilorin stopped" << std::endl;
+    std::cout << "Pilorin stopped\n" << std::flush;
   } catch (const std::exception& e) {
     std::cerr << "pilorin-server: " << e.what() << '\n';
     return 1;
