@@ -20,6 +20,15 @@ namespace redistest {
 
 namespace {
 
+bool answersPing(std::uint16_t port, const std::string& password) {
+  server::RedisConnection c;
+  if (!c.connect("127.0.0.1", port, password, std::chrono::milliseconds(100), std::chrono::milliseconds(200))) return false;
+  auto replies = c.pipeline({{"PING"}});
+  return replies && (*replies)[0].text == "PONG";
+}
+
+}  // namespace
+
 std::uint16_t freeLoopbackPort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
@@ -34,15 +43,6 @@ std::uint16_t freeLoopbackPort() {
   if (fd >= 0) ::close(fd);
   return port;
 }
-
-bool answersPing(std::uint16_t port, const std::string& password) {
-  server::RedisConnection c;
-  if (!c.connect("127.0.0.1", port, password, std::chrono::milliseconds(100), std::chrono::milliseconds(200))) return false;
-  auto replies = c.pipeline({{"PING"}});
-  return replies && (*replies)[0].text == "PONG";
-}
-
-}  // namespace
 
 RedisServerProcess::RedisServerProcess(std::string password) : password_(std::move(password)) {
   for (int attempt = 0; attempt < 10; ++attempt) {

@@ -7,6 +7,9 @@
 
 namespace redistest {
 
+// A TCP port on 127.0.0.1 that was free a moment ago (0 if none could be had).
+std::uint16_t freeLoopbackPort();
+
 // A real redis-server for a test: on a free loopback port, without persistence, stopped by its
 // process id. It can be stopped and started again on the same port, empty, as a Redis that
 // restarted and lost its data. The process dies with the test's thread that started it.

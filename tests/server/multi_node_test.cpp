@@ -30,28 +30,13 @@ using Lines = std::vector<std::string>;
 // came up empty gives out numbers only after about a lease; creates ask again meanwhile.
 constexpr int kLeaseMs = 900;
 
-std::uint16_t freeLoopbackPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof addr;
-  std::uint16_t port = 0;
-  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0) {
-    port = ntohs(addr.sin_port);
-  }
-  if (fd >= 0) ::close(fd);
-  return port;
-}
-
 // One pilorin-server process, a node of the directory on `redisPort`, on a port chosen here so
 // that its public address can be given on its command line.
 class NodeProcess {
  public:
   NodeProcess(std::uint16_t redisPort, const std::string& id) {
     for (int attempt = 0; attempt < 10 && !running(); ++attempt) {
-      const std::uint16_t port = freeLoopbackPort();
+      const std::uint16_t port = redistest::freeLoopbackPort();
       url_ = "ws://127.0.0.1:" + std::to_string(port) + "/rooms";
       child_ = std::make_unique<ServerChild>(std::vector<std::string>{
           "--host", "127.0.0.1", "--port", std::to_string(port), "--threads", "2", "--redis",
