@@ -127,6 +127,9 @@ void MenuController::CreateRoom() {
   options.maxPlayers = MaxPlayers;
   options.isOpen = true;
   options.isVisible = true;
+  // The room table switches scene following off for its match; a new room of the same
+  // connection follows its master again.
+  c->setAutomaticallySyncScene(true);
   c->createRoom(std::to_string(number), options);
 }
 
@@ -145,6 +148,7 @@ void MenuController::JoinRoom() {
     showMessage(NoRoomIdText);
     return;
   }
+  c->setAutomaticallySyncScene(true);
   c->joinRoom(typed);  // exactly as typed: the service says what it makes of it
 }
 
