@@ -183,6 +183,13 @@ void GamePlay::put() {
 
 engine::Sequence GamePlay::Deathonthis() {
   co_await engine::wait(0.5);
+  co_await engine::nextFrame();  // the last card has landed on this phone's pile
+  // A last card that matches the one beneath it captures: the room master's capture is on its
+  // way, and the cards it brings keep this seat in. The out test waits for it (a few seconds at
+  // most, should the capture never come).
+  const double giveUpAt = app().time() + kCaptureWaitSeconds;
+  co_await engine::waitUntil([this, giveUpAt] { return !captureOnItsWay() || app().time() >= giveUpAt; });
+  if (cardsHeld() > 0) co_return;
   send(app(), netId, call::Death, {});
   // The others may have played round the table within the half second and handed this seat
   // the turn it can no longer play: it passes it on, as a put would.
@@ -192,6 +199,15 @@ engine::Sequence GamePlay::Deathonthis() {
     turns->changeTurn = true;
     send(app(), netId, call::UpdateTurn, {netId});
   }
+}
+
+bool GamePlay::captureOnItsWay() const {
+  const TableMiddle* pile = app().findComponent<TableMiddle>();
+  if (!pile) return false;
+  const auto& tags = pile->CardsNames;
+  const auto& seats = pile->CardsAdresses;
+  const std::size_t n = std::min(tags.size(), seats.size());
+  return n >= 2 && tags[n - 1] == tags[n - 2] && seats[n - 1] == netId;
 }
 
 // ---- calls

@@ -46,6 +46,8 @@ class GamePlay : public engine::Component, public platform::RoomListener {
 
   bool isMine() const;
   // A put may start: the stack has a card at CurrentCard and no put is pending.
+  // The cards the seat still holds (on its owner's phone).
+  std::int32_t cardsHeld() const { return LeftCards + static_cast<std::int32_t>(PlayerCards.size()); }
   bool canPut() const { return !Placed && CurrentCard >= 0 && CurrentCard < static_cast<std::int32_t>(PlayerCards.size()); }
   // The frame and avatar of the seat's registry entry (again when the entry arrives late).
   void applyLook();
@@ -69,6 +71,10 @@ class GamePlay : public engine::Component, public platform::RoomListener {
  private:
   engine::Sequence FixingPositionOfPlayers();
   engine::Sequence Deathonthis();
+  // This seat's card on top of this phone's pile matches the one beneath: the master's capture
+  // is coming for it.
+  bool captureOnItsWay() const;
+  static constexpr double kCaptureWaitSeconds = 5;
   engine::Sequence Middle(std::string Tag, std::int32_t Address, std::int32_t no);
   void put();
   bool admit(std::string_view call, const CallSender& from, std::int32_t seatArg = CallGate::kNoSeatArg);
