@@ -52,6 +52,7 @@ void PlayWithFriendsGameManager::start() {
     DpName = p.get(profile::SelectedAvatar);
     framename = p.get(profile::SelectedFrame);
   }
+  showSoundState();
   Cards_For_TableMiddle_Checking = cards;
   CheckPlayers();
   startSequence(Suffling());
@@ -321,6 +322,17 @@ void PlayWithFriendsGameManager::GotoMainMenu() {
   client->setAutomaticallySyncScene(false);
   client->loadLevel("MainMenu");
   client->leaveRoom();
+}
+
+void PlayWithFriendsGameManager::showSoundState() {
+  // The music may come paused from the menu, where the player switched the sound off: the
+  // button shows it so, and a press brings the sound back instead of seeming to do nothing.
+  services::SoundManager* sm = table::soundOf(app());
+  engine::AudioSource* music = sm ? sm->music() : nullptr;
+  if (!music) return;
+  if (auto* store = app().service<platform::PrefsStore>())
+    if (profile::Profile(*store).get(profile::Mute) == 1) music->setMute(true);
+  table::setPicture(SoundButton.get(), music->isPlaying() ? off : on);
 }
 
 void PlayWithFriendsGameManager::Sound() {

@@ -91,6 +91,7 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
  private:
   void InitializePlayer();
   void spawnSeat(std::int32_t seatId);
+  void showSoundState();
   void moveToward(engine::GameObject& o, engine::Vec2 target, float step);
   engine::GameObject* fillImage() const;
   engine::Sequence Suffling();

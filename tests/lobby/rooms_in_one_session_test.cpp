@@ -89,3 +89,61 @@ TEST(RoomsInOneSession, ASecondRoomStartsWithOtherPhonesAndAnotherHost) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sounds a phone played (one-shots and plays) since event `from` of its sink.
+std::vector<std::string> soundsSince(const LobbyPhone& p, std::size_t from) {
+  std::vector<std::string> out;
+  for (std::size_t i = from; i < p.audio.events.size(); ++i) {
+    const auto& e = p.audio.events[i];
+    if (e.what == "oneShot" || e.what == "play" || e.what == "unpause") out.push_back(e.what + " " + e.clip);
+  }
+  return out;
+}
+
+// The player switched the sound off in the menu: the room table stays silent on that phone and
+// its sound button says so; one press brings the sound back.
+TEST(RoomSound, SoundSwitchedOffInTheMenuStaysOffAtTheRoomTable) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  ASSERT_TRUE(ann.press("MainScreen/SettingsButton"));
+  net.frames(1);
+  ASSERT_TRUE(ann.press("SettingsScreen/SoundButton"));
+  net.frames(1);
+  ASSERT_EQ(ann.profile.get(profile::Sound), 0) << "the menu's sound is off";
+  ASSERT_TRUE(ann.press("SettingsScreen/BackButton"));
+  net.frames(1);
+  const std::size_t quietFrom = ann.audio.events.size();
+  playTogether(net, {&ann, &bob});
+  auto* table = tableOf(ann);
+  ASSERT_NE(table, nullptr);
+  engine::GameObject* soundButton = ann.obj("SoundButton");
+  ASSERT_NE(soundButton, nullptr);
+  ASSERT_NE(soundButton->image(), nullptr);
+  EXPECT_EQ(soundButton->image()->picture, table->on) << "the button shows the sound off";
+  // A few puts round the table: nothing of them is heard on Ann's phone.
+  for (int k = 0; k < 150; ++k) {
+    for (LobbyPhone* p : {&ann, &bob})
+      if (p->shown("Put_Button")) p->press("Put_Button");
+    net.frames(1);
+  }
+  EXPECT_EQ(soundsSince(ann, quietFrom), std::vector<std::string>{});
+  const auto bobHeard = soundsSince(bob, 0);
+  EXPECT_NE(std::find(bobHeard.begin(), bobHeard.end(), "oneShot put"), bobHeard.end()) << "Bob's sound is on";
+
+  ASSERT_TRUE(ann.press("SoundButton"));
+  net.frames(1);
+  EXPECT_EQ(soundButton->image()->picture, table->off);
+  const std::size_t loudFrom = ann.audio.events.size();
+  for (int k = 0; k < 150; ++k) {
+    for (LobbyPhone* p : {&ann, &bob})
+      if (p->shown("Put_Button")) p->press("Put_Button");
+    net.frames(1);
+  }
+  const auto heard = soundsSince(ann, loudFrom);
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "oneShot put"), heard.end()) << "the sound is back";
+}
+
+}  // namespace
