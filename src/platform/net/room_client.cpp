@@ -437,6 +437,28 @@ bool RoomClient::loadLevel(std::string_view sceneName) {
   return true;
 }
 
+bool RoomClient::returnRoomToWaiting() {
+  if (!inRoom_ || !isMasterClient()) return false;
+  send(LoadLevel{std::string()});
+  room_.sceneName.clear();
+  dropRoomObjects();
+  return true;
+}
+
+void RoomClient::dropRoomObjects() {
+  std::vector<NetworkObject> gone;
+  for (auto it = objects_.begin(); it != objects_.end();) {
+    if (it->second.ownerSeat == 0) {
+      ++it;  // the scene's own objects stay
+      continue;
+    }
+    gone.push_back(it->second);
+    it = objects_.erase(it);
+  }
+  nextObjectIndex_ = 0;
+  for (const auto& o : gone) emit([&](RoomListener& l) { l.onObjectDestroyed(o); });
+}
+
 // ---- incoming ----
 
 void RoomClient::process(Incoming& incoming) {
@@ -707,6 +729,7 @@ void RoomClient::apply(RpcCall& m) {
 void RoomClient::apply(SceneChanged& m) {
   if (roomRecordsDropped()) return;
   room_.sceneName = m.sceneName;
+  if (m.sceneName.empty()) return dropRoomObjects();  // the room waits for its next match
   if (!autoSync_) return;
   lastLoadedScene_ = m.sceneName;
   queueRunning_ = false;  // the rest waits for the new scene

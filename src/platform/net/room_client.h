@@ -122,6 +122,10 @@ class RoomClient : private TransportSink {
   // calls setMessageQueueRunning(true) once the new scene has started.
   bool loadLevel(std::string_view sceneName);
   void setAutomaticallySyncScene(bool on) { autoSync_ = on; }
+  // Master only: the room goes back to waiting for another match. Every phone drops the last
+  // match's objects (onObjectDestroyed) and numbers its next ones from the first again; a phone
+  // that joins meanwhile follows no scene.
+  bool returnRoomToWaiting();
   bool automaticallySyncScene() const { return autoSync_; }
   // While false, poll() keeps what arrives queued, in order.
   void setMessageQueueRunning(bool running) { queueRunning_ = running; }
@@ -179,6 +183,7 @@ class RoomClient : private TransportSink {
   void finishSnapshot();
   void setMaster(int seat);
   void dropRoomState();
+  void dropRoomObjects();
   void deliverRpc(std::int32_t objectId, const std::string& method, const NetArgs& args, int senderSeat);
   bool roomRecordsDropped() const { return pendingLeaves_ > 0 || !inRoom_; }
   template <class F> void emit(F&& f);

@@ -834,8 +834,16 @@ void RoomService::handle(Conn& c, Rpc& m) {
 void RoomService::handle(Conn& c, LoadLevel& m) {
   if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
   if (c.state != Conn::State::InRoom || c.room->masterSeat != c.seat) return;
-  c.room->sceneName = m.sceneName;
-  broadcast(*c.room, SceneChanged{std::move(m.sceneName)}, c.seat);
+  Room& r = *c.room;
+  r.sceneName = m.sceneName;
+  if (r.sceneName.empty()) {
+    // Back to waiting for another match: the last match's objects go, and each player's next
+    // object is its first again, as in a new room.
+    r.objects.clear();
+    for (auto& member : r.seats)
+      if (member) member->objectCount = 0;
+  }
+  broadcast(r, SceneChanged{std::move(m.sceneName)}, c.seat);
 }
 
 void RoomService::handle(Conn& c, Ping&) {

@@ -238,7 +238,8 @@ template <class Io> void fields(Io& io, Rpc& m) {
   io.name(m.method, kMaxMethodNameBytes, false);
   io.args(m.args);
 }
-template <class Io> void fields(Io& io, LoadLevel& m) { io.name(m.sceneName, kMaxSceneNameBytes, false); }
+// An empty scene name takes the room back to waiting for its next match.
+template <class Io> void fields(Io& io, LoadLevel& m) { io.name(m.sceneName, kMaxSceneNameBytes, true); }
 template <class Io> void fields(Io&, Ping&) {}
 
 template <class Io> void fields(Io&, Welcome&) {}
@@ -312,7 +313,7 @@ template <class Io> void fields(Io& io, RpcCall& m) {
   io.name(m.method, kMaxMethodNameBytes, false);
   io.args(m.args);
 }
-template <class Io> void fields(Io& io, SceneChanged& m) { io.name(m.sceneName, kMaxSceneNameBytes, false); }
+template <class Io> void fields(Io& io, SceneChanged& m) { io.name(m.sceneName, kMaxSceneNameBytes, true); }
 template <class Io> void fields(Io& io, RoomFlags& m) {
   io.flag(m.isOpen);
   io.flag(m.isVisible);
