@@ -56,7 +56,12 @@ void GamePlay::start() {
   platform::RoomClient* client = clientOf(app());
   listenToRoom(*this);
   applyLook();
-  PlayerCount = client ? client->playerCount() : 0;
+  // The seats of the match run from 1001 to the highest seat held: after someone left a room
+  // (a rematch without them) the seats held can have a gap, which the placement and the turn
+  // order skip as a seat that is not there.
+  PlayerCount = 0;
+  if (client)
+    for (const platform::NetPlayer* p : client->players()) PlayerCount = std::max(PlayerCount, p->seat);
   const bool mine = isMine();
   table::show(NamePanelForOthers.get(), !mine);
   if (!mine && NamePanelForOthers) {

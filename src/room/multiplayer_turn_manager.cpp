@@ -41,6 +41,15 @@ void MultiplayerTurnManager::update() {
   const float dt = app().deltaTime();
   setFill(fill() - dt * 0.01f);
 
+  if (gm->ShuffleDone && !gm->seat(WhoseTurn)) {
+    // The deal: the first turn is 1001's, or the first seat of the match when 1001 is not in
+    // it (its player left the room before a rematch).
+    for (std::int32_t id : kSeatIds)
+      if (gm->seat(id)) {
+        WhoseTurn = id;
+        break;
+      }
+  }
   if (changeTurn || gm->ShuffleDone) {
     TheGame();
     changeTurn = false;

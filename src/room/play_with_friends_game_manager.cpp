@@ -40,6 +40,7 @@ void PlayWithFriendsGameManager::start() {
   platform::RoomClient* client = clientOf(app());
   if (client) client->setAutomaticallySyncScene(false);
   listenToRoom(*this);
+  if (client && client->inRoom()) client->setLocalProperty(kAtTableProperty, std::int32_t{1});
   if (auto* ads = app().service<platform::AdsService>()) {
     const auto* device = app().service<platform::DeviceServices>();
     ads->initialize(platform::adsGameIdFor(device ? device->platformKind() : std::string()), false);
@@ -190,6 +191,8 @@ void PlayWithFriendsGameManager::update() {
     if (marker->transform().position == Players[static_cast<std::size_t>(i)]) marker->setActive(false);
   }
 
+  leaveIfTheNextMatchStarted();
+
   // The end test. Sent once per phone per match: receivers act on the first anyway.
   if (players >= 2 && !gameOverSent_) {
     const std::int32_t winner = soleSeatStanding();
@@ -333,6 +336,29 @@ void PlayWithFriendsGameManager::showSoundState() {
   if (auto* store = app().service<platform::PrefsStore>())
     if (profile::Profile(*store).get(profile::Mute) == 1) music->setMute(true);
   table::setPicture(SoundButton.get(), music->isPlaying() ? off : on);
+}
+
+void PlayWithFriendsGameManager::PlayAgain() {
+  app().setTimeScale(1);
+  platform::RoomClient* client = clientOf(app());
+  // The others started their next match without this phone: nothing to go back to.
+  if (!client || !client->inRoom()) return GotoMainMenu();
+  // This phone only, still in the room: the menu opens on the room's waiting panel.
+  client->setAutomaticallySyncScene(false);
+  client->loadLevel("MainMenu");
+}
+
+bool PlayWithFriendsGameManager::endPanelShown() const { return GameOverPanel && GameOverPanel->activeInHierarchy(); }
+
+void PlayWithFriendsGameManager::leaveIfTheNextMatchStarted() {
+  platform::RoomClient* client = clientOf(app());
+  if (!endPanelShown() || !client || !client->inRoom() || !client->room()) return;
+  if (client->room()->sceneName.empty()) {
+    roomWaited_ = true;  // the others are back in the waiting panel
+  } else if (roomWaited_) {
+    // They started again while this phone stayed on the end panel: it takes no part.
+    client->leaveRoom();
+  }
 }
 
 void PlayWithFriendsGameManager::Sound() {

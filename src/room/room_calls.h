@@ -24,6 +24,9 @@ inline constexpr const char* kSeatProperty = "player";
 inline constexpr std::array<const char*, kMaxSeats> kSeatNames = {"P1", "P2", "P3", "P4", "P5"};
 inline constexpr std::array<std::int32_t, kMaxSeats> kSeatIds = {1001, 2001, 3001, 4001, 5001};
 inline constexpr const char* kSeatTemplate = "Player";
+// A player property: 1 while the phone is at the room table of a match, 0 once it is back in
+// the room's waiting panel for the next one (a phone that never sat at a table has none).
+inline constexpr const char* kAtTableProperty = "atTable";
 inline constexpr const char* kSceneName = "OnlineBaby";
 
 inline constexpr std::int32_t seatIdOfIndex(int index) { return 1000 * (index + 1) + 1; }

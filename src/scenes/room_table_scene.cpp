@@ -322,7 +322,8 @@ void buildRoomTable(engine::App& app) {
   GameObject& lines = ui::box(app, &endBox, "Lines", centered({0, -20}, {280, 80}));
   inked(ui::label(app, &lines, "Headline", "", 20, centered({0, -16}, {280, 30}), true));
   inked(ui::label(app, &lines, "SecondLine", "Thanks for playing together!", 15, centered({0, 18}, {280, 24})));
-  GameObject& endMenu = ui::button(app, &endBox, "End_MainMenu", "Main Menu", "button", centered({0, 70}, {160, 48}), nullptr);
+  GameObject& endAgain = ui::button(app, &endBox, "End_PlayAgain", "Play again", "button", centered({-72, 70}, {130, 48}), nullptr);
+  GameObject& endMenu = ui::button(app, &endBox, "End_MainMenu", "Main Menu", "button", centered({72, 70}, {130, 48}), nullptr);
   endPanel.setActive(false);
 
   // The player's card that a tap on a seat opens.
@@ -427,6 +428,7 @@ void buildRoomTable(engine::App& app) {
   resume.button()->addListener(showing(pauseMenu, false));
   outWatch.button()->addListener(showing(outPanel, false));
   infoClose.button()->addListener(showing(info, false));
+  endAgain.button()->addListener(on<Manager>(canvas, [](Manager& m) { m.PlayAgain(); }));
   for (GameObject* menu : {&outMenu, &pauseMenuButton, &netMenu, &endMenu})
     menu->button()->addListener(on<Manager>(canvas, [](Manager& m) { m.GotoMainMenu(); }));
 }
