@@ -56,7 +56,8 @@ bool validNodeId(const std::string& id) {
 
 const char* ServerOptions::usage() {
   return "usage: pilorin-server [--host ADDR] [--port N] [--web-root DIR] [--version-file FILE]\n"
-         "                      [--grace-seconds N] [--idle-timeout-seconds N] [--flush-ms N]\n"
+         "                      [--grace-seconds N] [--match-grace-seconds N] [--idle-timeout-seconds N]\n"
+         "                      [--flush-ms N]\n"
          "                      [--max-connections N] [--max-connections-per-address N]\n"
          "                      [--trust-proxy-header NAME] [--no-address-limits]\n"
          "                      [--threads N (room worker threads; default: one per core)]\n"
@@ -99,6 +100,9 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
     } else if (flag == "--grace-seconds") {
       if (!parseNumber(value, 0, 3600, n)) return error = "bad grace: " + value, std::nullopt;
       o.rooms.graceMs = n * 1000;
+    } else if (flag == "--match-grace-seconds") {
+      if (!parseNumber(value, 0, 3600, n)) return error = "bad match grace: " + value, std::nullopt;
+      o.rooms.matchGraceMs = n * 1000;
     } else if (flag == "--idle-timeout-seconds") {
       if (!parseNumber(value, 1, 3600, n)) return error = "bad idle timeout: " + value, std::nullopt;
       o.rooms.idleTimeoutMs = n * 1000;

@@ -6,6 +6,7 @@
 //   open(url) -> handle         a binary WebSocket; "/rooms" is taken on the page's own host
 //   send(handle, Uint8Array)    one binary message
 //   close(handle)               closes and forgets the socket; nothing more is reported
+//   buffered(handle) -> bytes   what the socket still holds unsent (its bufferedAmount)
 //   peek(handle) -> event|null  the oldest unread event, left in place
 //   take(handle) -> event|null  the oldest unread event, removed
 // An event is { type, code, bytes }: type is one of NetEvent; bytes holds a message, or the
@@ -65,6 +66,11 @@ export function installNetSocket({ WebSocketImpl = globalThis.WebSocket, target 
     send(handle, bytes) {
       const entry = sockets.get(handle);
       if (entry && entry.ws && !entry.ended && entry.ws.readyState === 1) entry.ws.send(bytes);
+    },
+    buffered(handle) {
+      const entry = sockets.get(handle);
+      if (!entry || !entry.ws || entry.ended) return 0;
+      return entry.ws.bufferedAmount | 0;
     },
     close(handle) {
       const entry = sockets.get(handle);

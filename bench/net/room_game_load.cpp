@@ -38,6 +38,7 @@ class CountingTransport : public platform::NetTransport, private platform::Trans
   void open(const std::string& url) override { inner_->open(url); }
   void send(std::vector<std::uint8_t> message) override { inner_->send(std::move(message)); }
   void close() override { inner_->close(); }
+  std::size_t bufferedAmount() const override { return inner_->bufferedAmount(); }
   void poll() override { inner_->poll(); }
 
  private:

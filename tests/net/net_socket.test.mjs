@@ -121,3 +121,17 @@ test('a room on another node: the old socket goes quiet, the new one opens that 
   second.opened();
   assert.equal(bridge.take(there).type, NetEvent.Open);
 });
+
+test('buffered tells what the socket still holds unsent, and nothing once it has ended', () => {
+  const bridge = installNetSocket({ WebSocketImpl: FakeSocket, target: {}, location: page });
+  const h = bridge.open('/rooms');
+  const ws = FakeSocket.last;
+  ws.bufferedAmount = 0;
+  ws.opened();
+  assert.equal(bridge.buffered(h), 0);
+  ws.bufferedAmount = 1234;
+  assert.equal(bridge.buffered(h), 1234);
+  ws.closed(1006, '', false);
+  assert.equal(bridge.buffered(h), 0);
+  assert.equal(bridge.buffered(999), 0, 'an unknown handle holds nothing');
+});

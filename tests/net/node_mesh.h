@@ -61,6 +61,7 @@ class MeshTransport : public platform::NetTransport {
   void open(const std::string& url) override;
   void send(std::vector<std::uint8_t> message) override;
   void close() override;
+  std::size_t bufferedAmount() const override { return loopback_ ? loopback_->bufferedAmount() : 0; }
   void poll() override;
 
   // The link to an in-process node fails now (nothing happens on other links).

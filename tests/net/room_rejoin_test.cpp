@@ -88,6 +88,30 @@ TEST_F(RejoinTest, AfterTheGracePeriodTheSeatIsGone) {
   EXPECT_FALSE(bob.client->reconnectAndRejoin()) << "connected already, and nothing left to rejoin";
 }
 
+TEST_F(RejoinTest, AClosedRoomKeepsAnAwaySeatForTheMatchGraceAndAnOpenOneForTheLobbys) {
+  ann.client->setRoomFlags(false, false);  // the match starts
+  net.frames();
+  bob.link->setBlocked(true);
+  net.advance(config.idleTimeoutMs + config.graceMs + 1000);
+  EXPECT_TRUE(ann.events.starting("playerLeft").empty()) << "a match waits longer than the lobby";
+  ASSERT_NE(ann.client->player(2), nullptr);
+  EXPECT_TRUE(ann.client->player(2)->isInactive);
+  net.advance(config.matchGraceMs - config.graceMs);
+  EXPECT_EQ(ann.events.starting("playerLeft"), (Lines{"playerLeft 2 Bob"}));
+
+  // Open again (back in the waiting room): the lobby's grace holds again.
+  ann.client->setRoomFlags(true, true);
+  net.frames();
+  Phone& cem = net.add("Cem");
+  net.connect(cem);
+  cem.client->joinRoom("12345");
+  net.frames();
+  ASSERT_TRUE(cem.client->inRoom());
+  cem.link->setBlocked(true);
+  net.advance(config.idleTimeoutMs + config.graceMs + 1000);
+  EXPECT_EQ(ann.events.starting("playerLeft"), (Lines{"playerLeft 2 Bob", "playerLeft 2 Cem"}));
+}
+
 TEST_F(RejoinTest, AnAwayMasterHandsOverAndComesBackAsAPlayer) {
   ann.link->setBlocked(true);
   net.advance(config.idleTimeoutMs + 500);

@@ -91,7 +91,7 @@ TEST(ServerOptions, ParsesTheFlags) {
   std::string error;
   auto o = server::ServerOptions::parse({"--host", "127.0.0.2", "--port", "0", "--web-root", "w", "--version-file", "v",
                                          "--grace-seconds", "5", "--idle-timeout-seconds", "7", "--flush-ms", "0",
-                                         "--max-connections", "500", "--max-connections-per-address", "9",
+                                         "--match-grace-seconds", "240", "--max-connections", "500", "--max-connections-per-address", "9",
                                          "--trust-proxy-header", "X-Real-IP", "--no-address-limits"},
                                         error);
   ASSERT_TRUE(o) << error;
@@ -100,6 +100,7 @@ TEST(ServerOptions, ParsesTheFlags) {
   EXPECT_EQ(o->webRoot, "w");
   EXPECT_EQ(o->versionFile, "v");
   EXPECT_EQ(o->rooms.graceMs, 5000);
+  EXPECT_EQ(o->rooms.matchGraceMs, 240000);
   EXPECT_EQ(o->rooms.idleTimeoutMs, 7000);
   EXPECT_EQ(o->flushMs, 0);
   EXPECT_EQ(o->maxConnections, 500u);
@@ -112,6 +113,7 @@ TEST(ServerOptions, ParsesTheFlags) {
   EXPECT_EQ(d->host, "127.0.0.1");
   EXPECT_EQ(d->port, 8080);
   EXPECT_EQ(d->flushMs, 4);
+  EXPECT_EQ(d->rooms.matchGraceMs, 180000);
   EXPECT_EQ(d->maxConnections, 0u) << "from the descriptor limit";
   EXPECT_EQ(d->maxConnectionsPerAddress, 64u);
   EXPECT_EQ(d->trustProxyHeader, "") << "no proxy is trusted unless named";
@@ -121,6 +123,8 @@ TEST(ServerOptions, ParsesTheFlags) {
   EXPECT_EQ(error, "bad flush window: 51");
   EXPECT_FALSE(server::ServerOptions::parse({"--port", "-1"}, error));
   EXPECT_EQ(error, "bad port: -1");
+  EXPECT_FALSE(server::ServerOptions::parse({"--match-grace-seconds", "3601"}, error));
+  EXPECT_EQ(error, "bad match grace: 3601");
 }
 
 TEST(ServerOptions, ParsesTheNodeFlags) {

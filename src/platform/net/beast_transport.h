@@ -22,6 +22,7 @@ class BeastTransport : public NetTransport {
   void open(const std::string& url) override;
   void send(std::vector<std::uint8_t> message) override;
   void close() override;
+  std::size_t bufferedAmount() const override;
   void poll() override;
 
  private:

@@ -43,9 +43,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void send(std::vector<std::uint8_t> message) {
     if (!open_ || closing_) return;
+    queuedBytes_ += message.size();
     queue_.push_back(std::move(message));
     if (queue_.size() == 1) writeNext();
   }
+
+  // The write queue, the message being written included.
+  std::size_t queuedBytes() const { return queuedBytes_; }
 
   // Lets go: nothing more is reported; queued messages still go out before the close frame.
   void release() {
@@ -116,6 +120,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void writeNext() {
     ws_.async_write(asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) return self->fail("write: " + ec.message());
+      self->queuedBytes_ -= self->queue_.front().size();
       self->queue_.pop_front();
       if (!self->queue_.empty()) return self->writeNext();
       if (self->closing_) self->closeNow();
@@ -148,6 +153,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   websocket::stream<beast::tcp_stream> ws_;
   beast::flat_buffer buffer_;
   std::deque<std::vector<std::uint8_t>> queue_;
+  std::size_t queuedBytes_ = 0;
   TransportSink* sink_;
   bool open_ = false;
   bool closing_ = false;
@@ -193,6 +199,10 @@ void BeastTransport::open(const std::string& url) {
 
 void BeastTransport::send(std::vector<std::uint8_t> message) {
   if (impl_->connection) impl_->connection->send(std::move(message));
+}
+
+std::size_t BeastTransport::bufferedAmount() const {
+  return impl_->connection ? impl_->connection->queuedBytes() : 0;
 }
 
 void BeastTransport::close() {

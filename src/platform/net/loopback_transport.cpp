@@ -16,9 +16,35 @@ void LoopbackTransport::open(const std::string&) {
 }
 
 void LoopbackTransport::send(std::vector<std::uint8_t> message) {
-  if (id_ == 0 || blocked_) return;
-  ++sent_;
+  if (id_ == 0) return;
+  ++sent_;  // handed to the link, whether or not it gets through
+  if (blocked_) return;
+  if (stalled_) {
+    heldBytes_ += message.size();
+    heldOut_.push_back(std::move(message));
+    return;
+  }
   server_.deliver(id_, message);
+}
+
+void LoopbackTransport::setStalled(bool stalled) {
+  if (stalled_ == stalled) return;
+  stalled_ = stalled;
+  if (stalled) return;
+  // What the service sent first, so that its answers to the held messages come after it.
+  while (!heldIn_.empty()) {
+    inbox_.push_back(std::move(heldIn_.front()));
+    heldIn_.pop_front();
+  }
+  // The held messages go one by one: the service may close the link on any of them.
+  while (!heldOut_.empty() && id_ != 0) {
+    std::vector<std::uint8_t> message = std::move(heldOut_.front());
+    heldOut_.pop_front();
+    heldBytes_ -= message.size();
+    server_.deliver(id_, message);
+  }
+  heldOut_.clear();
+  heldBytes_ = 0;
 }
 
 void LoopbackTransport::close() {
@@ -26,9 +52,12 @@ void LoopbackTransport::close() {
     const ConnectionId id = id_;
     id_ = 0;
     // Over a dead link the service does not hear the close either; it times the connection out.
-    server_.detach(id, !blocked_);
+    server_.detach(id, !blocked_ && !stalled_);
   }
   inbox_.clear();
+  heldIn_.clear();
+  heldOut_.clear();
+  heldBytes_ = 0;
 }
 
 void LoopbackTransport::breakLink() {
@@ -41,6 +70,7 @@ void LoopbackTransport::breakLink() {
 
 void LoopbackTransport::push(Event event) {
   if (blocked_) return;
+  if (stalled_) return heldIn_.push_back(std::move(event));
   inbox_.push_back(std::move(event));
 }
 

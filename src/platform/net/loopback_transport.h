@@ -10,7 +10,9 @@ namespace platform {
 class LoopbackServer;
 
 // A phone's connection to a LoopbackServer. Besides the transport itself it can imitate a bad
-// network: a blocked link silently loses everything both ways, a broken one fails at once.
+// network: a blocked link silently loses everything both ways, a stalled one holds everything
+// both ways and lets it all through, in order, when it moves again (a TCP connection through a
+// lift), a broken one fails at once.
 class LoopbackTransport : public NetTransport {
  public:
   explicit LoopbackTransport(LoopbackServer& server);
@@ -20,10 +22,14 @@ class LoopbackTransport : public NetTransport {
   void open(const std::string& url) override;
   void send(std::vector<std::uint8_t> message) override;
   void close() override;
+  std::size_t bufferedAmount() const override { return heldBytes_; }
   void poll() override;
 
   // While blocked nothing arrives on either side, as when a phone drops off the network.
   void setBlocked(bool blocked) { blocked_ = blocked; }
+  // While stalled what the phone sends waits in the transport (bufferedAmount) and what the
+  // service sends waits on the way; unstalling delivers both, in order.
+  void setStalled(bool stalled);
   // The link fails now: the service hears of it and the phone gets a network failure.
   void breakLink();
   bool isOpen() const { return id_ != 0; }
@@ -43,6 +49,10 @@ class LoopbackTransport : public NetTransport {
   TransportSink* sink_ = nullptr;
   ConnectionId id_ = 0;
   bool blocked_ = false;
+  bool stalled_ = false;
+  std::deque<std::vector<std::uint8_t>> heldOut_;
+  std::size_t heldBytes_ = 0;
+  std::deque<Event> heldIn_;
   int sent_ = 0;
   int received_ = 0;
   std::deque<Event> inbox_;

@@ -33,6 +33,9 @@ class NetTransport {
   virtual void open(const std::string& url) = 0;
   virtual void send(std::vector<std::uint8_t> message) = 0;
   virtual void close() = 0;
+  // Bytes handed to send() that have not left this phone yet (the socket's own buffer), so that
+  // a client can gather its records instead of piling messages up behind a stalled link.
+  virtual std::size_t bufferedAmount() const = 0;
   // Runs pending I/O without blocking and reports what happened to the sink.
   virtual void poll() = 0;
 };

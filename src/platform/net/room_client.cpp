@@ -76,12 +76,18 @@ void RoomClient::poll() {
 void RoomClient::flush() {
   if (link_ != Link::Open) return;
   const std::int64_t now = clock_();
-  if (outgoingRecords_ == 0 && now - lastSendMs_ >= config_.pingIntervalMs) send(Ping{});
-  if (outgoingRecords_ == 0) return;
+  if (pingSentMs_ == 0 && now - lastPingMs_ >= config_.pingIntervalMs) {
+    send(Ping{});
+    lastPingMs_ = pingSentMs_ = now;
+  }
+  if (outgoingRecords_ == 0 || linkHeld(now)) return;
   transport_->send(std::move(outgoing_));
   outgoing_.clear();
   outgoingRecords_ = 0;
-  lastSendMs_ = now;
+}
+
+bool RoomClient::linkHeld(std::int64_t now) const {
+  return transport_->bufferedAmount() > 0 || (pingSentMs_ != 0 && now - pingSentMs_ > config_.stallMs);
 }
 
 void RoomClient::send(const ClientRecord& record) {
@@ -94,7 +100,6 @@ void RoomClient::send(const ClientRecord& record) {
     transport_->send(std::move(outgoing_));
     outgoing_.clear();
     outgoingRecords_ = 0;
-    lastSendMs_ = clock_();
   }
   if (outgoing_.empty()) WireCodec::beginMessage(outgoing_);
   outgoing_.insert(outgoing_.end(), scratch_.begin(), scratch_.end());
@@ -117,7 +122,8 @@ void RoomClient::openLink(bool rejoin) {
 void RoomClient::transportOpened() {
   if (link_ != Link::Opening) return;
   link_ = Link::Open;
-  lastReceiveMs_ = lastSendMs_ = clock_();
+  lastReceiveMs_ = lastPingMs_ = clock_();
+  pingSentMs_ = 0;
   // Hello goes out at once, with the request behind it in the same message: a rejoin, or on a
   // link to another node the request that brought the phone there.
   send(Hello{appVersion_, nickname_});
@@ -138,7 +144,11 @@ void RoomClient::transportMessage(const std::uint8_t* data, std::size_t size) {
   if (error != DecodeError::None) {
     return linkLost(DisconnectCause::NetworkFailure, std::string("bad data from the service: ") + WireCodec::errorText(error));
   }
-  for (auto& record : decoded_) incoming_.emplace_back(std::move(record));
+  for (auto& record : decoded_) {
+    // The heartbeat's answer counts at once, even while a scene load holds the queue.
+    if (std::holds_alternative<Pong>(record)) pingSentMs_ = 0;
+    else incoming_.emplace_back(std::move(record));
+  }
   decoded_.clear();
 }
 

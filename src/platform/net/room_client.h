@@ -25,15 +25,21 @@
 namespace platform {
 
 struct RoomClientConfig {
-  std::int64_t pingIntervalMs = 1000;     // a heartbeat when nothing else was sent for this long
+  std::int64_t pingIntervalMs = 1000;     // a heartbeat this often, answered by the service
   std::int64_t timeoutMs = 10000;         // nothing heard for this long: ClientTimeout
   std::int64_t connectTimeoutMs = 10000;  // not connected after this long: ClientTimeout
+  // A heartbeat unanswered for this long means the link is stalled: what the frames send gathers
+  // into one pending message until the answer comes, instead of one message per frame piling up
+  // in the system's socket buffers and arriving as a burst the service's rate limit punishes.
+  std::int64_t stallMs = 1500;
 };
 
 // The game's side of the room service: one phone's connection, its room, players, network
 // objects, remote calls and scene following. Single-threaded and frame-driven: call poll() at
 // the start of a frame (delivers what arrived to the listeners) and flush() at its end (what
-// this frame sent leaves as one WebSocket message).
+// this frame sent leaves as one WebSocket message). While the last message has not left (the
+// transport still holds it, or the service has not answered a heartbeat for a while), the next
+// frames' records gather into the pending message, so a stalled link ends as a message or two.
 //
 // What this phone does takes effect here at once: a call to all runs on the local listeners
 // inside rpc(), a property is set and reported inside setLocalProperty(), a scene load is
@@ -158,6 +164,8 @@ class RoomClient : private TransportSink {
   void followFailed();
   void openLink(bool rejoin);
   void send(const wire::ClientRecord& record);
+  // The transport still holds unsent bytes, or the service owes an answer for too long.
+  bool linkHeld(std::int64_t now) const;
   void process(Incoming& incoming);
   void apply(wire::ServerRecord& record);
   void apply(wire::Welcome&);
@@ -201,7 +209,9 @@ class RoomClient : private TransportSink {
   bool rejoinOnOpen_ = false;
   Relink relink_ = Relink::None;
   std::string url_, appVersion_, nickname_;
-  std::int64_t openedAtMs_ = 0, lastReceiveMs_ = 0, lastSendMs_ = 0;
+  std::int64_t openedAtMs_ = 0, lastReceiveMs_ = 0;
+  std::int64_t lastPingMs_ = 0;  // when the last heartbeat went out
+  std::int64_t pingSentMs_ = 0;  // when the heartbeat that is not answered yet went out; 0: none
   DisconnectCause lastCause_ = DisconnectCause::None;
   std::string lastCloseReason_;
   std::deque<Incoming> incoming_;

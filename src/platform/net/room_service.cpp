@@ -342,7 +342,7 @@ void RoomService::tick(std::int64_t nowMs) {
   for (auto& [key, room] : rooms_) {
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
       const auto& m = room->seats[seat];
-      if (m && m->conn == 0 && nowMs - m->awaySinceMs >= config_.graceMs) expired.emplace_back(key, seat);
+      if (m && m->conn == 0 && nowMs - m->awaySinceMs >= graceOf(*room)) expired.emplace_back(key, seat);
     }
   }
   for (const auto& [key, seat] : expired) {
@@ -526,6 +526,10 @@ RejoinToken RoomService::makeToken() {
   return token;
 }
 
+std::int64_t RoomService::graceOf(const Room& r) const {
+  return r.isOpen ? config_.graceMs : config_.matchGraceMs;
+}
+
 int RoomService::pickMaster(const Room& r, int arrivingSeat) const {
   for (int seat = 1; seat <= kMaxSeats; ++seat) {
     if (r.seats[seat] && (r.seats[seat]->conn != 0 || seat == arrivingSeat)) return seat;
@@ -616,7 +620,7 @@ void RoomService::deactivateMember(Room& r, int seat) {
     c->room = nullptr;
     c->seat = 0;
   }
-  if (config_.graceMs <= 0) return removeMember(r, seat);
+  if (graceOf(r) <= 0) return removeMember(r, seat);
   m->conn = 0;
   m->awaySinceMs = now_;
   broadcast(r, PlayerActivity{static_cast<std::uint8_t>(seat), false}, seat);

@@ -241,6 +241,9 @@ class RoomService {
   void enter(Conn& c, Room& r, int seat, bool created, bool rejoined);
   void removeMember(Room& r, int seat);
   void deactivateMember(Room& r, int seat);
+  // How long an away player's seat waits: the lobby's grace while the room is open, the
+  // match's while it is closed.
+  std::int64_t graceOf(const Room& r) const;
   // The first seat that is here (arrivingSeat counts as here), else the first held one, else 0.
   int pickMaster(const Room& r, int arrivingSeat = 0) const;
   // Moves the master role off a player who is away; returns the new master seat, 0 if unchanged.

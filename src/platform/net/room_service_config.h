@@ -8,6 +8,10 @@ namespace platform {
 // play (a call every frame at 60 frames per second plus the odd burst).
 struct RoomServiceConfig {
   std::int64_t graceMs = 20000;        // a lost player's seat waits this long for a rejoin
+  // ... and this long while the room is closed for a match: long enough for an app switch or a
+  // reload. Three missed turns of 50 s put an away player out after 150 s anyway, so a longer
+  // wait would keep nothing the table still needs.
+  std::int64_t matchGraceMs = 180000;
   std::int64_t idleTimeoutMs = 15000;  // a connection silent this long is dropped
   double messagesPerSecond = 240, messageBurst = 480;
   double recordsPerSecond = 800, recordBurst = 1600;

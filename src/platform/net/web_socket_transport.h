@@ -19,6 +19,7 @@ class WebSocketTransport : public NetTransport {
   void open(const std::string& url) override;
   void send(std::vector<std::uint8_t> message) override;
   void close() override;
+  std::size_t bufferedAmount() const override;
   void poll() override;
 
  private:

@@ -16,6 +16,10 @@ EM_JS(void, pilorin_net_send, (int handle, const unsigned char* data, int size),
   globalThis.pilorinNetSocket.send(handle, HEAPU8.slice(data, data + size));
 });
 
+EM_JS(int, pilorin_net_buffered, (int handle), {
+  return globalThis.pilorinNetSocket.buffered(handle);
+});
+
 EM_JS(void, pilorin_net_close, (int handle), {
   globalThis.pilorinNetSocket.close(handle);
 });
@@ -51,6 +55,12 @@ void WebSocketTransport::open(const std::string& url) {
 
 void WebSocketTransport::send(std::vector<std::uint8_t> message) {
   if (handle_ != 0) pilorin_net_send(handle_, message.data(), static_cast<int>(message.size()));
+}
+
+std::size_t WebSocketTransport::bufferedAmount() const {
+  if (handle_ == 0) return 0;
+  const int bytes = pilorin_net_buffered(handle_);
+  return bytes > 0 ? static_cast<std::size_t>(bytes) : 0;
 }
 
 void WebSocketTransport::close() {
