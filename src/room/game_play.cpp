@@ -34,6 +34,18 @@ int GamePlay::ownerSeat() const {
   return o ? o->ownerSeat : -1;
 }
 
+void GamePlay::markOut() {
+  table::show(obj3.get(), true);
+  isDead = true;
+}
+
+void GamePlay::showAway() {
+  if (!awayMark) return;
+  platform::RoomClient* client = clientOf(app());
+  const platform::NetPlayer* owner = client && !isMine() ? client->player(ownerSeat()) : nullptr;
+  table::show(awayMark.get(), owner && owner->isInactive);
+}
+
 bool GamePlay::admit(std::string_view name, const CallSender& from, std::int32_t seatArg) {
   PlayWithFriendsGameManager* gm = Gm.get();
   return gm && gm->gate().admit(app(), name, from, ownerSeat(), seatArg);
@@ -118,6 +130,7 @@ void GamePlay::update() {
   PlayWithFriendsGameManager* gm = Gm.get();
   if (!gm) return;
   MyCards.assign(PlayerCards.begin(), PlayerCards.end());
+  showAway();
   Card = app().findWithTag("CurrentPlayerCard");
   fifthCard = app().findWithTag("Fifth");
   const bool mine = isMine();
@@ -291,6 +304,7 @@ void GamePlay::UpdateTurn(const CallSender& from, std::int32_t id) {
     return g && !g->isDead;
   });
   if (next) turns->WhoseTurn = *next;
+  turns->clearAwayMisses(id);
   turns->lastPutterSeat = from.seat;
   turns->setFill(1);
 }

@@ -40,11 +40,16 @@ class GamePlay : public engine::Component, public platform::RoomListener {
   engine::ObjectRef obj;   // the rocky frame
   engine::ObjectRef obj2;  // the frame image
   engine::ObjectRef obj3;  // the out marker
+  engine::ObjectRef awayMark;  // shown while the seat's phone is away and may come back
 
   void start() override;
   void update() override;
 
   bool isMine() const;
+  // The service seat of the player who owns this seat object.
+  int ownerSeat() const;
+  // The seat is out on this phone: its turns pass it by.
+  void markOut();
   // A put may start: the stack has a card at CurrentCard and no put is pending.
   // The cards the seat still holds (on its owner's phone).
   std::int32_t cardsHeld() const { return LeftCards + static_cast<std::int32_t>(PlayerCards.size()); }
@@ -71,6 +76,7 @@ class GamePlay : public engine::Component, public platform::RoomListener {
  private:
   engine::Sequence FixingPositionOfPlayers();
   engine::Sequence Deathonthis();
+  void showAway();
   // This seat's card on top of this phone's pile matches the one beneath: the master's capture
   // is coming for it.
   bool captureOnItsWay() const;
@@ -78,7 +84,6 @@ class GamePlay : public engine::Component, public platform::RoomListener {
   engine::Sequence Middle(std::string Tag, std::int32_t Address, std::int32_t no);
   void put();
   bool admit(std::string_view call, const CallSender& from, std::int32_t seatArg = CallGate::kNoSeatArg);
-  int ownerSeat() const;
 };
 
 }  // namespace room

@@ -84,13 +84,14 @@ inline constexpr std::string_view Message = "Message";
 inline constexpr std::string_view UpdateCardOnTable = "UpdateCardOnTable";
 inline constexpr std::string_view WinningPanelCoroutine = "WinningPanelCoroutine";
 inline constexpr std::string_view Done = "Done";
+inline constexpr std::string_view PassAwayTurn = "PassAwayTurn";
 }  // namespace call
 
 inline constexpr Arg I = Arg::Int;
 inline constexpr Arg S = Arg::Text;
 
 // Argument order and types, carriers and senders of every call of the room game.
-inline constexpr std::array<CallRule, 17> kCalls = {{
+inline constexpr std::array<CallRule, 18> kCalls = {{
     // seat index, seat id, nickname, coins, trophies, wins, avatar, frame
     {call::InitializePlayerToServer, Carrier::RoomManager, Sender::Anyone, 1, {I, I, S, I, I, I, S, S}, 8},
     {call::PutButton1, Carrier::RoomManager, Sender::Anyone, 0, {I}, 1},           // seat id
@@ -109,6 +110,8 @@ inline constexpr std::array<CallRule, 17> kCalls = {{
     {call::UpdateCardOnTable, Carrier::MiddlePile, Sender::Anyone, -1, {}, 0},
     {call::WinningPanelCoroutine, Carrier::MiddlePile, Sender::RoomMaster, -1, {I, I}, 2},  // seat id, count
     {call::Done, Carrier::TableLook, Sender::Anyone, -1, {I}, 1},                  // table colour 1..4
+    // The turn of a seat whose phone is away ran out: it passes as a missed turn.
+    {call::PassAwayTurn, Carrier::TurnDisplay, Sender::RoomMaster, -1, {I}, 1},    // seat id that missed
 }};
 
 inline constexpr const CallRule* findCall(std::string_view name) {

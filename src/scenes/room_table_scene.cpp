@@ -136,6 +136,11 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
   ui::label(app, &out, "Label", "OUT", 18, Transform::stretch(), true);
   out.setActive(false);
 
+  // The seat's phone lost its connection and may come back: the seat stays, marked.
+  GameObject& away = ui::image(app, &seat, "AwayMark", "panel", centered({0, -48}, {104, 22}));
+  inked(ui::label(app, &away, "Label", "Reconnecting…", 12, Transform::stretch(), true));
+  away.setActive(false);
+
   // A tap on the seat opens the player's card: a clear control over the avatar.
   GameObject& tap = ui::box(app, &seat, "SeatTap", centered({0, -18}, {60, 60}));
   tap.addButton();
@@ -157,6 +162,7 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
   g.obj = &rocky;
   g.obj2 = &frame;
   g.obj3 = &out;
+  g.awayMark = &away;
   tap.button()->addListener(on<room::GamePlay>(seat, [](room::GamePlay& s) { s.Button(); }));
   room::GamePlay::addCalls(seat.addComponent<room::NetworkView>(seatId).calls);
   return &seat;
