@@ -6,13 +6,12 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
-import { button, launchBrowser, startGameServer, tap, waitForText } from './support/harness.mjs';
+import { launchBrowser, startGameServer, waitForText } from './support/harness.mjs';
+import { playToTheEnd, pressStart } from './support/room.mjs';
 import { openFrontEnd, returningPlayer, unexpectedProblems } from './support/front_end.mjs';
-import { openFriends, roomNumber } from './support/friends.mjs';
+import { createRoomWhenAvailable, joinByNumber, openFriends, roomNumber } from './support/friends.mjs';
 import { deployConfig, freePort, makeCertificates, startNginx } from './support/tls_proxy.mjs';
 import { request } from 'node:https';
-
-const UNAVAILABLE = 'Rooms are not available right now, try again in a moment';
 
 let tls;
 let redis;
@@ -84,24 +83,6 @@ function status(url) {
   });
 }
 
-// Creates a room, asking again while the directory on a fresh Redis waits out its first lease.
-async function createRoom(page) {
-  for (let attempt = 0; attempt < 20; attempt++) {
-    await tap(page, 'Create a room');
-    const shown = await Promise.race([
-      waitForText(page, 'Your room').then(() => 'room'),
-      waitForText(page, UNAVAILABLE).then(() => 'unavailable'),
-    ]);
-    if (shown === 'room') return;
-    await tap(page, 'OK');
-    await page.waitForTimeout(200);
-  }
-  throw new Error('no room created');
-}
-
-const texts = (page) => page.evaluate(() =>
-  [...document.querySelectorAll('#stage .t')].filter((e) => e.offsetParent !== null).map((e) => e.textContent));
-
 test('created through node A, joined through node B, node B drained while the match runs on A', async () => {
   for (const port of [ports.front, ports.a, ports.b]) assert.equal(await status(`https://127.0.0.1:${port}/`), 200);
   const ann = await openFrontEnd(browser, { url: `https://127.0.0.1:${ports.a}/` }, 'nodes-tls-ann',
@@ -112,39 +93,19 @@ test('created through node A, joined through node B, node B drained while the ma
   bob.page.on('websocket', (ws) => bobSockets.push(ws.url()));
 
   await openFriends(ann.page);
-  await createRoom(ann.page);
+  await createRoomWhenAvailable(ann.page);
   const number = await roomNumber(ann.page);
-  await openFriends(bob.page);
-  await tap(bob.page, 'Join a room');
-  await waitForText(bob.page, 'Room number');
-  await bob.page.getByRole('textbox', { name: '5 digits' }).fill(number);
-  await tap(bob.page, 'Join');
-  await waitForText(bob.page, 'Waiting room');
+  await joinByNumber(bob.page, number);
   await waitForText(ann.page, '2.  Bob');
   assert.deepEqual(bobSockets, [`wss://127.0.0.1:${ports.b}/rooms`, `wss://127.0.0.1:${ports.a}/rooms`],
     'through node B, then on to the room\'s node A');
 
-  await ann.page.waitForFunction(() => {
-    const b = [...document.querySelectorAll('#stage button')].find((e) => e.getAttribute('aria-label') === 'Start');
-    return b && !b.disabled;
-  });
-  await tap(ann.page, 'Start');
+  await pressStart(ann);
   for (const p of [ann, bob]) await waitForText(p.page, 'Get\nReady', 30000);
   // Node B holds no room: a SIGTERM drains it and it stops at once; the match on A goes on.
   await nodes.b.close();
   nodes.b = undefined;
-  const deadline = Date.now() + 240000;
-  for (;;) {
-    assert.ok(Date.now() < deadline, 'the match ends');
-    let over = 0;
-    for (const p of [ann, bob]) if ((await texts(p.page)).includes('MATCH OVER')) over++;
-    if (over === 2) break;
-    for (const p of [ann, bob]) {
-      const put = button(p.page, 'PUT');
-      if (await put.isVisible().catch(() => false)) await put.click({ timeout: 500 }).catch(() => {});
-    }
-    await ann.page.waitForTimeout(20);
-  }
+  await playToTheEnd([ann, bob]);
   assert.equal(await status(`https://127.0.0.1:${ports.b}/`), 502, 'node B is gone');
   for (const p of [ann, bob]) {
     assert.deepEqual(unexpectedProblems(p), []);

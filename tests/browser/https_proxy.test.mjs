@@ -8,9 +8,10 @@ import assert from 'node:assert/strict';
 import { request as httpsRequest } from 'node:https';
 import { request as httpRequest } from 'node:http';
 import { after, before, test } from 'node:test';
-import { button, launchBrowser, shippedName, startGameServer, tap, waitForText } from './support/harness.mjs';
+import { launchBrowser, shippedName, startGameServer, tap, waitForText } from './support/harness.mjs';
+import { playToTheEnd, pressStart, texts } from './support/room.mjs';
 import { openFrontEnd, returningPlayer, unexpectedProblems } from './support/front_end.mjs';
-import { openFriends, roomNumber } from './support/friends.mjs';
+import { joinByNumber, openFriends, roomNumber } from './support/friends.mjs';
 import { deployConfig, freePort, makeCertificates, startNginx } from './support/tls_proxy.mjs';
 
 let tls;
@@ -145,12 +146,7 @@ test('over https: a secure context, and two phones play a room through wss to th
   await tap(ann.page, 'Create a room');
   await waitForText(ann.page, 'Your room');
   const number = await roomNumber(ann.page);
-  await openFriends(bob.page);
-  await tap(bob.page, 'Join a room');
-  await waitForText(bob.page, 'Room number');
-  await bob.page.getByRole('textbox', { name: '5 digits' }).fill(number);
-  await tap(bob.page, 'Join');
-  await waitForText(bob.page, 'Waiting room');
+  await joinByNumber(bob.page, number);
   await waitForText(ann.page, '2.  Bob');
   assert.deepEqual(ann.sockets, [`wss://127.0.0.1:${httpsPort}/rooms`]);
   assert.deepEqual(bob.sockets, [`wss://[::1]:${httpsPort}/rooms`]);
@@ -160,28 +156,11 @@ test('over https: a secure context, and two phones play a room through wss to th
   while ((await metric('pilorin_players_seated')) !== 2 && Date.now() < until) await ann.page.waitForTimeout(20);
   assert.equal(await metric('pilorin_client_addresses'), 2);
 
-  await ann.page.waitForFunction(() => {
-    const b = [...document.querySelectorAll('#stage button')].find((e) => e.getAttribute('aria-label') === 'Start');
-    return b && !b.disabled;
-  });
-  await tap(ann.page, 'Start');
+  await pressStart(ann);
   for (const p of phones) await waitForText(p.page, 'Get\nReady', 30000);
   await waitForText(ann.page, "Ann's\nTurn", 30000);
   assert.equal(await ann.page.evaluate(() => window.pilorin.keepAwake.held), true, 'the game holds its Wake Lock at the table');
-  const deadline = Date.now() + 240000;
-  const texts = (page) => page.evaluate(() =>
-    [...document.querySelectorAll('#stage .t')].filter((e) => e.offsetParent !== null).map((e) => e.textContent));
-  for (;;) {
-    assert.ok(Date.now() < deadline, 'the match ends');
-    let over = 0;
-    for (const p of phones) if ((await texts(p.page)).includes('MATCH OVER')) over++;
-    if (over === phones.length) break;
-    for (const p of phones) {
-      const put = button(p.page, 'PUT');
-      if (await put.isVisible().catch(() => false)) await put.click({ timeout: 500 }).catch(() => {});
-    }
-    await ann.page.waitForTimeout(20);
-  }
+  await playToTheEnd(phones);
   const heads = [];
   for (const p of phones) heads.push((await texts(p.page)).find((t) => t.endsWith(' the game')));
   assert.ok(heads.includes('You won the game'), JSON.stringify(heads));
