@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake make g++ pkg-config libboost1.81-dev libsqlite3-dev libgtest-dev libgmock-dev
           libbenchmark-dev emscripten nodejs chromium opus-tools clang-14 libfuzzer-14-dev
-          libhiredis-dev redis-server)
+          libhiredis-dev redis-server prometheus nginx caddy openssl systemd)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
