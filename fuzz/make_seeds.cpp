@@ -71,7 +71,8 @@ void wireSeeds(const fs::path& dir) {
       Hello{"1.0", "Ann"}, CreateRoom{"12345", 5, true, true}, JoinRoom{"12345"}, RejoinRoom{"12345", fuzzToken()},
       LeaveRoom{}, SetNickname{"Bob"}, SetProperty{"score", std::int32_t{7}}, SetProperty{"name", std::string("x")},
       SetMaster{2}, SetRoomFlags{false, true}, Instantiate{1001, "Player", 1, 2, 3},
-      Rpc{1001, 0, "CardCounter", {std::int32_t{3}, std::string("a")}}, LoadLevel{"OnlineBaby"}, Ping{}};
+      Rpc{1001, 0, "CardCounter", {std::int32_t{3}, std::string("a")}}, LoadLevel{"OnlineBaby"}, Ping{},
+      RejoinRoom{"12345", fuzzToken(), 40}, LoadLevel{""}};
   int n = 0;
   for (const auto& r : everyClientRecord) save(dir, "client_" + std::to_string(n++), message(std::vector<ClientRecord>{r}));
   save(dir, "client_all", message(everyClientRecord));
@@ -86,7 +87,8 @@ void wireSeeds(const fs::path& dir) {
       PlayerLeft{2, 1}, PlayerActivity{2, false}, MasterChanged{2}, PropertyChanged{1, "k", std::int32_t{-5}},
       NicknameChanged{1, "Cem"}, ObjectCreated{2001, 2, "Player", 0, 0, 0},
       RpcCall{1, 1001, "Message", {std::string("hi")}}, SceneChanged{"OnlineBaby"}, RoomFlags{true, false}, Pong{},
-      LeftRoom{}, RoomElsewhere{JoinOp::Join, "12345", "ws://127.0.0.1:8081/rooms"}};
+      LeftRoom{}, RoomElsewhere{JoinOp::Join, "12345", "ws://127.0.0.1:8081/rooms"},
+      RoomEntered{false, true, "12345", 5, false, false, 2, 1, fuzzToken(), 1, "", true, 17}, SceneChanged{""}};
   n = 0;
   for (const auto& r : everyServerRecord) save(dir, "server_" + std::to_string(n++), message(std::vector<ServerRecord>{r}));
   save(dir, "server_all", message(everyServerRecord));
@@ -138,6 +140,19 @@ void roomSeeds(const fs::path& dir) {
     for (int i = 0; i < 40; ++i) s.send(0, {Rpc{1001, 0, "Message", {std::string(40, 'm')}}}).flushDue().advance(20);
     s.send(3, {LeaveRoom{}, Ping{}}).advance(25000).flush();
     save(dir, "match_" + std::to_string(settings), s.bytes);
+  }
+  // A seat that drops mid-match and resumes from the records it holds, then another that a
+  // second screen tries to take while it is live.
+  {
+    Script s(0);
+    s.open(0, 1).send(0, {Hello{"1.0", "Ann"}, CreateRoom{"12345"}});
+    s.open(1, 1).send(1, {Hello{"1.0", "Bob"}, JoinRoom{"12345"}}).flush();
+    s.send(0, {Instantiate{1001, "Player", 0, 0, 0}, SetRoomFlags{false, false}});
+    for (int i = 0; i < 6; ++i) s.send(0, {Rpc{1001, 0, "CardCounter", {std::int32_t{i}}}}).advance(50);
+    s.close(1).advance(3000).open(2, 1).send(2, {Hello{"1.0", "Bob"}, RejoinRoom{"12345", fuzzToken(), 3}}).flush();
+    s.open(3, 1).send(3, {Hello{"1.0", "Bob"}, RejoinRoom{"12345", fuzzToken(), 1}}).flush();
+    s.send(0, {LoadLevel{""}, SetRoomFlags{true, true}}).advance(200000).flush();
+    save(dir, "resume", s.bytes);
   }
   // Rooms shared with other nodes: creates and joins wait for the directory, which answers when
   // time passes, while the players go on sending; one goes before its answer comes.

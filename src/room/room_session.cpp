@@ -127,6 +127,12 @@ void RoomSession::onConnected() {
 void RoomSession::onDisconnected(platform::DisconnectCause cause) {
   forward([&](platform::RoomListener& l) { l.onDisconnected(cause); });
 }
+void RoomSession::onReconnecting(int attempt) {
+  forward([&](platform::RoomListener& l) { l.onReconnecting(attempt); });
+}
+void RoomSession::onRejoinTokenChanged(const std::string& roomName, const std::string& token) {
+  forward([&](platform::RoomListener& l) { l.onRejoinTokenChanged(roomName, token); });
+}
 void RoomSession::onCreatedRoom() {
   forward([&](platform::RoomListener& l) { l.onCreatedRoom(); });
 }
@@ -150,6 +156,9 @@ void RoomSession::onPlayerLeft(const platform::NetPlayer& player) {
 }
 void RoomSession::onMasterChanged(const platform::NetPlayer& newMaster) {
   forward([&](platform::RoomListener& l) { l.onMasterChanged(newMaster); });
+}
+void RoomSession::onPlayerActivity(const platform::NetPlayer& player) {
+  forward([&](platform::RoomListener& l) { l.onPlayerActivity(player); });
 }
 void RoomSession::onPropertiesChanged(const platform::NetPlayer& player, const std::string& key) {
   forward([&](platform::RoomListener& l) { l.onPropertiesChanged(player, key); });

@@ -90,6 +90,8 @@ class RoomSession : private platform::RoomListener {
 
   void onConnected() override;
   void onDisconnected(platform::DisconnectCause cause) override;
+  void onReconnecting(int attempt) override;
+  void onRejoinTokenChanged(const std::string& roomName, const std::string& token) override;
   void onCreatedRoom() override;
   void onJoinedRoom() override;
   void onCreateRoomFailed(int code, const std::string& message) override;
@@ -98,6 +100,7 @@ class RoomSession : private platform::RoomListener {
   void onPlayerEntered(const platform::NetPlayer& player) override;
   void onPlayerLeft(const platform::NetPlayer& player) override;
   void onMasterChanged(const platform::NetPlayer& newMaster) override;
+  void onPlayerActivity(const platform::NetPlayer& player) override;
   void onPropertiesChanged(const platform::NetPlayer& player, const std::string& key) override;
   void onObjectCreated(const platform::NetworkObject& object) override;
   void onObjectDestroyed(const platform::NetworkObject& object) override;

@@ -10,7 +10,16 @@ namespace nettest {
 class EventLog : public platform::RoomListener {
  public:
   std::vector<std::string> lines;
-  void clear() { lines.clear(); }
+  // Kept apart, so that the lines stay what they were before these events existed.
+  std::vector<std::string> activity;  // "2 away", "2 back"
+  std::vector<int> reconnecting;      // the attempts, in order
+  std::vector<std::string> tokens;    // "room token" at each change ("" parts when gone)
+  void clear() {
+    lines.clear();
+    activity.clear();
+    reconnecting.clear();
+    tokens.clear();
+  }
   // Lines that start with the prefix, in order.
   std::vector<std::string> starting(const std::string& prefix) const;
   bool has(const std::string& line) const;
@@ -32,6 +41,13 @@ class EventLog : public platform::RoomListener {
   void onObjectDestroyed(const platform::NetworkObject& o) override;
   void onRpc(std::int32_t id, const std::string& method, const platform::NetArgs& args, int sender) override;
   void onLoadScene(const std::string& scene) override { lines.push_back("scene " + scene); }
+  void onPlayerActivity(const platform::NetPlayer& p) override {
+    activity.push_back(std::to_string(p.seat) + (p.isInactive ? " away" : " back"));
+  }
+  void onReconnecting(int attempt) override { reconnecting.push_back(attempt); }
+  void onRejoinTokenChanged(const std::string& room, const std::string& token) override {
+    tokens.push_back(room + " " + token);
+  }
 };
 
 }  // namespace nettest

@@ -4,18 +4,19 @@ namespace nettest {
 
 using namespace platform;
 
-Phone::Phone(LoopbackServer& server, ManualClock& clock, std::string nick, std::string ver)
+Phone::Phone(LoopbackServer& server, ManualClock& clock, std::string nick, std::string ver, RoomClientConfig config)
     : nickname(std::move(nick)), version(std::move(ver)) {
   auto transport = server.makeTransport();
   link = transport.get();
-  client = std::make_unique<RoomClient>(std::move(transport), clock.fn());
+  client = std::make_unique<RoomClient>(std::move(transport), clock.fn(), config);
   client->addListener(&events);
 }
 
-Phones::Phones(RoomServiceConfig config) : server(config, clock.fn()) {}
+Phones::Phones(RoomServiceConfig config, RoomClientConfig clientConfig)
+    : server(config, clock.fn()), clientConfig(clientConfig) {}
 
 Phone& Phones::add(const std::string& nickname, const std::string& version) {
-  phones.push_back(std::make_unique<Phone>(server, clock, nickname, version));
+  phones.push_back(std::make_unique<Phone>(server, clock, nickname, version, clientConfig));
   return *phones.back();
 }
 

@@ -20,7 +20,8 @@ struct ManualClock {
 
 // One phone on a loopback server: its client, the link it talks through, what it heard.
 struct Phone {
-  Phone(platform::LoopbackServer& server, ManualClock& clock, std::string nickname, std::string version = "1.0");
+  Phone(platform::LoopbackServer& server, ManualClock& clock, std::string nickname, std::string version = "1.0",
+        platform::RoomClientConfig config = {});
   platform::LoopbackTransport* link;
   std::unique_ptr<platform::RoomClient> client;
   EventLog events;
@@ -31,7 +32,7 @@ struct Phone {
 // Phones sharing one in-process service and one clock; frames are driven by hand.
 class Phones {
  public:
-  explicit Phones(platform::RoomServiceConfig config = {});
+  explicit Phones(platform::RoomServiceConfig config = {}, platform::RoomClientConfig clientConfig = {});
   Phone& add(const std::string& nickname, const std::string& version = "1.0");
   // One frame on every phone: poll, then flush. Repeats until nothing more moves (bounded).
   void frames(int count = 3);
@@ -44,6 +45,7 @@ class Phones {
 
   ManualClock clock;
   platform::LoopbackServer server;
+  platform::RoomClientConfig clientConfig;
   std::vector<std::unique_ptr<Phone>> phones;
 };
 

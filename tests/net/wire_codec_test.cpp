@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/net/join_failure.h"
+#include "platform/net/replay_ring.h"
 #include "platform/net/wire_text.h"
 
 namespace {
@@ -36,6 +38,7 @@ Bytes message(std::initializer_list<std::pair<int, Bytes>> records) {
 }
 
 constexpr int kHello = kFirstClientKind + 0, kCreate = kFirstClientKind + 1, kJoin = kFirstClientKind + 2,
+              kRejoin = kFirstClientKind + 3,
               kSetProperty = kFirstClientKind + 6, kSetMaster = kFirstClientKind + 7,
               kInstantiate = kFirstClientKind + 9, kRpc = kFirstClientKind + 10, kPing = kFirstClientKind + 12;
 constexpr int kPlayerPresent = kFirstServerKind + 2;
@@ -65,6 +68,7 @@ TEST(WireCodec, EveryClientRecordSurvivesTheRoundTrip) {
       CreateRoom{"12345", 4, false, true},
       JoinRoom{" 12345 "},
       RejoinRoom{"12345", RejoinToken{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+      RejoinRoom{"12345", RejoinToken{}, 0xFFFFFFFFu},
       LeaveRoom{},
       SetNickname{""},
       SetProperty{"player", std::string("P2")},
@@ -74,6 +78,7 @@ TEST(WireCodec, EveryClientRecordSurvivesTheRoundTrip) {
       Instantiate{2001, "Player", -1.5f, 2.25f, 90.f},
       Rpc{1001, 3, "GoMiddle", {std::string("Heart"), std::int32_t{1001}, std::int32_t{INT32_MIN}}},
       LoadLevel{"OnlineBaby"},
+      LoadLevel{""},
       Ping{},
   };
   Bytes m;
@@ -94,13 +99,21 @@ TEST(WireCodec, EveryServerRecordSurvivesTheRoundTrip) {
   entered.token[15] = 0xFF;
   entered.nextObjectIndex = 1;
   entered.sceneName = "OnlineBaby";
+  RoomEntered resumed = entered;
+  resumed.created = false;
+  resumed.rejoined = true;
+  resumed.resumed = true;
+  resumed.receivedFromYou = 123456789;
+  resumed.sceneName = "";
   const std::vector<ServerRecord> records = {
       Welcome{},
       entered,
+      resumed,
       PlayerPresent{3, "Bob", false, {{"player", std::string("P3")}, {"RandomNumber", std::int32_t{4}}}},
       ObjectPresent{3001, 3, "Player", 0, 0, 0},
       RoomReady{},
       JoinFailed{JoinOp::Rejoin, 5},
+      JoinFailed{JoinOp::Rejoin, static_cast<std::uint8_t>(JoinFailure::SeatInUse)},
       PlayerEntered{4, "Cem"},
       PlayerLeft{1, 2},
       PlayerActivity{2, false},
@@ -110,6 +123,7 @@ TEST(WireCodec, EveryServerRecordSurvivesTheRoundTrip) {
       ObjectCreated{2001, 2, "Player", 1, 2, 3},
       RpcCall{2, 7, "Message", {std::string("Hi!"), std::int32_t{2001}}},
       SceneChanged{"MainMenu"},
+      SceneChanged{""},
       RoomFlags{false, true},
       Pong{},
       LeftRoom{},
@@ -178,6 +192,8 @@ TEST(WireCodec, RejectsEveryKindOfBadMessage) {
       {"room name too long", message({{kJoin, Raw().str(std::string(kMaxRoomNameBytes + 1, '1')).b}}), DecodeError::StringTooLong},
       {"string arg too long", message({{kRpc, rpcWithArgs(1, std::string(kMaxStringArgBytes + 1, 'x'))}}), DecodeError::StringTooLong},
       {"empty room name", message({{kJoin, Raw().str("").b}}), DecodeError::EmptyName},
+      {"a rejoin without its record count", message({{kRejoin, Raw().str("12345").i32(1).i32(2).i32(3).i32(4).b}}),
+       DecodeError::LengthMismatch},
       {"empty app version", message({{kHello, Raw().str("").str("Ann").b}}), DecodeError::EmptyName},
       {"broken UTF-8", message({{kJoin, Raw().str("\xC3\x28").b}}), DecodeError::BadUtf8},
       {"control byte in a name", message({{kJoin, Raw().str("123\n45").b}}), DecodeError::BadName},
@@ -225,6 +241,41 @@ TEST(WireText, Utf8Validation) {
   EXPECT_FALSE(isValidName("", 10, false));
   EXPECT_TRUE(isValidName("", 10, true));
   EXPECT_TRUE(isValidText("line\nbreak", 20));
+}
+
+TEST(ReplayRing, KeepsTheLatestWithinItsBoundsAndNeverWhatIsStillNeeded) {
+  ReplayRing ring(ReplayBounds{3, 1000});
+  ring.reset(1);  // a snapshot was record 1
+  const std::uint8_t bytes[] = {10, 11, 12, 13, 14, 15};
+  for (const std::uint8_t& b : bytes) {
+    ring.push(&b, 1);
+    ring.trim(ring.last());
+  }
+  EXPECT_EQ(ring.last(), 7u);
+  EXPECT_EQ(ring.first(), 5u);
+  EXPECT_EQ(ring.records(), 3u);
+  std::vector<int> after4;
+  ring.forEachAfter(4, [&](const std::uint8_t* d, std::size_t n) { after4.insert(after4.end(), d, d + n); });
+  EXPECT_EQ(after4, (std::vector<int>{13, 14, 15}));
+  const struct {
+    std::uint32_t n;
+    bool holds;
+  } cases[] = {{3, false}, {4, true}, {6, true}, {7, true}, {8, false}};
+  for (const auto& c : cases) EXPECT_EQ(ring.holdsAfter(c.n), c.holds) << c.n;
+
+  // Records after 6 must stay: the ring goes over its bound rather than lose them.
+  const std::uint8_t more[] = {16, 17, 18};
+  for (const std::uint8_t& b : more) ring.push(&b, 1);
+  EXPECT_FALSE(ring.trim(6));
+  EXPECT_EQ(ring.first(), 7u);
+  EXPECT_TRUE(ring.holdsAfter(6));
+  // Bytes bound the same way.
+  ReplayRing small(ReplayBounds{100, 4});
+  const std::uint8_t pair[] = {1, 2};
+  for (int i = 0; i < 3; ++i) small.push(pair, 2);
+  EXPECT_TRUE(small.trim(small.last()));
+  EXPECT_EQ(small.records(), 2u);
+  EXPECT_EQ(small.bytes(), 4u);
 }
 
 }  // namespace

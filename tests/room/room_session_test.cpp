@@ -116,6 +116,32 @@ TEST_F(TwoPhones, ListenersGoWithTheirSceneAndTheNewScenesHearTheNextEvents) {
   EXPECT_EQ(annJournal, (Lines{"Table entered Cem"}));
 }
 
+// Hears who is away and this seat's rejoin token.
+struct AwayProbe : engine::Component, platform::RoomListener {
+  Lines journal;
+  void onPlayerActivity(const platform::NetPlayer& p) override {
+    journal.push_back(p.nickname + (p.isInactive ? " away" : " back"));
+  }
+  void onRejoinTokenChanged(const std::string& room, const std::string& token) override {
+    journal.push_back("token " + room + (token.empty() ? " none" : " new"));
+  }
+};
+
+TEST_F(TwoPhones, AnotherPlayersAbsenceAndTheSeatsTokenReachTheComponents) {
+  auto& annProbe = ann.app.create("AwayProbe").addComponent<AwayProbe>();
+  auto& bobProbe = bob.app.create("AwayProbe").addComponent<AwayProbe>();
+  ann.session.listen(annProbe);
+  bob.session.listen(bobProbe);
+  bob.link->breakLink();
+  net.frames();
+  ASSERT_TRUE(bob.client().reconnectAndRejoin());
+  net.frames();
+  EXPECT_EQ(annProbe.journal, (Lines{"Bob away", "Bob back"}));
+  EXPECT_EQ(bobProbe.journal, (Lines{"token 12345 new"})) << "a new token at the rejoin";
+  bob.client().leaveRoom();
+  EXPECT_EQ(bobProbe.journal, (Lines{"token 12345 new", "token  none"}));
+}
+
 TEST_F(TwoPhones, AFollowedSceneThatThisPhoneDoesNotHaveKeepsTheMessagesComing) {
   bob.app.scenes().add("Elsewhere", 5, [](engine::App&) {});
   bob.client().setAutomaticallySyncScene(false);

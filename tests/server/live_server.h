@@ -31,8 +31,9 @@ class LiveServer {
 
 // A phone on a real socket.
 struct SocketPhone {
-  explicit SocketPhone(std::string nick) : nickname(std::move(nick)),
-      client(std::make_unique<platform::RoomClient>(std::make_unique<platform::BeastTransport>())) {
+  explicit SocketPhone(std::string nick, platform::RoomClientConfig config = {}) : nickname(std::move(nick)),
+      client(std::make_unique<platform::RoomClient>(std::make_unique<platform::BeastTransport>(),
+                                                    platform::steadyNetClock(), config)) {
     client->addListener(&events);
   }
   std::string nickname;

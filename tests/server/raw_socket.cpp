@@ -277,10 +277,11 @@ void CuttableProxy::run() {
     }
     for (std::size_t i = 0; i < polled; ++i) {
       const short ra = fds[2 + 2 * i].revents, rb = fds[3 + 2 * i].revents;
-      auto relay = [](int from, int to) {
+      auto relay = [this](int from, int to) {
         char buf[65536];
         const ssize_t n = ::recv(from, buf, sizeof buf, 0);
         if (n <= 0) return false;
+        if (blackhole_) return true;
         return ::send(to, buf, static_cast<std::size_t>(n), MSG_NOSIGNAL) == n;
       };
       bool ok = true;

@@ -54,6 +54,9 @@ class CuttableProxy {
   ~CuttableProxy();
   int port() const { return port_; }
   void cut();
+  // While on, what either side sends is read and thrown away (a link that died without a word);
+  // a side that closes still closes the other.
+  void setBlackhole(bool on) { blackhole_ = on; }
 
  private:
   void run();
@@ -63,6 +66,7 @@ class CuttableProxy {
   int wakeFds_[2] = {-1, -1};
   std::atomic<bool> stop_{false};
   std::atomic<int> cuts_{0};
+  std::atomic<bool> blackhole_{false};
   std::thread thread_;
 };
 

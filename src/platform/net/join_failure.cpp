@@ -12,6 +12,7 @@ const char* joinFailureMessage(int code) {
     case JoinFailure::TooManyAttempts: return "Too many failed attempts, try again later";
     case JoinFailure::InvalidRequest: return "The request is not valid";
     case JoinFailure::Unavailable: return "Rooms are not available right now, try again in a moment";
+    case JoinFailure::SeatInUse: return "This seat is being played on another screen";
   }
   return "The room could not be joined";
 }

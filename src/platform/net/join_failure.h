@@ -14,6 +14,8 @@ enum class JoinFailure : std::uint8_t {
   InvalidRequest = 7,
   // The shared room directory cannot be reached: no new room is given a number for now.
   Unavailable = 8,
+  // The seat's connection is alive (heard from a moment ago): another tab or device holds it.
+  SeatInUse = 9,
 };
 
 // The fixed text shown for a failure code; unknown codes get a generic text.

@@ -11,6 +11,10 @@ LoopbackTransport::~LoopbackTransport() { close(); }
 void LoopbackTransport::open(const std::string&) {
   close();
   inbox_.clear();
+  if (refusing_) {
+    inbox_.emplace_back(TransportClose{TransportClose::Kind::Failure, 0, "connection refused"});
+    return;
+  }
   id_ = server_.attach(this);
   inbox_.emplace_back(Opened{});
 }
@@ -66,6 +70,14 @@ void LoopbackTransport::breakLink() {
   id_ = 0;
   server_.detach(id, true);
   inbox_.emplace_back(TransportClose{TransportClose::Kind::Failure, 0, "link broken"});
+}
+
+void LoopbackTransport::loseQuietly() {
+  if (id_ == 0) return;
+  const ConnectionId id = id_;
+  id_ = 0;
+  server_.detach(id, false);
+  inbox_.emplace_back(TransportClose{TransportClose::Kind::Failure, 0, "network lost"});
 }
 
 void LoopbackTransport::push(Event event) {

@@ -32,6 +32,11 @@ class LoopbackTransport : public NetTransport {
   void setStalled(bool stalled);
   // The link fails now: the service hears of it and the phone gets a network failure.
   void breakLink();
+  // The phone's side fails now (its network went away); the service hears nothing and keeps
+  // its side until the heartbeat times it out.
+  void loseQuietly();
+  // While refusing, every open fails at once (no route to the service).
+  void setRefusing(bool refusing) { refusing_ = refusing; }
   bool isOpen() const { return id_ != 0; }
   // Sends raw bytes as one message, bypassing the client (for tests of bad input).
   void sendRaw(const std::vector<std::uint8_t>& message) { send(message); }
@@ -50,6 +55,7 @@ class LoopbackTransport : public NetTransport {
   ConnectionId id_ = 0;
   bool blocked_ = false;
   bool stalled_ = false;
+  bool refusing_ = false;
   std::deque<std::vector<std::uint8_t>> heldOut_;
   std::size_t heldBytes_ = 0;
   std::deque<Event> heldIn_;

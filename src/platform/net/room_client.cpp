@@ -19,6 +19,33 @@ bool validValue(const NetValue& v, std::size_t maxString) {
   return !s || isValidText(*s, maxString);
 }
 
+std::string tokenHex(const RejoinToken& token) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (std::uint8_t b : token) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+std::optional<RejoinToken> parseTokenHex(std::string_view text) {
+  if (text.size() != 2 * kRejoinTokenBytes) return std::nullopt;
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  RejoinToken token{};
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const int hi = nibble(text[2 * i]), lo = nibble(text[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    token[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+  }
+  return token;
+}
+
 }  // namespace
 
 RoomClient::RoomClient(std::unique_ptr<NetTransport> transport, NetClock clock, RoomClientConfig config)
@@ -65,12 +92,16 @@ void RoomClient::poll() {
     linkLost(DisconnectCause::ClientTimeout, "connect timed out");
   } else if (link_ == Link::Open && now - lastReceiveMs_ > config_.timeoutMs) {
     linkLost(DisconnectCause::ClientTimeout, "nothing heard from the service");
+  } else if (away_ && (link_ == Link::Opening || pending_ == Pending::Rejoin) &&
+             now - attemptStartedMs_ > config_.attemptTimeoutMs) {
+    linkLost(DisconnectCause::ClientTimeout, "no answer to the rejoin");
   }
   while (queueRunning_ && !incoming_.empty()) {
     Incoming next = std::move(incoming_.front());
     incoming_.pop_front();
     process(next);
   }
+  tickAway(clock_());
 }
 
 void RoomClient::flush() {
@@ -91,19 +122,99 @@ bool RoomClient::linkHeld(std::int64_t now) const {
 }
 
 void RoomClient::send(const ClientRecord& record) {
-  if (link_ != Link::Open) return;
+  const bool roomRecord = inRoom_ && isRoomRecord(record);
+  if (!roomRecord && link_ != Link::Open) return;
   scratch_.clear();
   WireCodec::encode(record, scratch_);
+  if (roomRecord) {
+    // Kept until a rejoin could need it again; while a rejoin is on its way, it waits here.
+    sent_.push(scratch_.data(), scratch_.size());
+    sent_.trim(sent_.last());
+    if (resuming_) return;
+  }
+  if (link_ != Link::Open) return;
+  appendRecord(scratch_.data(), scratch_.size());
+}
+
+void RoomClient::appendRecord(const std::uint8_t* data, std::size_t size) {
   // One message per frame, unless a frame sends more than one message may hold.
-  if (outgoingRecords_ > 0 && (outgoing_.size() + scratch_.size() > kMaxClientMessageBytes ||
+  if (outgoingRecords_ > 0 && (outgoing_.size() + size > kMaxClientMessageBytes ||
                                outgoingRecords_ == kMaxRecordsPerMessage)) {
     transport_->send(std::move(outgoing_));
     outgoing_.clear();
     outgoingRecords_ = 0;
   }
   if (outgoing_.empty()) WireCodec::beginMessage(outgoing_);
-  outgoing_.insert(outgoing_.end(), scratch_.begin(), scratch_.end());
+  outgoing_.insert(outgoing_.end(), data, data + size);
   ++outgoingRecords_;
+}
+
+bool RoomClient::resendAfter(std::uint32_t serviceHas) {
+  if (serviceHas >= sent_.last()) {
+    // Nothing of this phone's is missing there (a page that starts afresh knows of nothing):
+    // its numbering goes on from the service's count.
+    sent_.reset(serviceHas);
+    return true;
+  }
+  if (!sent_.holdsAfter(serviceHas)) return false;
+  sent_.forEachAfter(serviceHas, [&](const std::uint8_t* data, std::size_t size) { appendRecord(data, size); });
+  return true;
+}
+
+RejoinRoom RoomClient::rejoinRequest() const {
+  return RejoinRoom{rejoinRoomName_, token_ ? *token_ : RejoinToken{}, hasRoomState_ ? roomIn_ : 0};
+}
+
+std::string RoomClient::rejoinToken() const { return token_ ? tokenHex(*token_) : std::string(); }
+
+void RoomClient::setToken(const std::optional<RejoinToken>& token) {
+  if (token == token_) return;
+  token_ = token;
+  const std::string name = token_ ? rejoinRoomName_ : std::string();
+  const std::string hex = rejoinToken();
+  emit([&](RoomListener& l) { l.onRejoinTokenChanged(name, hex); });
+}
+
+// ---- away (keepSeat) ----
+
+void RoomClient::scheduleAttempt(std::int64_t now) {
+  // At once, then 0.5 s, 1 s, 2 s, 4 s, and every 5 s from then on.
+  const int k = std::min(attempt_, 5);
+  const std::int64_t delay = k == 0 ? 0 : std::min<std::int64_t>(500LL << (k - 1), 5000);
+  nextAttemptMs_ = now + delay;
+}
+
+void RoomClient::tickAway(std::int64_t now) {
+  if (!away_) return;
+  if (now - awaySinceMs_ >= config_.rejoinForMs) return giveUpSeat();
+  if (now < nextAttemptMs_ || link_ == Link::Opening || pending_ != Pending::None) return;
+  if (link_ == Link::Open && !connected_) return;  // the hello is still on its way
+  ++attempt_;
+  attemptStartedMs_ = now;
+  const int attempt = attempt_;
+  emit([&](RoomListener& l) { l.onReconnecting(attempt); });
+  if (!away_) return;  // a listener left meanwhile
+  if (link_ == Link::Down) openLink(true);
+  else startRequest(Pending::Rejoin, rejoinRequest(), rejoinRoomName_);
+}
+
+void RoomClient::giveUpSeat() {
+  const DisconnectCause cause = awayCause_;
+  away_ = false;
+  resuming_ = false;
+  attempt_ = 0;
+  pending_ = Pending::None;
+  snapshot_.reset();
+  inRoom_ = false;
+  link_ = Link::Down;
+  transport_->close();
+  connected_ = false;
+  relink_ = Relink::None;
+  incoming_.clear();  // from the link just closed
+  setToken(std::nullopt);
+  dropRoomState();
+  lastCause_ = cause;
+  emit([&](RoomListener& l) { l.onDisconnected(cause); });
 }
 
 // ---- transport ----
@@ -128,7 +239,7 @@ void RoomClient::transportOpened() {
   // link to another node the request that brought the phone there.
   send(Hello{appVersion_, nickname_});
   if (rejoinOnOpen_ && token_) {
-    startRequest(Pending::Rejoin, RejoinRoom{rejoinRoomName_, *token_}, rejoinRoomName_);
+    startRequest(Pending::Rejoin, rejoinRequest(), rejoinRoomName_);
   } else if (pending_ != Pending::None) {
     send(request_);
   }
@@ -182,20 +293,24 @@ bool RoomClient::connect(const std::string& url, const std::string& appVersion, 
   appVersion_ = appVersion;
   nickname_ = nickname;
   dropRoomState();
-  token_.reset();
+  setToken(std::nullopt);
   openLink(false);
   return true;
 }
 
 bool RoomClient::reconnectAndRejoin() {
+  if (away_) {
+    nextAttemptMs_ = clock_();
+    return true;
+  }
   if (link_ != Link::Down || connected_ || url_.empty() || !token_) return false;
   openLink(true);
   return true;
 }
 
 void RoomClient::disconnect() {
-  if (link_ == Link::Down && !connected_) return;
-  if (inRoom_) leaveRoom();
+  if (link_ == Link::Down && !connected_ && !away_) return;
+  if (inRoom_ || away_) leaveRoom();
   flush();
   link_ = Link::Down;
   transport_->close();
@@ -209,6 +324,26 @@ void RoomClient::disconnect() {
 void RoomClient::applyClosed(const ClosedEvent& e) {
   // Anything that arrived before the loss was delivered first; what is still queued now came
   // from a connection that no longer exists.
+  if (config_.keepSeat && e.cause != DisconnectCause::ClientDisconnect && (inRoom_ || away_)) {
+    // Still seated: the room goes on here and the client works its way back to the seat.
+    const std::int64_t now = clock_();
+    connected_ = false;
+    relink_ = Relink::None;
+    pending_ = Pending::None;
+    snapshot_.reset();
+    pendingLeaves_ = 0;
+    lastCause_ = e.cause;
+    lastCloseReason_ = e.reason;
+    resuming_ = true;
+    if (!away_) {
+      away_ = true;
+      awaySinceMs_ = now;
+      awayCause_ = e.cause;
+      attempt_ = 0;
+    }
+    scheduleAttempt(now);
+    return;
+  }
   connected_ = false;
   relink_ = Relink::None;
   pending_ = Pending::None;
@@ -230,7 +365,7 @@ bool RoomClient::createRoom(std::string_view name, const RoomOptions& options) {
     return false;
   }
   dropRoomState();
-  token_.reset();
+  setToken(std::nullopt);
   startRequest(Pending::Create,
                CreateRoom{std::string(name), static_cast<std::uint8_t>(options.maxPlayers), options.isOpen, options.isVisible},
                std::string(name));
@@ -245,8 +380,25 @@ bool RoomClient::joinRoom(std::string_view name) {
     return false;
   }
   dropRoomState();
-  token_.reset();
+  setToken(std::nullopt);
   startRequest(Pending::Join, JoinRoom{std::string(name)}, std::string(name));
+  return true;
+}
+
+bool RoomClient::rejoinRoom(std::string_view name, std::string_view token) {
+  if (!connected_ || inRoom_ || pending_ != Pending::None || away_) return false;
+  const std::optional<RejoinToken> parsed = parseTokenHex(token);
+  if (!isValidName(name, kMaxRoomNameBytes, false) || !parsed) {
+    const int code = static_cast<int>(JoinFailure::InvalidRequest);
+    emit([&](RoomListener& l) { l.onJoinRoomFailed(code, joinFailureMessage(code)); });
+    return false;
+  }
+  dropRoomState();
+  // The page's own copy: no news for the listeners.
+  token_ = parsed;
+  rejoinRoomName_ = std::string(name);
+  sent_.reset(0);
+  startRequest(Pending::Rejoin, rejoinRequest(), rejoinRoomName_);
   return true;
 }
 
@@ -256,11 +408,24 @@ void RoomClient::startRequest(Pending op, ClientRecord request, std::string room
   requestRoomName_ = std::move(roomName);
   requestUrl_ = url_;
   hops_ = 0;
+  if (op == Pending::Rejoin) resuming_ = true;
   send(request_);  // while a link is still opening, it goes out behind that link's Hello
 }
 
 bool RoomClient::leaveRoom() {
-  if (!inRoom_ && !hasRoomState_ && pending_ == Pending::None) return false;
+  if (!inRoom_ && !hasRoomState_ && pending_ == Pending::None && !away_) return false;
+  if (away_) {
+    // Leaving while on the way back: the attempts end, and a link that is not through yet too.
+    away_ = false;
+    if (link_ != Link::Open || !connected_) {
+      link_ = Link::Down;
+      transport_->close();
+      connected_ = false;
+      relink_ = Relink::None;
+      incoming_.clear();
+    }
+  }
+  resuming_ = false;
   if (connected_ && link_ == Link::Open && (inRoom_ || pending_ != Pending::None)) {
     send(LeaveRoom{});
     ++pendingLeaves_;  // whatever the service sends for that room until it confirms is stale
@@ -268,7 +433,7 @@ bool RoomClient::leaveRoom() {
   pending_ = Pending::None;
   snapshot_.reset();
   inRoom_ = false;
-  token_.reset();
+  setToken(std::nullopt);
   dropRoomState();
   emit([](RoomListener& l) { l.onLeftRoom(); });
   return true;
@@ -480,6 +645,8 @@ void RoomClient::process(Incoming& incoming) {
 }
 
 void RoomClient::apply(ServerRecord& record) {
+  // Counted as the service numbers them: every room record to this seat since it entered.
+  if (isRoomRecord(record) && !roomRecordsDropped()) ++roomIn_;
   std::visit([&](auto& m) { apply(m); }, record);
 }
 
@@ -492,6 +659,10 @@ void RoomClient::apply(Welcome&) {
 
 void RoomClient::apply(RoomEntered& m) {
   if (pendingLeaves_ > 0 || pending_ == Pending::None) return;
+  if (m.resumed) {
+    if (pending_ == Pending::Rejoin && hasRoomState_ && m.yourSeat == localSeat_) return finishResume(m);
+    return linkLost(DisconnectCause::NetworkFailure, "the service resumed a seat this phone does not hold");
+  }
   snapshot_.emplace();
   snapshot_->entered = std::move(m);
 }
@@ -514,6 +685,25 @@ void RoomClient::apply(ObjectPresent& m) {
 void RoomClient::apply(RoomReady&) {
   if (pendingLeaves_ > 0 || !snapshot_) return;
   finishSnapshot();
+}
+
+void RoomClient::finishResume(RoomEntered& m) {
+  // The room went on here unbroken: the records this phone missed follow, and it sends again
+  // what the service missed of its own.
+  pending_ = Pending::None;
+  snapshot_.reset();
+  resuming_ = false;
+  away_ = false;
+  attempt_ = 0;
+  inRoom_ = true;
+  rejoinRoomName_ = m.roomName;
+  setToken(m.token);
+  if (!resendAfter(m.receivedFromYou)) {
+    // More was said here than is kept: the others can no longer be told all of it.
+    awayCause_ = lastCause_;
+    return config_.keepSeat ? giveUpSeat() : void(leaveRoom());
+  }
+  emit([](RoomListener& l) { l.onJoinedRoom(); });
 }
 
 void RoomClient::finishSnapshot() {
@@ -543,7 +733,6 @@ void RoomClient::finishSnapshot() {
   room_.sceneName = e.sceneName;
   localSeat_ = e.yourSeat;
   nextObjectIndex_ = e.nextObjectIndex;
-  token_ = e.token;
   rejoinRoomName_ = e.roomName;
   players_ = std::move(snap.players);
   for (auto& p : players_) {
@@ -554,6 +743,19 @@ void RoomClient::finishSnapshot() {
   hasRoomState_ = true;
   inRoom_ = true;
   pending_ = Pending::None;
+  resuming_ = false;
+  away_ = false;
+  attempt_ = 0;
+  roomIn_ = 1;  // the snapshot
+  // A rejoin sends again what the service missed of this phone's; a new seat starts counting.
+  bool whole = true;
+  if (e.rejoined) whole = resendAfter(e.receivedFromYou);
+  else sent_.reset(0);
+  setToken(e.token);
+  if (!whole) {
+    awayCause_ = lastCause_;
+    return config_.keepSeat ? giveUpSeat() : void(leaveRoom());
+  }
 
   if (e.created) emit([](RoomListener& l) { l.onCreatedRoom(); });
   emit([](RoomListener& l) { l.onJoinedRoom(); });
@@ -611,8 +813,19 @@ void RoomClient::apply(JoinFailed& m) {
     if (was == Pending::Create) emit([&](RoomListener& l) { l.onCreateRoomFailed(code, message); });
     return;
   }
-  if (m.op == JoinOp::Rejoin) {
-    token_.reset();
+  if (m.op == JoinOp::Rejoin && away_ && was == Pending::Rejoin) {
+    // On the way back to the seat: a seat played elsewhere for the moment, or a service that is
+    // busy, is worth another try; anything else means the seat is gone.
+    const auto why = static_cast<JoinFailure>(m.code);
+    if (why == JoinFailure::SeatInUse || why == JoinFailure::TooManyAttempts || why == JoinFailure::Unavailable) {
+      return scheduleAttempt(clock_());
+    }
+    return giveUpSeat();
+  }
+  if (m.op == JoinOp::Rejoin) resuming_ = false;
+  // A seat in use elsewhere is still the seat: its token stays for another try.
+  if (m.op == JoinOp::Rejoin && static_cast<JoinFailure>(m.code) != JoinFailure::SeatInUse) {
+    setToken(std::nullopt);
     dropRoomState();
   }
   if (was != Pending::None) emit([&](RoomListener& l) { l.onJoinRoomFailed(code, message); });
@@ -695,6 +908,8 @@ void RoomClient::apply(PlayerLeft& m) {
 void RoomClient::apply(PlayerActivity& m) {
   if (roomRecordsDropped() || !players_[m.seat]) return;
   players_[m.seat]->isInactive = !m.active;
+  const NetPlayer p = *players_[m.seat];
+  emit([&](RoomListener& l) { l.onPlayerActivity(p); });
 }
 
 void RoomClient::apply(MasterChanged& m) {

@@ -16,6 +16,7 @@
 #include "platform/net/net_transport.h"
 #include "platform/net/net_value.h"
 #include "platform/net/network_object.h"
+#include "platform/net/replay_ring.h"
 #include "platform/net/room_info.h"
 #include "platform/net/room_listener.h"
 #include "platform/net/room_options.h"
@@ -32,6 +33,16 @@ struct RoomClientConfig {
   // into one pending message until the answer comes, instead of one message per frame piling up
   // in the system's socket buffers and arriving as a burst the service's rate limit punishes.
   std::int64_t stallMs = 1500;
+  // Seated in a room, a lost link (any cause but disconnect()) does not end the room: the client
+  // keeps trying to reconnect and take its seat back, at once and then after 0.5 s, 1 s, 2 s,
+  // 4 s, 5 s, 5 s ..., telling listeners onReconnecting; they hear onDisconnected only when
+  // the seat is gone (the rejoin refused) or after rejoinForMs (the service's match grace).
+  // Off: the room ends with the link, and reconnectAndRejoin() is the caller's to try.
+  bool keepSeat = false;
+  std::int64_t rejoinForMs = 180000;
+  // One attempt to get back (connect, hello, rejoin) not through after this long is given up
+  // for the next: a link that came back finds the seat within a backoff step or so.
+  std::int64_t attemptTimeoutMs = 6000;
 };
 
 // The game's side of the room service: one phone's connection, its room, players, network
@@ -68,8 +79,12 @@ class RoomClient : private TransportSink {
   bool isConnected() const { return connected_; }
   // After a lost connection: connects again and takes back the seat, nickname, properties and
   // objects of the last room, if the service still keeps them (its grace period). It goes to the
-  // node the room is on, which may not be the one connect() named.
+  // node the room is on, which may not be the one connect() named. What either side said while
+  // the link was down is delivered then, in order, once (both sides number their room records).
+  // With keepSeat the client does this by itself; a call makes its next attempt come now.
   bool reconnectAndRejoin();
+  // Seated, but the link is lost and the client is trying to get back (keepSeat).
+  bool isReconnecting() const { return away_; }
   DisconnectCause lastDisconnectCause() const { return lastCause_; }
   const std::string& lastCloseReason() const { return lastCloseReason_; }
 
@@ -81,6 +96,13 @@ class RoomClient : private TransportSink {
   static constexpr int kMaxHops = 3;
   bool createRoom(std::string_view name, const RoomOptions& options);
   bool joinRoom(std::string_view name);
+  // Takes a seat back from what a page kept across a reload: the room's name and the seat's
+  // rejoin token (as rejoinToken() gave it). onJoinedRoom with a room snapshot, or
+  // onJoinRoomFailed: RejoinRefused for a stale or forged token, SeatInUse while the seat's
+  // connection is alive elsewhere.
+  bool rejoinRoom(std::string_view name, std::string_view token);
+  // The current seat's rejoin token as 32 hex digits; "" when there is no seat to take back.
+  std::string rejoinToken() const;
   // Leaves the room (or gives up a join in flight); onObjectDestroyed for each object and
   // onLeftRoom inside the call.
   bool leaveRoom();
@@ -164,6 +186,19 @@ class RoomClient : private TransportSink {
   void followFailed();
   void openLink(bool rejoin);
   void send(const wire::ClientRecord& record);
+  // Adds one encoded record to the pending message, starting another when it is full.
+  void appendRecord(const std::uint8_t* data, std::size_t size);
+  // Sends again this phone's room records after the service's count; false when some of them
+  // are no longer kept.
+  bool resendAfter(std::uint32_t serviceHas);
+  wire::RejoinRoom rejoinRequest() const;
+  void finishResume(wire::RoomEntered& m);
+  void setToken(const std::optional<wire::RejoinToken>& token);
+  // Seated with keepSeat: the next try to get back, when it falls due.
+  void tickAway(std::int64_t now);
+  void scheduleAttempt(std::int64_t now);
+  // The seat is gone for good while away: the room ends and so does the link.
+  void giveUpSeat();
   // The transport still holds unsent bytes, or the service owes an answer for too long.
   bool linkHeld(std::int64_t now) const;
   void process(Incoming& incoming);
@@ -240,6 +275,17 @@ class RoomClient : private TransportSink {
   int nextObjectIndex_ = 0;
   std::optional<wire::RejoinToken> token_;
   std::string rejoinRoomName_;
+  // Room records since this phone entered the room: those it received (the snapshot is the
+  // first), and those it sent, kept so that a rejoin can send again what the service missed.
+  std::uint32_t roomIn_ = 0;
+  ReplayRing sent_{ReplayBounds{wire::kMaxResendRecords, wire::kMaxResendBytes}};
+  // A rejoin is on its way: room records wait in sent_ until the service says what it has.
+  bool resuming_ = false;
+  // keepSeat: seated, the link lost, trying to get back.
+  bool away_ = false;
+  int attempt_ = 0;
+  std::int64_t awaySinceMs_ = 0, nextAttemptMs_ = 0, attemptStartedMs_ = 0;
+  DisconnectCause awayCause_ = DisconnectCause::None;
 
   // scenes
   bool autoSync_ = false;

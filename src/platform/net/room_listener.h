@@ -16,7 +16,15 @@ class RoomListener {
  public:
   virtual ~RoomListener() = default;
   virtual void onConnected() {}
+  // The connection ended. For a phone seated in a room that keeps its seat (RoomClientConfig::
+  // keepSeat), only once the seat is truly gone: the rejoin was refused, or the grace passed.
   virtual void onDisconnected(DisconnectCause cause) {}
+  // Seated, the link was lost: attempt n (1, 2, ...) to get back is under way. Back in the seat
+  // is onJoinedRoom, as for every rejoin; the seat gone is onDisconnected.
+  virtual void onReconnecting(int attempt) {}
+  // The secret that takes this phone's seat back changed (at every join and rejoin), or is gone
+  // ("" for both: the seat is no more). To keep across a page reload with the room name.
+  virtual void onRejoinTokenChanged(const std::string& roomName, const std::string& token) {}
   virtual void onCreatedRoom() {}
   // After onCreatedRoom too, as the creator has joined its room.
   virtual void onJoinedRoom() {}
@@ -27,6 +35,8 @@ class RoomListener {
   // `player` as it was: its nickname, and isMaster telling whether it was the room master.
   virtual void onPlayerLeft(const NetPlayer& player) {}
   virtual void onMasterChanged(const NetPlayer& newMaster) {}
+  // Another player's connection was lost (isInactive: its seat waits for it) or is back.
+  virtual void onPlayerActivity(const NetPlayer& player) {}
   virtual void onPropertiesChanged(const NetPlayer& player, const std::string& key) {}
   virtual void onObjectCreated(const NetworkObject& object) {}
   virtual void onObjectDestroyed(const NetworkObject& object) {}

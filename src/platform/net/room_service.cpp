@@ -48,6 +48,18 @@ std::size_t RoomService::memberCount() const {
   return n;
 }
 
+std::size_t RoomService::seatFootprint(const std::string& roomKey, int seat) const {
+  auto it = rooms_.find(roomKey);
+  if (it == rooms_.end() || seat < 1 || seat > kMaxSeats || !it->second->seats[seat]) return 0;
+  const Member& m = *it->second->seats[seat];
+  std::size_t bytes = sizeof(Member) + m.nickname.capacity() + m.ring.footprint();
+  for (const auto& [key, value] : m.properties) {
+    bytes += sizeof(Property) + key.capacity();
+    if (const auto* text = std::get_if<std::string>(&value)) bytes += text->capacity();
+  }
+  return bytes;
+}
+
 RoomService::Conn* RoomService::findConn(ConnectionId id) {
   auto it = conns_.find(id);
   return it == conns_.end() ? nullptr : it->second.get();
@@ -151,6 +163,7 @@ void RoomService::receive(ConnectionId id, const std::uint8_t* data, std::size_t
 
 void RoomService::handleRecords(Conn& c, std::vector<ClientRecord>& records) {
   for (std::size_t i = 0; i < records.size(); ++i) {
+    if (c.state == Conn::State::InRoom && c.room && isRoomRecord(records[i])) ++c.room->seats[c.seat]->received;
     std::visit([&](auto& m) { handle(c, m); }, records[i]);
     if (c.closed) break;
     if (c.doomed) {
@@ -250,7 +263,7 @@ void RoomService::findAnswered(Conn& c, JoinRoom& m, const DirectoryAnswer& a) {
 void RoomService::findAnswered(Conn& c, RejoinRoom& m, const DirectoryAnswer& a) {
   if (a.kind == DirectoryAnswer::Kind::Elsewhere) return elsewhere(c, JoinOp::Rejoin, m.roomName, a.nodeUrl);
   if (a.kind == DirectoryAnswer::Kind::Refused) return directoryRefused(c, JoinOp::Rejoin, a.failure);
-  rejoinHere(c, roomKey(c.appVersion, m.roomName), m.token);
+  rejoinHere(c, roomKey(c.appVersion, m.roomName), m);
 }
 
 void RoomService::elsewhere(Conn& c, JoinOp op, const std::string& roomName, const std::string& url) {
@@ -351,7 +364,7 @@ void RoomService::tick(std::int64_t nowMs) {
   for (auto& [key, room] : rooms_) {
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
       const auto& m = room->seats[seat];
-      if (m && m->conn == 0 && nowMs - m->awaySinceMs >= graceOf(*room)) expired.emplace_back(key, seat);
+      if (m && m->conn == 0 && (m->overflowed || nowMs - m->awaySinceMs >= graceOf(*room))) expired.emplace_back(key, seat);
     }
   }
   for (const auto& [key, seat] : expired) {
@@ -486,9 +499,33 @@ void RoomService::broadcast(Room& r, const ServerRecord& record, int exceptSeat)
   WireCodec::encode(record, scratch_);
   // What a seat's doing sends to everyone else at the table counts as heard from that seat.
   for (int seat = 1; seat <= kMaxSeats; ++seat) {
-    if (seat == exceptSeat) continue;
-    if (Conn* to = memberConn(r, seat)) queueBytes(*to, scratch_.data(), scratch_.size(), exceptSeat);
+    if (seat != exceptSeat) toMember(r, seat, scratch_.data(), scratch_.size(), exceptSeat);
   }
+}
+
+void RoomService::toMember(Room& r, int seat, const ServerRecord& record, int fromSeat) {
+  scratch_.clear();
+  WireCodec::encode(record, scratch_);
+  toMember(r, seat, scratch_.data(), scratch_.size(), fromSeat);
+}
+
+void RoomService::toMember(Room& r, int seat, const std::uint8_t* data, std::size_t size, int fromSeat) {
+  auto& m = r.seats[seat];
+  if (!m) return;
+  if (!m->overflowed) {
+    m->ring.push(data, size);
+    // While the player is here only the latest records are kept; while away, all since it left.
+    if (m->conn != 0) m->ring.trim(m->ring.last());
+    else if (!m->ring.trim(m->awayFrom)) m->overflowed = true;
+  }
+  if (Conn* to = memberConn(r, seat)) queueBytes(*to, data, size, fromSeat);
+}
+
+RoomService::Member& RoomService::newMember(Room& r, int seat, const std::string& nickname) {
+  Member& m = r.seats[seat].emplace();
+  m.nickname = nickname;
+  m.ring = ReplayRing(ReplayRing::Bounds{config_.replayRecords, config_.replayBytes});
+  return m;
 }
 
 void RoomService::fail(Conn& c, CloseCode code, std::string reason) {
@@ -559,11 +596,12 @@ int RoomService::electMaster(Room& r, int arrivingSeat) {
   return next;
 }
 
-void RoomService::ensureActiveMaster(Room& r, int exceptSeat) {
-  if (const int next = electMaster(r, 0)) broadcast(r, MasterChanged{static_cast<std::uint8_t>(next)}, exceptSeat);
+void RoomService::ensureActiveMaster(Room& r) {
+  // To every seat, the away ones too: a seat that resumes learns of it from its replay.
+  if (const int next = electMaster(r, 0)) broadcast(r, MasterChanged{static_cast<std::uint8_t>(next)}, 0);
 }
 
-void RoomService::enter(Conn& c, Room& r, int seat, bool created, bool rejoined) {
+bool RoomService::enter(Conn& c, Room& r, int seat, bool created, bool rejoined, std::uint32_t clientHolds) {
   // The connection and its seat are bound in one step, before anything is queued to it: if the
   // snapshot overflows what the peer reads and the drop comes back from inside a send, the seat
   // is released like any other lost player's.
@@ -573,6 +611,10 @@ void RoomService::enter(Conn& c, Room& r, int seat, bool created, bool rejoined)
   c.seat = seat;
   self.conn = c.id;
   self.token = makeToken();  // a fresh secret at every join and rejoin
+  self.overflowed = false;
+  // A client that holds the seat's records up to a number the ring still has everything after
+  // picks up there: its state went on unbroken, so it gets what it missed and no snapshot.
+  const bool resume = rejoined && clientHolds > 0 && self.ring.holdsAfter(clientHolds);
 
   RoomEntered entered;
   entered.created = created;
@@ -586,7 +628,19 @@ void RoomService::enter(Conn& c, Room& r, int seat, bool created, bool rejoined)
   entered.token = self.token;
   entered.nextObjectIndex = static_cast<std::uint16_t>(self.objectCount);
   entered.sceneName = r.sceneName;
+  entered.resumed = resume;
+  entered.receivedFromYou = self.received;
   std::size_t bytes = queue(c, entered);
+  if (resume) {
+    self.ring.forEachAfter(clientHolds, [&](const std::uint8_t* data, std::size_t size) {
+      queueBytes(c, data, size);
+      bytes += size;
+    });
+    c.snapshotBytes += bytes;
+    return true;
+  }
+  // A snapshot starts the seat's numbering again: it is record 1.
+  self.ring.reset(1);
   for (int s = 1; s <= kMaxSeats && !c.closed; ++s) {
     const auto& m = r.seats[s];
     if (m) bytes += queue(c, PlayerPresent{static_cast<std::uint8_t>(s), m->nickname, m->conn != 0, m->properties});
@@ -597,6 +651,7 @@ void RoomService::enter(Conn& c, Room& r, int seat, bool created, bool rejoined)
   }
   bytes += queue(c, RoomReady{});
   c.snapshotBytes += bytes;
+  return false;
 }
 
 void RoomService::removeMember(Room& r, int seat) {
@@ -633,8 +688,9 @@ void RoomService::deactivateMember(Room& r, int seat) {
   if (graceOf(r) <= 0) return removeMember(r, seat);
   m->conn = 0;
   m->awaySinceMs = now_;
+  m->awayFrom = m->ring.last();
   broadcast(r, PlayerActivity{static_cast<std::uint8_t>(seat), false}, seat);
-  ensureActiveMaster(r, seat);
+  ensureActiveMaster(r);
 }
 
 bool RoomService::joinAllowed(Conn& c, JoinOp op) {
@@ -696,7 +752,7 @@ void RoomService::createHere(Conn& c, CreateRoom& m, const std::string& key) {
   r.isOpen = m.isOpen;
   r.isVisible = m.isVisible;
   r.masterSeat = 1;
-  r.seats[1].emplace().nickname = c.nickname;
+  newMember(r, 1, c.nickname);
   rooms_.emplace(key, std::move(room));
   enter(c, r, 1, true, false);
 }
@@ -720,7 +776,7 @@ void RoomService::joinHere(Conn& c, Room& r) {
     else if (seat == 0) seat = s;
   }
   if (taken >= r.maxPlayers || seat == 0) return joinFailed(c, JoinOp::Join, JoinFailure::RoomFull);
-  r.seats[seat].emplace().nickname = c.nickname;
+  newMember(r, seat, c.nickname);
   // The others hear of the newcomer before it is bound to the seat, so nothing that a send in
   // between sets off can reach the newcomer ahead of its own snapshot.
   broadcast(r, PlayerEntered{static_cast<std::uint8_t>(seat), c.nickname}, seat);
@@ -735,37 +791,54 @@ void RoomService::handle(Conn& c, RejoinRoom& m) {
   if (routeAway(c, key)) return;
   if (!joinAllowed(c, JoinOp::Rejoin)) return;
   if (directory_ && !rooms_.count(key)) return ask(c, key, false);
-  rejoinHere(c, key, m.token);
+  rejoinHere(c, key, m);
 }
 
-void RoomService::rejoinHere(Conn& c, const std::string& key, const RejoinToken& token) {
+void RoomService::rejoinHere(Conn& c, const std::string& key, const RejoinRoom& m) {
   auto it = rooms_.find(key);
   int seat = 0;
   if (it != rooms_.end()) {
     for (int s = 1; s <= kMaxSeats; ++s) {
       const auto& member = it->second->seats[s];
-      if (member && sameToken(member->token, token) && seat == 0) seat = s;
+      if (member && sameToken(member->token, m.token) && seat == 0) seat = s;
     }
   }
   if (seat == 0) return joinFailed(c, JoinOp::Rejoin, JoinFailure::RejoinRefused);
   Room& r = *it->second;
   Member& member = *r.seats[seat];
+  if (member.overflowed) {
+    // Away for more than its ring holds: the seat cannot be made whole again.
+    removeMember(r, seat);
+    return joinFailed(c, JoinOp::Rejoin, JoinFailure::RejoinRefused);
+  }
   const bool wasAway = member.conn == 0;
   if (!wasAway) {
-    // The phone came back before the server noticed it had gone: the new connection takes over.
     const ConnectionId old = member.conn;
-    if (Conn* oldConn = memberConn(r, seat)) {
+    Conn* oldConn = memberConn(r, seat);
+    if (oldConn && now_ - oldConn->lastReceiveMs < config_.seatLiveMs) {
+      // The seat's connection is alive: another screen plays it. The token was right, so this
+      // costs no failed attempt; the rightful phone back from a stall gets in once its old
+      // connection has been silent that long.
+      queue(c, JoinFailed{JoinOp::Rejoin, static_cast<std::uint8_t>(JoinFailure::SeatInUse)});
+      return;
+    }
+    // The phone came back before the server noticed it had gone: the new connection takes over.
+    if (oldConn) {
       oldConn->state = Conn::State::Lobby;
       oldConn->room = nullptr;
       oldConn->seat = 0;
     }
     member.conn = 0;
+    member.awayFrom = member.ring.last();
     closeConn(old, CloseCode::PolicyViolation, "replaced by a new connection", true);
   }
   c.nickname = member.nickname;
   if (wasAway) broadcast(r, PlayerActivity{static_cast<std::uint8_t>(seat), true}, seat);
-  if (const int master = electMaster(r, seat)) broadcast(r, MasterChanged{static_cast<std::uint8_t>(master)}, seat);
-  enter(c, r, seat, false, true);
+  const int master = electMaster(r, seat);
+  if (master) broadcast(r, MasterChanged{static_cast<std::uint8_t>(master)}, seat);
+  const bool resumed = enter(c, r, seat, false, true, m.received);
+  // A snapshot names the master; a resumed seat hears of the change as a record.
+  if (resumed && master) toMember(r, seat, MasterChanged{static_cast<std::uint8_t>(master)}, 0);
 }
 
 void RoomService::handle(Conn& c, LeaveRoom&) {
@@ -845,7 +918,7 @@ void RoomService::handle(Conn& c, Rpc& m) {
   if (m.targetSeat == c.seat) return;  // a call to oneself never leaves the phone
   RpcCall call{static_cast<std::uint8_t>(c.seat), m.objectId, std::move(m.method), std::move(m.args)};
   if (m.targetSeat == 0) return broadcast(r, call, c.seat);
-  if (Conn* to = memberConn(r, m.targetSeat)) queue(*to, call, c.seat);
+  toMember(r, m.targetSeat, call, c.seat);
 }
 
 void RoomService::handle(Conn& c, LoadLevel& m) {

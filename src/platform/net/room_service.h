@@ -13,6 +13,7 @@
 
 #include "platform/net/address_limits.h"
 #include "platform/net/join_failure.h"
+#include "platform/net/replay_ring.h"
 #include "platform/net/room_directory.h"
 #include "platform/net/room_service_config.h"
 #include "platform/net/service_counters.h"
@@ -84,6 +85,9 @@ class RoomService {
   std::size_t connectionCount() const { return conns_.size(); }
   // Players holding a seat, away or not, over every room.
   std::size_t memberCount() const;
+  // What the service keeps for one seat of a room (its replay ring, properties, names), for
+  // the benches; 0 when there is no such seat.
+  std::size_t seatFootprint(const std::string& roomKey, int seat) const;
   std::size_t roomCount() const { return rooms_.size(); }
   // Client addresses whose budgets are still remembered.
   std::size_t addressCount() const { return addresses_->addressCount(); }
@@ -102,6 +106,10 @@ class RoomService {
     wire::RejoinToken token{};
     int objectCount = 0;
     std::int64_t awaySinceMs = 0;
+    std::uint32_t received = 0;  // room records from this player since it entered the room
+    ReplayRing ring;             // room records to it, numbered from its entry (the snapshot is 1)
+    std::uint32_t awayFrom = 0;  // ring.last() when it went away
+    bool overflowed = false;     // away for more records than the ring holds: the seat goes
   };
   struct Object {
     std::uint8_t ownerSeat = 0;
@@ -222,7 +230,7 @@ class RoomService {
   void handle(Conn& c, wire::Ping& m);
   void createHere(Conn& c, wire::CreateRoom& m, const std::string& key);
   void joinHere(Conn& c, Room& r);
-  void rejoinHere(Conn& c, const std::string& key, const wire::RejoinToken& token);
+  void rejoinHere(Conn& c, const std::string& key, const wire::RejoinRoom& m);
 
   void fail(Conn& c, CloseCode code, std::string reason);
   // Logs that a per-address cap refused something, at most once a minute for each cap.
@@ -237,11 +245,18 @@ class RoomService {
   void heard(Conn& c, int seat);
   void sendPending(Conn& c);
   void broadcast(Room& r, const wire::ServerRecord& record, int exceptSeat);
+  // A room record to one seat: numbered into its replay ring, and queued when the player is here.
+  void toMember(Room& r, int seat, const std::uint8_t* data, std::size_t size, int fromSeat);
+  void toMember(Room& r, int seat, const wire::ServerRecord& record, int fromSeat);
+  Member& newMember(Room& r, int seat, const std::string& nickname);
   Conn* memberConn(Room& r, int seat);
 
   bool joinAllowed(Conn& c, wire::JoinOp op);
   void joinFailed(Conn& c, wire::JoinOp op, JoinFailure code);
-  void enter(Conn& c, Room& r, int seat, bool created, bool rejoined);
+  // Binds the connection to the seat and sends the snapshot, or for a rejoin whose client holds
+  // the room records up to `clientHolds` and the ring the rest, those records instead; returns
+  // whether it resumed so.
+  bool enter(Conn& c, Room& r, int seat, bool created, bool rejoined, std::uint32_t clientHolds = 0);
   void removeMember(Room& r, int seat);
   void deactivateMember(Room& r, int seat);
   // How long an away player's seat waits: the lobby's grace while the room is open, the
@@ -251,7 +266,7 @@ class RoomService {
   int pickMaster(const Room& r, int arrivingSeat = 0) const;
   // Moves the master role off a player who is away; returns the new master seat, 0 if unchanged.
   int electMaster(Room& r, int arrivingSeat);
-  void ensureActiveMaster(Room& r, int exceptSeat);
+  void ensureActiveMaster(Room& r);
   wire::RejoinToken makeToken();
 
   RoomServiceConfig config_;

@@ -13,6 +13,13 @@ struct RoomServiceConfig {
   // wait would keep nothing the table still needs.
   std::int64_t matchGraceMs = 180000;
   std::int64_t idleTimeoutMs = 15000;  // a connection silent this long is dropped
+  // A rejoin of a seat whose connection was heard from this recently is refused (SeatInUse): the
+  // seat is played on another screen. 2.5 heartbeats of the client's.
+  std::int64_t seatLiveMs = 2500;
+  // The room records kept per seat for a rejoin to pick up from (the latest ones; while the
+  // player is away, everything since it left, and past this bound the seat is given up).
+  std::size_t replayRecords = 2000;
+  std::size_t replayBytes = 256 * 1024;
   double messagesPerSecond = 240, messageBurst = 480;
   double recordsPerSecond = 800, recordBurst = 1600;
   double bytesPerSecond = 96 * 1024, byteBurst = 192 * 1024;

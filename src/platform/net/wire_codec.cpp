@@ -20,6 +20,7 @@ class Writer {
   void u8(const std::uint8_t& v, int = 0, int = 0) { out_.push_back(v); }
   void flag(const bool& v) { out_.push_back(v ? 1 : 0); }
   void u16(const std::uint16_t& v, int = 0) { put16(v); }
+  void u32(const std::uint32_t& v) { i32(static_cast<std::int32_t>(v)); }
   void i32(const std::int32_t& v, std::int32_t = 0, std::int32_t = 0) {
     const auto u = static_cast<std::uint32_t>(v);
     for (int s = 0; s < 32; s += 8) out_.push_back(static_cast<std::uint8_t>(u >> s));
@@ -91,6 +92,12 @@ class Reader {
     v = static_cast<std::uint16_t>(p_[pos_] | (p_[pos_ + 1] << 8));
     pos_ += 2;
     if (v > hi) fail(DecodeError::OutOfRange);
+  }
+  void u32(std::uint32_t& v) {
+    if (!need(4)) return;
+    v = 0;
+    for (int k = 0; k < 4; ++k) v |= static_cast<std::uint32_t>(p_[pos_ + k]) << (8 * k);
+    pos_ += 4;
   }
   void i32(std::int32_t& v, std::int32_t lo = INT32_MIN, std::int32_t hi = INT32_MAX) {
     if (!need(4)) return;
@@ -213,6 +220,7 @@ template <class Io> void fields(Io& io, JoinRoom& m) { io.name(m.roomName, kMaxR
 template <class Io> void fields(Io& io, RejoinRoom& m) {
   io.name(m.roomName, kMaxRoomNameBytes, false);
   io.token(m.token);
+  io.u32(m.received);
 }
 template <class Io> void fields(Io&, LeaveRoom&) {}
 template <class Io> void fields(Io& io, SetNickname& m) { io.name(m.nickname, kMaxNicknameBytes, true); }
@@ -255,6 +263,8 @@ template <class Io> void fields(Io& io, RoomEntered& m) {
   io.token(m.token);
   io.u16(m.nextObjectIndex, kMaxObjectsPerPlayer);
   io.name(m.sceneName, kMaxSceneNameBytes, true);
+  io.flag(m.resumed);
+  io.u32(m.receivedFromYou);
 }
 template <class Io> void fields(Io& io, PlayerPresent& m) {
   io.u8(m.seat, 1, kSeat);

@@ -14,6 +14,11 @@ inline constexpr std::size_t kMaxClientMessageBytes = 32 * 1024;
 inline constexpr std::size_t kMaxServerMessageBytes = 256 * 1024;
 inline constexpr std::size_t kMaxRecordsPerMessage = 512;
 
+// A client's own room records kept for sending again after a rejoin: what the service's default
+// burst limits take at once, in at most two messages.
+inline constexpr std::size_t kMaxResendRecords = 1000;
+inline constexpr std::size_t kMaxResendBytes = 128 * 1024;
+
 // Fields. Lengths are in UTF-8 bytes.
 inline constexpr std::size_t kMaxAppVersionBytes = 32;
 inline constexpr std::size_t kMaxNicknameBytes = 64;

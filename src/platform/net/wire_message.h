@@ -20,7 +20,10 @@ using Property = std::pair<std::string, NetValue>;
 struct Hello { std::string appVersion; std::string nickname; bool operator==(const Hello&) const = default; };
 struct CreateRoom { std::string roomName; std::uint8_t maxPlayers = kMaxSeats; bool isOpen = true; bool isVisible = true; bool operator==(const CreateRoom&) const = default; };
 struct JoinRoom { std::string roomName; bool operator==(const JoinRoom&) const = default; };
-struct RejoinRoom { std::string roomName; RejoinToken token{}; bool operator==(const RejoinRoom&) const = default; };
+// `received`: how many room records of this seat the client holds (0: none, e.g. a reloaded
+// page); when the service still has every record after that, it resumes instead of sending a
+// snapshot.
+struct RejoinRoom { std::string roomName; RejoinToken token{}; std::uint32_t received = 0; bool operator==(const RejoinRoom&) const = default; };
 struct LeaveRoom { bool operator==(const LeaveRoom&) const = default; };
 struct SetNickname { std::string nickname; bool operator==(const SetNickname&) const = default; };
 struct SetProperty { std::string key; NetValue value; bool operator==(const SetProperty&) const = default; };
@@ -29,6 +32,7 @@ struct SetRoomFlags { bool isOpen = true; bool isVisible = true; bool operator==
 struct Instantiate { std::int32_t objectId = 0; std::string templateName; float x = 0, y = 0, rotation = 0; bool operator==(const Instantiate&) const = default; };
 // targetSeat 0 addresses every other player of the room, 1..5 one seat.
 struct Rpc { std::int32_t objectId = 0; std::uint8_t targetSeat = 0; std::string method; NetArgs args; bool operator==(const Rpc&) const = default; };
+// An empty sceneName clears the room's scene: a phone that joins then stays in the waiting room.
 struct LoadLevel { std::string sceneName; bool operator==(const LoadLevel&) const = default; };
 struct Ping { bool operator==(const Ping&) const = default; };
 
@@ -39,6 +43,9 @@ using ClientRecord = std::variant<Hello, CreateRoom, JoinRoom, RejoinRoom, Leave
 // ---- server to client ----
 struct Welcome { bool operator==(const Welcome&) const = default; };
 // Opens a room snapshot; PlayerPresent and ObjectPresent records follow, RoomReady closes it.
+// A resumed rejoin sends no snapshot: the room records the client missed follow instead, and
+// receivedFromYou says how many of the client's own room records the service has, so that the
+// client sends the rest again. The snapshot counts as a seat's first room record.
 struct RoomEntered {
   bool created = false;
   bool rejoined = false;
@@ -51,6 +58,8 @@ struct RoomEntered {
   RejoinToken token{};
   std::uint16_t nextObjectIndex = 0;
   std::string sceneName;
+  bool resumed = false;
+  std::uint32_t receivedFromYou = 0;
   bool operator==(const RoomEntered&) const = default;
 };
 struct PlayerPresent { std::uint8_t seat = 0; std::string nickname; bool active = true; std::vector<Property> properties; bool operator==(const PlayerPresent&) const = default; };
@@ -79,6 +88,23 @@ using ServerRecord = std::variant<Welcome, RoomEntered, PlayerPresent, ObjectPre
                                   JoinFailed, PlayerEntered, PlayerLeft, PlayerActivity,
                                   MasterChanged, PropertyChanged, NicknameChanged, ObjectCreated,
                                   RpcCall, SceneChanged, RoomFlags, Pong, LeftRoom, RoomElsewhere>;
+
+// Room records: what a seat says to its room and what its room says to it, numbered per seat
+// from the seat's entry on so that a rejoin can pick up where the connection broke off. The
+// join and rejoin exchange, heartbeats and leaving are not room records.
+inline bool isRoomRecord(const ClientRecord& r) {
+  return std::holds_alternative<SetNickname>(r) || std::holds_alternative<SetProperty>(r) ||
+         std::holds_alternative<SetMaster>(r) || std::holds_alternative<SetRoomFlags>(r) ||
+         std::holds_alternative<Instantiate>(r) || std::holds_alternative<Rpc>(r) ||
+         std::holds_alternative<LoadLevel>(r);
+}
+inline bool isRoomRecord(const ServerRecord& r) {
+  return std::holds_alternative<PlayerEntered>(r) || std::holds_alternative<PlayerLeft>(r) ||
+         std::holds_alternative<PlayerActivity>(r) || std::holds_alternative<MasterChanged>(r) ||
+         std::holds_alternative<PropertyChanged>(r) || std::holds_alternative<NicknameChanged>(r) ||
+         std::holds_alternative<ObjectCreated>(r) || std::holds_alternative<RpcCall>(r) ||
+         std::holds_alternative<SceneChanged>(r) || std::holds_alternative<RoomFlags>(r);
+}
 
 // Record kinds on the wire. Client records count from 1, server records from 64, so a record
 // sent the wrong way is an unknown kind.
