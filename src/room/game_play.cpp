@@ -148,7 +148,7 @@ void GamePlay::update() {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", c);
     table::setText(Counter.get(), digits);
-    send(app(), netId, call::CardCounter, {c});
+    announceCount(c);
     if (CurrentCard < 0 || CurrentCard >= static_cast<std::int32_t>(MyCards.size())) return;
     if (engine::GameObject* face = MyCards[static_cast<std::size_t>(CurrentCard)].get())
       table::setPicture(Card.get(), table::pictureOf(face));
@@ -159,10 +159,26 @@ void GamePlay::update() {
   Placed = false;
 
   if (mine) {
+    // The others show this seat's count label in the frame its put reaches them, after the
+    // count of this frame: it goes again next frame and once the card has landed.
+    countAgain_ = true;
+    startSequence(AnnounceCountAfterLanding());
     const auto n = static_cast<std::int32_t>(MyCards.size());
     if (n == 0 || n + LeftCards != 0) send(app(), netId, call::ReturnFromDeath, {});
     else startSequence(Deathonthis());
   }
+}
+
+void GamePlay::announceCount(std::int32_t count) {
+  if (count == announcedCount_ && !countAgain_) return;
+  announcedCount_ = count;
+  countAgain_ = false;
+  send(app(), netId, call::CardCounter, {count});
+}
+
+engine::Sequence GamePlay::AnnounceCountAfterLanding() {
+  co_await engine::wait(0.5);
+  countAgain_ = true;
 }
 
 void GamePlay::put() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ class GamePlay : public engine::Component, public platform::RoomListener {
   void applyLook();
   // The info card for a tap on this seat.
   void Button();
+  // The own seat tells the others its count again in its next frame, changed or not (a phone
+  // back in the room has missed the counts sent while it was away).
+  void announceCountAgain() { countAgain_ = true; }
 
   // ---- calls on the seat object
   void DividingOnceAgain(const CallSender& from, std::int32_t Cardsno);
@@ -84,6 +88,12 @@ class GamePlay : public engine::Component, public platform::RoomListener {
   engine::Sequence Middle(std::string Tag, std::int32_t Address, std::int32_t no);
   void put();
   bool admit(std::string_view call, const CallSender& from, std::int32_t seatArg = CallGate::kNoSeatArg);
+  void announceCount(std::int32_t count);
+  engine::Sequence AnnounceCountAfterLanding();
+
+  // The count goes out only when it differs from the last one sent, or when asked again.
+  std::optional<std::int32_t> announcedCount_;
+  bool countAgain_ = false;
 };
 
 }  // namespace room
