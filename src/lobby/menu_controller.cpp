@@ -308,10 +308,12 @@ void MenuController::dimEnter() {
 
 void MenuController::onCreateRoomFailed(int, const std::string& message) { showMessage(message); }
 
-void MenuController::onJoinRoomFailed(int, const std::string& message) {
-  if (std::exchange(rejoiningKept_, false)) {
-    // The seat this page held is gone, or taken by another page: the menu, and why.
-    if (room::SeatKeeper* keeper = room::SeatKeeper::of(app())) keeper->discardKept();
+void MenuController::onJoinRoomFailed(int code, const std::string& message) {
+  if (rejoiningKept_) {
+    room::SeatKeeper* keeper = room::SeatKeeper::of(app());
+    if (keeper && keeper->askAgainAfter(code)) return;  // its old connection may still be going
+    // The seat this page held is gone, or played on another screen: the menu, and why.
+    rejoiningKept_ = false;
     return showMenuMessage(message.c_str());
   }
   showMessage(message);

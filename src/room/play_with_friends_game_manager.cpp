@@ -213,7 +213,6 @@ void PlayWithFriendsGameManager::update() {
   }
 
   leaveIfTheNextMatchStarted();
-  keepSeat();
 
   // The end test. Sent once per phone per match: receivers act on the first anyway.
   if (players >= 2 && !gameOverSent_) {
@@ -436,6 +435,15 @@ void PlayWithFriendsGameManager::onPlayerLeft(const platform::NetPlayer&) {
     app().setTimeScale(0);
   }
   // When the room master leaves, the service hands the role to a remaining player itself.
+}
+
+void PlayWithFriendsGameManager::onPlayerActivity(const platform::NetPlayer& player) {
+  // A phone went away in the frames after its put, perhaps before it announced the turn it
+  // handed on: the master announces the turn as its own table has it, so the next seat's
+  // phone shows its put button.
+  platform::RoomClient* client = clientOf(app());
+  MultiplayerTurnManager* turns = turnDisplay.get();
+  if (player.isInactive && client && client->isMasterClient() && turns && !endPanelShown()) turns->TheGame();
 }
 
 void PlayWithFriendsGameManager::onReconnecting(int) {

@@ -64,7 +64,9 @@ TEST(RoomPile, APhoneThatIsNotTheMasterNeverSendsACapture) {
   rig.phones.client(0).removeListener(&heard);
 }
 
-TEST(RoomPile, ACaptureArrivingBeforeTheCapturingCardLandedLeavesThatCardAlone) {
+// A capture reaching a phone before the capturing card has landed there (it lags behind, or
+// catches up after a cut) takes that card too as it lands: every pile ends the same.
+TEST(RoomPile, ACaptureArrivingBeforeTheCapturingCardLandedTakesItAsItLands) {
   RoomRig rig(3);
   ASSERT_TRUE(rig.start());
   ASSERT_TRUE(rig.dealt());
@@ -82,8 +84,11 @@ TEST(RoomPile, ACaptureArrivingBeforeTheCapturingCardLandedLeavesThatCardAlone) 
   EXPECT_TRUE(rig.pile(2).CardsNames.empty());
   rig.phones.run(0.6);
   EXPECT_TRUE(rig.pile(0).CardsNames.empty());
-  EXPECT_EQ(rig.pile(2).CardsNames, std::vector<std::string>{"Q"}) << "Cem's copy of the queen landed after the capture";
-  EXPECT_EQ(rig.pile(2).CardsAdresses, std::vector<std::int32_t>{2001});
+  EXPECT_TRUE(rig.pile(2).CardsNames.empty()) << "Cem's copy of the queen went with the capture";
+  EXPECT_EQ(rig.pile(2).cardsInFlight(), 0);
+  // The next card lands as usual.
+  ASSERT_TRUE(rig.putsUntil({0, 0, 1}, [&] { return rig.pile(0).CardsNames.size() == 1 && rig.pile(2).CardsNames.size() == 1; }, 3));
+  EXPECT_EQ(rig.pile(2).CardsNames, rig.pile(0).CardsNames);
   EXPECT_EQ(rig.phone(2).text("CaptureBanner/WinningPanel/WhoWonText"), "Bob Won 2 Cards");
 }
 
