@@ -35,6 +35,9 @@ WebGame::WebGame(platform::web::PageOptions options)
   // The friends rooms: the service of the server that served the page; the invitation opens
   // this same page with the room number.
   rooms_ = std::make_unique<room::RoomSession>(app_, platform::makeDefaultTransport(), "/rooms");
+  // The seat this tab plays in, kept in the tab's sessionStorage: a reload comes back to it.
+  tab_ = platform::makeSessionStorageTab(platform::LocalStoragePrefs::pageProfileOption(), logTo(device_));
+  seat_ = std::make_unique<room::SeatKeeper>(app_, *rooms_, *tab_);
   lobby::connectShareService(app_, share_);
   lobby_.storePageUrl = platform::web::PageOptions::pageAddress() + "?room={room}";
   lobby_.linkedRoom = options_.room;

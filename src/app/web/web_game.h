@@ -14,7 +14,9 @@
 #include "platform/web/page_options.h"
 #include "platform/share/web_share.h"
 #include "lobby/lobby_settings.h"
+#include "platform/prefs/tab_store.h"
 #include "room/room_session.h"
+#include "room/seat_keeper.h"
 
 namespace webapp {
 
@@ -51,6 +53,8 @@ class WebGame {
   lobby::LobbySettings lobby_;
   std::unique_ptr<services::HouseAds> ads_;  // after the App, so it goes first
   std::unique_ptr<room::RoomSession> rooms_;  // after the App, so it goes first
+  std::unique_ptr<platform::TabStore> tab_;
+  std::unique_ptr<room::SeatKeeper> seat_;    // after the session, so it goes first
   platform::web::FrameDriver driver_;
   platform::web::KeyInput keys_;
   std::string typed_;
