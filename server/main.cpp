@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     pilorin.run();
     std::cout << "Pilorin stopped\n" << std::flush;
   } catch (const std::exception& e) {
-    std::cerr << "pilorin-server: " << e.what() << '\n';
+    server::Logger(options->logFormat, true).write(server::LogLevel::Error, "server", e.what());
     return 1;
   }
   return 0;

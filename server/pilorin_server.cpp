@@ -17,6 +17,9 @@
 #include "client_address.h"
 #include "descriptor_limit.h"
 #include "http_session.h"
+#include "log_line.h"
+#include "metrics_listener.h"
+#include "metrics_registry.h"
 #include "redis_directory.h"
 #include "room_host.h"
 #include "server_beast.h"
@@ -56,17 +59,43 @@ std::string makeNodeId(const std::string& host, std::uint16_t port) {
 struct PilorinServer::Impl {
   explicit Impl(ServerOptions o)
       : options(std::move(o)),
-        // One write per line, so the lines of several threads do not mix.
-        log([enabled = options.logToStderr](const std::string& line) {
-          if (enabled) std::cerr << (line + '\n') << std::flush;
-        }),
+        logger(options.logFormat, options.logToStderr),
         io(1),
-        rooms(workerSettings(options, log), options.threads > 0 ? options.threads : defaultThreads()),
+        rooms(workerSettings(options, logger.lines(LogLevel::Warn, "room_service", "room service")),
+              options.threads > 0 ? options.threads : defaultThreads()),
         context{StaticFiles(options.webRoot), options.versionFile, options.appVersion + "\n", rooms,
                 options.trustProxyHeader, options.addressLimits},
         acceptor(io),
         stopTimer(io),
-        drainTimer(io) {}
+        drainTimer(io),
+        metrics(options.appVersion) {
+    for (int i = 0; i < rooms.threadCount(); ++i) metrics.addWorker(rooms.worker(i).metrics(), rooms.worker(i).serviceCounters());
+    metrics.setProbes({[this] { return gate ? gate->open() : std::size_t{0}; }, [this] { return draining.load(); }});
+  }
+
+  void info(std::string_view message, std::initializer_list<LogField> fields = {}) const {
+    logger.write(LogLevel::Info, "server", message, fields);
+  }
+
+  HealthState health() const {
+    HealthState h;
+    h.serving = serving;
+    h.stopping = stopping;
+    h.draining = draining;
+    h.nodeMode = directory != nullptr;
+    h.directoryReachable = directory ? directory->reachable() : true;
+    h.nowMs = steadyMs();
+    for (const WorkerMetrics* w : metrics.workers()) h.workerTicksMs.push_back(w->lastTickMs.value());
+    return h;
+  }
+
+  void startMetrics() {
+    metricsListener.emplace(io, MetricsListener::Sources{[this] { return metrics.render(); }, [this] { return health(); }});
+    const std::uint16_t at = metricsListener->listen(options.metricsHost, options.metricsPort);
+    const std::string& host = options.metricsHost;
+    const std::string shown = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    info("metrics listening", {{"url", "http://" + shown + ":" + std::to_string(at) + "/metrics"}});
+  }
 
   void accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
@@ -87,6 +116,9 @@ struct PilorinServer::Impl {
     if (ec) return;  // already gone
     ConnectionGate::Ticket ticket;
     const auto why = gate->admit(clientAddress(peer.address()), options.clock ? options.clock() : steadyMs(), ticket);
+    metrics.http().accepted.add();
+    if (why == ConnectionGate::Refusal::Full) metrics.http().refusedFull.add();
+    if (why == ConnectionGate::Refusal::AddressFull) metrics.http().refusedAddress.add();
     if (why == ConnectionGate::Refusal::None) {
       std::make_shared<HttpSession>(std::move(socket), context, std::move(ticket))->run();
       return;
@@ -121,12 +153,14 @@ struct PilorinServer::Impl {
     s.nodeUrl = options.nodeUrl;
     s.leaseMs = options.leaseMs;
     s.budgets = options.rooms;
-    s.log = log;
+    s.log = logger.lines(LogLevel::Warn, "room_directory", "room directory");
+    const std::string nodeId = s.nodeId;
     directory = std::make_unique<RedisDirectory>(std::move(s));
     directory->start();
     rooms.setDirectory(directory.get());
-    log("pilorin-server: node " + options.nodeUrl + " sharing rooms through Redis at " + options.redisHost + ":" +
-        std::to_string(options.redisPort));
+    metrics.setDirectory(directory.get());
+    info("node sharing rooms through Redis", {{"node_url", options.nodeUrl}, {"node_id", nodeId},
+                                              {"redis", options.redisHost + ":" + std::to_string(options.redisPort)}});
   }
 
   void waitForStopSignal() {
@@ -146,8 +180,9 @@ struct PilorinServer::Impl {
     draining = true;
     drainUntilMs = steadyMs() + options.drainSeconds * 1000;
     directory->drain();
-    log("pilorin-server: draining: no new rooms here; stopping when the last room ends, in " +
-        std::to_string(options.drainSeconds) + " s at most");
+    info("draining: no new rooms here; stopping when the last room ends, in " + std::to_string(options.drainSeconds) +
+             " s at most",
+         {{"drain_seconds", std::to_string(options.drainSeconds)}});
     checkDrain();
   }
 
@@ -164,11 +199,11 @@ struct PilorinServer::Impl {
     if (stopping) return;
     const std::size_t left = roomsAndQuestions();
     if (left == 0) {
-      log("pilorin-server: drained: no room left");
+      info("drained: no room left");
       return shutdown();
     }
     if (steadyMs() >= drainUntilMs) {
-      log("pilorin-server: drain time is over with rooms left: stopping");
+      logger.write(LogLevel::Warn, "server", "drain time is over with rooms left: stopping", {{"rooms_and_questions", std::to_string(left)}});
       return shutdown();
     }
     drainTimer.expires_after(std::chrono::milliseconds(200));
@@ -182,6 +217,7 @@ struct PilorinServer::Impl {
     stopping = true;
     beast::error_code ignored;
     acceptor.close(ignored);
+    if (metricsListener) metricsListener->close();
     drainTimer.cancel();
     if (signals) signals->cancel();
     if (statusSignal) statusSignal->cancel();
@@ -193,7 +229,7 @@ struct PilorinServer::Impl {
   }
 
   ServerOptions options;
-  std::function<void(const std::string&)> log;
+  Logger logger;
   // Before the event loop: the sockets its handlers still hold give their places back to it.
   std::optional<ConnectionGate> gate;
   asio::io_context io;
@@ -206,7 +242,10 @@ struct PilorinServer::Impl {
   asio::steady_timer drainTimer;
   std::optional<asio::signal_set> signals;
   std::optional<asio::signal_set> statusSignal;
+  MetricsRegistry metrics;
+  std::optional<MetricsListener> metricsListener;
   std::uint16_t port = 0;
+  bool serving = false;
   bool stopping = false;
   std::atomic<bool> draining{false};  // also read by statusLine() on other threads
   std::int64_t drainUntilMs = 0;
@@ -241,10 +280,12 @@ std::uint16_t PilorinServer::start() {
   // Behind a trusted proxy every socket is the proxy's: the per-address cap is the room service's.
   const bool bySocket = impl_->options.addressLimits && impl_->options.trustProxyHeader.empty();
   const std::size_t perAddress = bySocket ? impl_->options.maxConnectionsPerAddress : 0;
-  impl_->gate.emplace(maxConnections, perAddress, impl_->log);
+  impl_->gate.emplace(maxConnections, perAddress, impl_->logger.lines(LogLevel::Warn, "connection_gate", "pilorin-server"));
   if (impl_->options.nodeMode()) impl_->startDirectory();
+  if (impl_->options.metrics()) impl_->startMetrics();
   impl_->rooms.start();
   impl_->accept();
+  impl_->serving = true;
   return impl_->port;
 }
 
@@ -274,7 +315,7 @@ void PilorinServer::stopOnSignals() {
 void PilorinServer::waitForStatusSignal() {
   impl_->statusSignal->async_wait([this](beast::error_code ec, int) {
     if (ec) return;
-    impl_->log("pilorin-server: " + statusLine());
+    impl_->info(statusLine());
     waitForStatusSignal();
   });
 }

@@ -115,6 +115,7 @@ struct RedisDirectory::Impl {
 
   std::atomic<bool> connected{false}, draining{false};
   Counters counters;
+  DirectoryMetrics metrics;
 
   RedisConnection redis;
   std::array<std::string, kDirectoryScriptCount> shas;
@@ -225,6 +226,7 @@ bool RedisDirectory::Impl::ensureConnected() {
 }
 
 void RedisDirectory::Impl::connectFailed(const std::string& why) {
+  metrics.failures.add();
   connected = false;
   if (!outageLogged) {
     log("room directory: cannot reach Redis at " + settings.host + ":" + std::to_string(settings.port) + " (" + why +
@@ -421,7 +423,10 @@ void RedisDirectory::Impl::serve(std::vector<Request>& requests, bool renewDue, 
     addHeartbeat(batch);
   }
   if (batch.commands.empty()) return;
+  const Clock::time_point sent = Clock::now();
   auto replies = redis.pipeline(batch.commands);
+  metrics.roundTrips.add();
+  metrics.roundTripSeconds.observe(std::chrono::duration<double>(Clock::now() - sent).count());
   if (!replies) {
     connectFailed(redis.error());
     nextConnect = Clock::now();  // the first try again is at once: Redis may only have restarted
@@ -449,6 +454,8 @@ void RedisDirectory::drain() {
 }
 
 bool RedisDirectory::reachable() const { return impl_->connected; }
+
+const DirectoryMetrics& RedisDirectory::metrics() const { return impl_->metrics; }
 
 RedisDirectoryCounters RedisDirectory::commandsSent() const {
   const auto& c = impl_->counters;

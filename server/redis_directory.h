@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "metrics_types.h"
 #include "platform/net/room_directory.h"
 #include "platform/net/room_service_config.h"
 
@@ -56,6 +57,8 @@ class RedisDirectory final : public platform::RoomDirectory {
   // Whether the last exchange with Redis worked.
   bool reachable() const;
   RedisDirectoryCounters commandsSent() const;
+  // Its exchanges with Redis: how many, how long, how many failed. Read from any thread.
+  const DirectoryMetrics& metrics() const;
 
   void claim(const std::string& roomKey, const std::string& address, Reply reply) override;
   void find(const std::string& roomKey, const std::string& address, Reply reply) override;

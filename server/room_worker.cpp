@@ -151,9 +151,11 @@ void RoomWorker::run() {
     const std::int64_t now = settings_.clock();
     const std::int64_t real = realMs();
     if (real >= nextTickMs_) {
+      metrics_.loopLagSeconds.observe(static_cast<double>(realUs() - nextTickMs_ * 1000) / 1e6);
       nextTickMs_ = real + settings_.tickMs;
       service_.tick(now);
       service_.flush();
+      publishGauges(real);
       for (RoomConnection* c : closing_) {
         if (!c->dead && real >= c->closeDeadlineMs) kill(*c);  // the peer never completed the close
       }
@@ -205,6 +207,14 @@ int RoomWorker::poll(epoll_event* events, int max, std::int64_t waitUs) {
     finePoll_ = false;  // a kernel older than 5.11: whole milliseconds, rounded up
   }
   return ::epoll_wait(epoll_, events, max, static_cast<int>((waitUs + 999) / 1000));
+}
+
+void RoomWorker::publishGauges(std::int64_t realMs) {
+  metrics_.connections.set(static_cast<std::int64_t>(service_.connectionCount()));
+  metrics_.rooms.set(static_cast<std::int64_t>(service_.roomCount()));
+  metrics_.seated.set(static_cast<std::int64_t>(service_.memberCount()));
+  metrics_.addresses.set(static_cast<std::int64_t>(service_.addressCount()));
+  metrics_.lastTickMs.set(realMs);
 }
 
 void RoomWorker::drainMailbox() {
@@ -291,6 +301,7 @@ void RoomWorker::handleInput(RoomConnection& c, std::uint8_t* data, std::size_t 
         return;
       case Kind::Binary: {
         if (c.closeSent || !c.serviceKnows) break;  // closing: what still comes is dropped
+        metrics_.received(e.size);
         service_.receive(c.id, e.data, e.size, settings_.clock());
         markMoves();
         break;
@@ -420,6 +431,7 @@ void RoomWorker::sendMessage(platform::ConnectionId id, const std::vector<std::u
   auto it = byId_.find(id);
   if (it == byId_.end()) return;
   RoomConnection& c = *it->second;
+  metrics_.sent(message.size());
   const RoomConnection::Io r = c.sendFrame(kBinary, message.data(), message.size());
   if (r == RoomConnection::Io::Gone) return kill(c);  // tells the service, from inside its send
   watchWrites(c);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "metrics_types.h"
 #include "platform/net/net_clock.h"
 #include "platform/net/room_service.h"
 #include "room_connection.h"
@@ -60,6 +61,9 @@ class RoomWorker : private platform::ServiceOutput {
   // Any thread but the worker's: runs `task` on the worker's thread and waits for it (counts for
   // the status line); once the worker's loop has ended it does nothing.
   void runOnWorker(const std::function<void(platform::RoomService&)>& task);
+  // What it counts, read by a metrics scrape on any thread.
+  const WorkerMetrics& metrics() const { return metrics_; }
+  const platform::RoomServiceCounters& serviceCounters() const { return service_.counters(); }
 
  private:
   struct Arrival {
@@ -77,6 +81,8 @@ class RoomWorker : private platform::ServiceOutput {
 
   void run();
   void drainMailbox();
+  // The worker's gauges for a scrape, at each tick.
+  void publishGauges(std::int64_t realMs);
   void wake();
   void arrive(Arrival arrival);
   void watch(RoomConnection& c);
@@ -126,6 +132,7 @@ class RoomWorker : private platform::ServiceOutput {
   std::int64_t nextTickMs_ = 0;
   std::int64_t nextFlushMs_ = -1;
   std::int64_t stopAtMs_ = -1;
+  WorkerMetrics metrics_;
 };
 
 }  // namespace server

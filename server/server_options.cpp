@@ -24,7 +24,7 @@ bool validHeaderName(const std::string& name) {
 }
 
 // HOST:PORT, or [IPv6]:PORT.
-bool parseHostPort(const std::string& text, std::string& host, std::uint16_t& port) {
+bool parseHostPort(const std::string& text, std::string& host, std::uint16_t& port, long long lowestPort = 1) {
   const std::size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0) return false;
   host = text.substr(0, colon);
@@ -39,7 +39,7 @@ bool parseHostPort(const std::string& text, std::string& host, std::uint16_t& po
     if (c <= ' ' || c > '~' || c == '[' || c == ']') return false;
   }
   long long n = 0;
-  if (!parseNumber(text.substr(colon + 1), 1, 65535, n)) return false;
+  if (!parseNumber(text.substr(colon + 1), lowestPort, 65535, n)) return false;
   port = static_cast<std::uint16_t>(n);
   return true;
 }
@@ -61,6 +61,8 @@ const char* ServerOptions::usage() {
          "                      [--max-connections N] [--max-connections-per-address N]\n"
          "                      [--trust-proxy-header NAME] [--no-address-limits]\n"
          "                      [--threads N (room worker threads; default: one per core)]\n"
+         "                      [--metrics-address HOST:PORT (/metrics, /healthz, /readyz; default: none)]\n"
+         "                      [--log-format text|json (default text: key=value)]\n"
          "  with other nodes:   --redis HOST:PORT --node-url ws[s]://HOST:PORT/rooms [--node-id ID]\n"
          "                      [--lease-ms N (default 15000)] [--drain-seconds N (default 600)]\n"
          "                      (the Redis password, if any, in the environment variable PILORIN_REDIS_PASSWORD)\n";
@@ -121,6 +123,12 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
     } else if (flag == "--threads") {
       if (!parseNumber(value, 1, 256, n)) return error = "bad thread count: " + value, std::nullopt;
       o.threads = static_cast<int>(n);
+    } else if (flag == "--metrics-address") {
+      if (!parseHostPort(value, o.metricsHost, o.metricsPort, 0)) return error = "bad metrics address (HOST:PORT): " + value, std::nullopt;
+    } else if (flag == "--log-format") {
+      const auto format = parseLogFormat(value);
+      if (!format) return error = "bad log format (text or json): " + value, std::nullopt;
+      o.logFormat = *format;
     } else if (flag == "--redis") {
       if (!parseHostPort(value, o.redisHost, o.redisPort)) return error = "bad Redis address (HOST:PORT): " + value, std::nullopt;
     } else if (flag == "--node-url") {

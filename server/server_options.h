@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "log_line.h"
 #include "platform/net/net_clock.h"
 #include "platform/net/room_service_config.h"
 
@@ -36,6 +37,12 @@ struct ServerOptions {
   // or cap per address, only the per-connection ones and the total.
   bool addressLimits = true;
   bool logToStderr = true;
+  LogFormat logFormat = LogFormat::Text;  // key=value lines; --log-format json: one JSON object a line
+  // The operator's address for /metrics, /healthz and /readyz; empty: none. Never the public
+  // port: metrics tell how busy the server is and should stay on a private address.
+  std::string metricsHost;
+  std::uint16_t metricsPort = 0;  // 0 picks a free port (logged at start)
+  bool metrics() const { return !metricsHost.empty(); }
 
   // Node mode: the rooms are shared with other nodes through a room directory in Redis. With no
   // Redis host this node runs alone, its directory in memory.

@@ -168,6 +168,7 @@ export class WebAudioPlayer {
     const offset = s.loop ? s.offset % b.duration : Math.min(s.offset, b.duration);
     node.onended = () => {
       if (s.node === node) s.node = null;
+      node.disconnect();
     };
     node.start(0, offset);
     s.node = node;
@@ -210,7 +211,12 @@ export class WebAudioPlayer {
   apply(reader) {
     for (let n = reader.u32(); n > 0; n--) {
       const op = reader.u8();
-      const s = this.source(reader.u32());
+      const id = reader.u32();
+      if (op === AudioOp.Release) {
+        this.release(id);
+        continue;
+      }
+      const s = this.source(id);
       switch (op) {
         case AudioOp.Play: {
           const clip = reader.str();
@@ -244,18 +250,7 @@ export class WebAudioPlayer {
           }
           break;
         case AudioOp.Stop:
-          s.playing = false;
-          s.paused = false;
-          s.offset = 0;
-          this.stopMain(s);
-          for (const shot of s.shots) {
-            try {
-              shot.stop();
-            } catch (e) {
-              // already ended
-            }
-          }
-          s.shots.clear();
+          this.stopAll(s);
           break;
         case AudioOp.SetVolume:
           this.setVolume(s, reader.f32());
@@ -272,6 +267,32 @@ export class WebAudioPlayer {
           throw new RangeError(`unknown audio command ${op}`);
       }
     }
+  }
+
+  stopAll(s) {
+    s.playing = false;
+    s.paused = false;
+    s.offset = 0;
+    this.stopMain(s);
+    for (const shot of s.shots) {
+      try {
+        shot.stop();
+      } catch (e) {
+        // already ended
+      }
+    }
+    s.shots.clear();
+  }
+
+  // The game's source is gone: its sounds stop and its state and gain nodes go with it.
+  release(id) {
+    const s = this.sources.get(id);
+    if (!s) return;
+    this.sources.delete(id);
+    this.stopAll(s);
+    if (s.gain) s.gain.disconnect();
+    if (s.muteGain) s.muteGain.disconnect();
+    s.gain = s.muteGain = null;
   }
 
   setVolume(s, volume) {

@@ -90,6 +90,7 @@ export const AudioOp = Object.freeze({
   SetVolume: 6,
   SetMute: 7,
   SetPitch: 8,
+  Release: 9,
 });
 
 export const FrameFlag = Object.freeze({ KeepAwake: 1 });

@@ -90,6 +90,8 @@ bool RoomPhones::gather(const std::string& room) {
 }
 
 void RoomPhones::startMatch() {
+  // As the lobby's start does: the master closes the room for the match.
+  if (!members_.empty()) members_.front().session->client().setRoomFlags(false, false);
   for (Member& m : members_) m.driver->app().loadScene(scenes::kRoomTableScene);
 }
 

@@ -11,6 +11,7 @@
 #include "lobby/player_listing.h"
 #include "platform/share/share_service.h"
 #include "profile/profile.h"
+#include "room/room_calls.h"
 #include "room/room_session.h"
 
 namespace lobby {
@@ -52,6 +53,7 @@ void MenuController::start() {
   if (room::RoomSession* session = room::RoomSession::of(app())) {
     session->listen(*this);
     if (!session->client().isConnected()) ConnectWithNetwork();
+    else if (session->client().inRoom()) backInTheRoom();
   }
   openJoinPanelFromLink();
 }
@@ -84,7 +86,7 @@ void MenuController::update() {
     setColour(Connecting.get(), engine::Color::rgb(255, 0, 0));
     setText(offlineText.get(), "Offline");
   }
-  if (c && c->inRoom() && c->playerCount() > 1 && Enter) {
+  if (c && c->inRoom() && playersBack() > 1 && Enter) {
     if (Enter->button()) Enter->button()->interactable = true;
     setColour(Enter->child(0), engine::Color::rgb(255, 255, 255));
     if (GameObject* label = Enter->child(1))
@@ -127,6 +129,9 @@ void MenuController::CreateRoom() {
   options.maxPlayers = MaxPlayers;
   options.isOpen = true;
   options.isVisible = true;
+  // The room table switches scene following off for its match; a new room of the same
+  // connection follows its master again.
+  c->setAutomaticallySyncScene(true);
   c->createRoom(std::to_string(number), options);
 }
 
@@ -145,6 +150,7 @@ void MenuController::JoinRoom() {
     showMessage(NoRoomIdText);
     return;
   }
+  c->setAutomaticallySyncScene(true);
   c->joinRoom(typed);  // exactly as typed: the service says what it makes of it
 }
 
@@ -229,6 +235,7 @@ void MenuController::showMenuMessage(const char* text) {
 // ---- the player list
 
 void MenuController::AddPlayerListings(const platform::NetPlayer& player) {
+  if (atTable(player) || listed(player.seat)) return;
   GameObject* parent = content.get();
   if (!parent || !playerListing) return;
   GameObject* entry = playerListing(*parent);
@@ -303,15 +310,7 @@ void MenuController::onJoinRoomFailed(int, const std::string& message) { showMes
 void MenuController::onJoinedRoom() {
   platform::RoomClient* c = client();
   const bool master = c->isMasterClient();
-  if (!master) {
-    setShown(OneMorePanel, true);
-    if (GameObject* panel = OneMorePanel.get())
-      if (auto* waiting = panel->getComponent<JoiningTheRoom>()) {
-        const platform::NetPlayer* host = c->player(c->masterSeat());
-        setText(waiting->HostName.get(), host ? host->nickname : std::string());
-        setText(waiting->RoomId.get(), c->room() ? c->room()->name : std::string());
-      }
-  }
+  if (!master) showGuestPanel();
   // The seat name is the service's seat: the lowest free one, so two phones of a room never
   // hold the same name even after someone left the waiting room.
   const int seat = c->localSeat();
@@ -346,13 +345,71 @@ void MenuController::onMasterChanged(const platform::NetPlayer& newMaster) {
   setShown(OneMorePanel, false);
   setText(Roomid.get(), c->room()->name);
   if (auto* menu = app().findComponent<frontend::FindingTextBlink>()) setShown(menu->JoiningPanel, true);
+  openForNextMatch();
   clearListing();
-  int number = 0;
-  for (const platform::NetPlayer* p : c->players()) {
-    AddPlayerListings(*p);
-    if (!_listing.empty())
-      if (auto* listing = _listing.back()->getComponent<PlayerListing>()) listing->SetPlayerInfo(*p, ++number);
-  }
+  GetCurrentRoomPlayer();
+  renumberListing();
+}
+
+void MenuController::onPropertiesChanged(const platform::NetPlayer& player, const std::string& key) {
+  if (key != room::kAtTableProperty || atTable(player)) return;
+  AddPlayerListings(player);  // back from the last match's table
+  renumberListing();
+}
+
+// ---- another match in the same room
+
+void MenuController::backInTheRoom() {
+  platform::RoomClient* c = client();
+  c->setAutomaticallySyncScene(true);
+  c->setLocalProperty(room::kAtTableProperty, std::int32_t{0});
+  clearListing();
+  if (!c->isMasterClient()) return showGuestPanel();
+  openForNextMatch();
+  dimEnter();
+  setText(Roomid.get(), c->room() ? c->room()->name : std::string());
+  if (auto* menu = app().findComponent<frontend::FindingTextBlink>()) menu->CreateGame();
+  GetCurrentRoomPlayer();
+  renumberListing();
+}
+
+void MenuController::openForNextMatch() {
+  platform::RoomClient* c = client();
+  if (!c || !c->isMasterClient() || !c->room()) return;
+  if (!c->room()->sceneName.empty()) c->returnRoomToWaiting();
+  if (!c->room()->isOpen || !c->room()->isVisible) c->setRoomFlags(true, true);
+}
+
+void MenuController::showGuestPanel() {
+  platform::RoomClient* c = client();
+  setShown(OneMorePanel, true);
+  if (GameObject* panel = OneMorePanel.get())
+    if (auto* waiting = panel->getComponent<JoiningTheRoom>()) {
+      const platform::NetPlayer* host = c->player(c->masterSeat());
+      setText(waiting->HostName.get(), host ? host->nickname : std::string());
+      setText(waiting->RoomId.get(), c->room() ? c->room()->name : std::string());
+    }
+}
+
+bool MenuController::atTable(const platform::NetPlayer& player) {
+  auto it = player.properties.find(room::kAtTableProperty);
+  const auto* value = it == player.properties.end() ? nullptr : std::get_if<std::int32_t>(&it->second);
+  return value && *value == 1;
+}
+
+int MenuController::playersBack() const {
+  platform::RoomClient* c = client();
+  int back = 0;
+  if (c)
+    for (const platform::NetPlayer* p : c->players()) back += atTable(*p) ? 0 : 1;
+  return back;
+}
+
+bool MenuController::listed(int seat) const {
+  return std::any_of(_listing.begin(), _listing.end(), [&](const engine::ObjectRef& entry) {
+    auto* listing = entry ? entry->getComponent<PlayerListing>() : nullptr;
+    return listing && listing->player().seat == seat;
+  });
 }
 
 }  // namespace lobby

@@ -80,6 +80,7 @@ class MenuController : public engine::Component, public platform::RoomListener {
   void onPlayerEntered(const platform::NetPlayer& player) override;
   void onPlayerLeft(const platform::NetPlayer& player) override;
   void onMasterChanged(const platform::NetPlayer& newMaster) override;
+  void onPropertiesChanged(const platform::NetPlayer& player, const std::string& key) override;
 
  private:
   platform::RoomClient* client() const;
@@ -92,6 +93,15 @@ class MenuController : public engine::Component, public platform::RoomListener {
   engine::Sequence HideCopiedNote();
 
   void dimEnter();
+  // A phone that comes to the menu still in its room (it chose to play again) is in that
+  // room's waiting panel; its master opens the room for the next match.
+  void backInTheRoom();
+  void openForNextMatch();
+  void showGuestPanel();
+  // Players still at the last match's table are not back yet: not listed, not counted.
+  static bool atTable(const platform::NetPlayer& player);
+  int playersBack() const;
+  bool listed(int seat) const;
 
   bool shareAnswered_ = true;
   // Enter's look as the scene built it (dim), for every new room to start from.

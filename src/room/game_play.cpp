@@ -34,6 +34,18 @@ int GamePlay::ownerSeat() const {
   return o ? o->ownerSeat : -1;
 }
 
+void GamePlay::markOut() {
+  table::show(obj3.get(), true);
+  isDead = true;
+}
+
+void GamePlay::showAway() {
+  if (!awayMark) return;
+  platform::RoomClient* client = clientOf(app());
+  const platform::NetPlayer* owner = client && !isMine() ? client->player(ownerSeat()) : nullptr;
+  table::show(awayMark.get(), owner && owner->isInactive);
+}
+
 bool GamePlay::admit(std::string_view name, const CallSender& from, std::int32_t seatArg) {
   PlayWithFriendsGameManager* gm = Gm.get();
   return gm && gm->gate().admit(app(), name, from, ownerSeat(), seatArg);
@@ -56,7 +68,12 @@ void GamePlay::start() {
   platform::RoomClient* client = clientOf(app());
   listenToRoom(*this);
   applyLook();
-  PlayerCount = client ? client->playerCount() : 0;
+  // The seats of the match run from 1001 to the highest seat held: after someone left a room
+  // (a rematch without them) the seats held can have a gap, which the placement and the turn
+  // order skip as a seat that is not there.
+  PlayerCount = 0;
+  if (client)
+    for (const platform::NetPlayer* p : client->players()) PlayerCount = std::max(PlayerCount, p->seat);
   const bool mine = isMine();
   table::show(NamePanelForOthers.get(), !mine);
   if (!mine && NamePanelForOthers) {
@@ -113,6 +130,7 @@ void GamePlay::update() {
   PlayWithFriendsGameManager* gm = Gm.get();
   if (!gm) return;
   MyCards.assign(PlayerCards.begin(), PlayerCards.end());
+  showAway();
   Card = app().findWithTag("CurrentPlayerCard");
   fifthCard = app().findWithTag("Fifth");
   const bool mine = isMine();
@@ -130,7 +148,7 @@ void GamePlay::update() {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", c);
     table::setText(Counter.get(), digits);
-    send(app(), netId, call::CardCounter, {c});
+    announceCount(c);
     if (CurrentCard < 0 || CurrentCard >= static_cast<std::int32_t>(MyCards.size())) return;
     if (engine::GameObject* face = MyCards[static_cast<std::size_t>(CurrentCard)].get())
       table::setPicture(Card.get(), table::pictureOf(face));
@@ -141,10 +159,26 @@ void GamePlay::update() {
   Placed = false;
 
   if (mine) {
+    // The others show this seat's count label in the frame its put reaches them, after the
+    // count of this frame: it goes again next frame and once the card has landed.
+    countAgain_ = true;
+    startSequence(AnnounceCountAfterLanding());
     const auto n = static_cast<std::int32_t>(MyCards.size());
     if (n == 0 || n + LeftCards != 0) send(app(), netId, call::ReturnFromDeath, {});
     else startSequence(Deathonthis());
   }
+}
+
+void GamePlay::announceCount(std::int32_t count) {
+  if (count == announcedCount_ && !countAgain_) return;
+  announcedCount_ = count;
+  countAgain_ = false;
+  send(app(), netId, call::CardCounter, {count});
+}
+
+engine::Sequence GamePlay::AnnounceCountAfterLanding() {
+  co_await engine::wait(0.5);
+  countAgain_ = true;
 }
 
 void GamePlay::put() {
@@ -183,6 +217,13 @@ void GamePlay::put() {
 
 engine::Sequence GamePlay::Deathonthis() {
   co_await engine::wait(0.5);
+  co_await engine::nextFrame();  // the last card has landed on this phone's pile
+  // A last card that matches the one beneath it captures: the room master's capture is on its
+  // way, and the cards it brings keep this seat in. The out test waits for it (a few seconds at
+  // most, should the capture never come).
+  const double giveUpAt = app().time() + kCaptureWaitSeconds;
+  co_await engine::waitUntil([this, giveUpAt] { return !captureOnItsWay() || app().time() >= giveUpAt; });
+  if (cardsHeld() > 0) co_return;
   send(app(), netId, call::Death, {});
   // The others may have played round the table within the half second and handed this seat
   // the turn it can no longer play: it passes it on, as a put would.
@@ -192,6 +233,15 @@ engine::Sequence GamePlay::Deathonthis() {
     turns->changeTurn = true;
     send(app(), netId, call::UpdateTurn, {netId});
   }
+}
+
+bool GamePlay::captureOnItsWay() const {
+  const TableMiddle* pile = app().findComponent<TableMiddle>();
+  if (!pile) return false;
+  const auto& tags = pile->CardsNames;
+  const auto& seats = pile->CardsAdresses;
+  const std::size_t n = std::min(tags.size(), seats.size());
+  return n >= 2 && tags[n - 1] == tags[n - 2] && seats[n - 1] == netId;
 }
 
 // ---- calls
@@ -270,6 +320,7 @@ void GamePlay::UpdateTurn(const CallSender& from, std::int32_t id) {
     return g && !g->isDead;
   });
   if (next) turns->WhoseTurn = *next;
+  turns->clearAwayMisses(id);
   turns->lastPutterSeat = from.seat;
   turns->setFill(1);
 }

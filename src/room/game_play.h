@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,17 +41,27 @@ class GamePlay : public engine::Component, public platform::RoomListener {
   engine::ObjectRef obj;   // the rocky frame
   engine::ObjectRef obj2;  // the frame image
   engine::ObjectRef obj3;  // the out marker
+  engine::ObjectRef awayMark;  // shown while the seat's phone is away and may come back
 
   void start() override;
   void update() override;
 
   bool isMine() const;
+  // The service seat of the player who owns this seat object.
+  int ownerSeat() const;
+  // The seat is out on this phone: its turns pass it by.
+  void markOut();
   // A put may start: the stack has a card at CurrentCard and no put is pending.
+  // The cards the seat still holds (on its owner's phone).
+  std::int32_t cardsHeld() const { return LeftCards + static_cast<std::int32_t>(PlayerCards.size()); }
   bool canPut() const { return !Placed && CurrentCard >= 0 && CurrentCard < static_cast<std::int32_t>(PlayerCards.size()); }
   // The frame and avatar of the seat's registry entry (again when the entry arrives late).
   void applyLook();
   // The info card for a tap on this seat.
   void Button();
+  // The own seat tells the others its count again in its next frame, changed or not (a phone
+  // back in the room has missed the counts sent while it was away).
+  void announceCountAgain() { countAgain_ = true; }
 
   // ---- calls on the seat object
   void DividingOnceAgain(const CallSender& from, std::int32_t Cardsno);
@@ -69,10 +80,20 @@ class GamePlay : public engine::Component, public platform::RoomListener {
  private:
   engine::Sequence FixingPositionOfPlayers();
   engine::Sequence Deathonthis();
+  void showAway();
+  // This seat's card on top of this phone's pile matches the one beneath: the master's capture
+  // is coming for it.
+  bool captureOnItsWay() const;
+  static constexpr double kCaptureWaitSeconds = 5;
   engine::Sequence Middle(std::string Tag, std::int32_t Address, std::int32_t no);
   void put();
   bool admit(std::string_view call, const CallSender& from, std::int32_t seatArg = CallGate::kNoSeatArg);
-  int ownerSeat() const;
+  void announceCount(std::int32_t count);
+  engine::Sequence AnnounceCountAfterLanding();
+
+  // The count goes out only when it differs from the last one sent, or when asked again.
+  std::optional<std::int32_t> announcedCount_;
+  bool countAgain_ = false;
 };
 
 }  // namespace room

@@ -8,6 +8,7 @@
 #include "room/play_with_friends_game_manager.h"
 #include "room/room_calls.h"
 #include "room/room_net.h"
+#include "room/turn_order.h"
 #include "table/lookup.h"
 
 namespace room {
@@ -41,10 +42,24 @@ void MultiplayerTurnManager::update() {
   const float dt = app().deltaTime();
   setFill(fill() - dt * 0.01f);
 
+  if (gm->ShuffleDone && !gm->seat(WhoseTurn)) {
+    // The deal: the first turn is 1001's, or the first seat of the match when 1001 is not in
+    // it (its player left the room before a rematch).
+    for (std::int32_t id : kSeatIds)
+      if (gm->seat(id)) {
+        WhoseTurn = id;
+        break;
+      }
+  }
   if (changeTurn || gm->ShuffleDone) {
     TheGame();
     changeTurn = false;
   }
+  if (WhoseTurn != turnSeen_) {
+    turnSeen_ = WhoseTurn;
+    turnSince_ = app().time();
+  }
+  passTurnOfAwaySeat();
   if (!Timer || !Timer->activeInHierarchy() || gm->ShuffleDone) return;
 
   if (fill() != 0) setFill(fill() - dt * 0.01f);
@@ -83,6 +98,51 @@ void MultiplayerTurnManager::FunctionForButton(const std::string& text) {
 void MultiplayerTurnManager::addCalls(CallTable& calls) {
   calls.add(std::string(call::WhoseTurnisNot), &MultiplayerTurnManager::WhoseTurnisNot);
   calls.add(std::string(call::Message), &MultiplayerTurnManager::Message);
+  calls.add(std::string(call::PassAwayTurn), &MultiplayerTurnManager::PassAwayTurn);
+}
+
+int MultiplayerTurnManager::awayMisses(std::int32_t seatId) const {
+  const int index = seatIndexOfId(seatId);
+  return index < 0 ? 0 : awayMisses_[static_cast<std::size_t>(index)];
+}
+
+void MultiplayerTurnManager::clearAwayMisses(std::int32_t seatId) {
+  const int index = seatIndexOfId(seatId);
+  if (index >= 0) awayMisses_[static_cast<std::size_t>(index)] = 0;
+}
+
+void MultiplayerTurnManager::passTurnOfAwaySeat() {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  platform::RoomClient* client = clientOf(app());
+  if (!gm || !client || !client->isMasterClient() || app().time() - turnSince_ < kTurnSeconds) return;
+  const GamePlay* holder = gm->seat(WhoseTurn);
+  if (!holder || holder->isMine() || holder->isDead) return;
+  const platform::NetPlayer* owner = client->player(holder->ownerSeat());
+  if (!owner || !owner->isInactive) return;  // a phone that is here plays its own turns
+  turnSince_ = app().time();
+  send(app(), kTurnDisplayId, call::PassAwayTurn, {WhoseTurn});
+}
+
+void MultiplayerTurnManager::PassAwayTurn(const CallSender& from, std::int32_t seatId) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm || !gm->gate().admit(app(), call::PassAwayTurn, from, 0)) return;
+  GamePlay* seat = gm->seat(seatId);
+  if (!seat || seatId != WhoseTurn) return gm->gate().refuse(app(), call::PassAwayTurn, from, "not the seat whose turn it is");
+  const int index = seatIndexOfId(seatId);
+  int& misses = awayMisses_[static_cast<std::size_t>(index)];
+  misses += 1;
+  // Counted as a missed turn of that seat: on its own phone (which hears of it when it is
+  // back) like an automatic put, everywhere the third puts the seat out.
+  if (seat->isMine()) HOWMANYTIMES += 1;
+  if (misses >= 3) seat->markOut();
+  const auto next = nextTurn(seatId, seat->PlayerCount, [gm](std::int32_t id) {
+    const GamePlay* g = gm->seat(id);
+    return g && !g->isDead;
+  });
+  if (next) WhoseTurn = *next;
+  lastPutterSeat = from.seat;
+  setFill(1);
+  if (from.isLocal) changeTurn = true;  // the master announces the turn it passed on
 }
 
 void MultiplayerTurnManager::WhoseTurnisNot(const CallSender& from, std::int32_t seatId) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -42,11 +43,23 @@ class MultiplayerTurnManager : public engine::Component {
 
   // ---- calls on the turn display's network object
   void WhoseTurnisNot(const CallSender& from, std::int32_t WhoseTurn);
+  void PassAwayTurn(const CallSender& from, std::int32_t seatId);
   void Message(const CallSender& from, const std::string& MessageText, std::int32_t id);
   static void addCalls(CallTable& calls);
 
+  // A turn lasts this long on the game clock: the turn timer's time.
+  static constexpr double kTurnSeconds = 50;
+  // Turns of another phone's seat that passed while it was away, since it last put.
+  int awayMisses(std::int32_t seatId) const;
+  void clearAwayMisses(std::int32_t seatId);
+
  private:
   engine::Sequence MessageCoroutine(std::string MessageText, std::int32_t id);
+  // On the room master's phone: the turn of a seat whose phone is away passes once its time is up.
+  void passTurnOfAwaySeat();
+  std::int32_t turnSeen_ = 0;
+  double turnSince_ = 0;
+  std::array<int, 5> awayMisses_{};
 };
 
 }  // namespace room

@@ -40,6 +40,7 @@ void PlayWithFriendsGameManager::start() {
   platform::RoomClient* client = clientOf(app());
   if (client) client->setAutomaticallySyncScene(false);
   listenToRoom(*this);
+  if (client && client->inRoom()) client->setLocalProperty(kAtTableProperty, std::int32_t{1});
   if (auto* ads = app().service<platform::AdsService>()) {
     const auto* device = app().service<platform::DeviceServices>();
     ads->initialize(platform::adsGameIdFor(device ? device->platformKind() : std::string()), false);
@@ -52,6 +53,7 @@ void PlayWithFriendsGameManager::start() {
     DpName = p.get(profile::SelectedAvatar);
     framename = p.get(profile::SelectedFrame);
   }
+  showSoundState();
   Cards_For_TableMiddle_Checking = cards;
   CheckPlayers();
   startSequence(Suffling());
@@ -189,6 +191,8 @@ void PlayWithFriendsGameManager::update() {
     if (marker->transform().position == Players[static_cast<std::size_t>(i)]) marker->setActive(false);
   }
 
+  leaveIfTheNextMatchStarted();
+
   // The end test. Sent once per phone per match: receivers act on the first anyway.
   if (players >= 2 && !gameOverSent_) {
     const std::int32_t winner = soleSeatStanding();
@@ -321,6 +325,40 @@ void PlayWithFriendsGameManager::GotoMainMenu() {
   client->setAutomaticallySyncScene(false);
   client->loadLevel("MainMenu");
   client->leaveRoom();
+}
+
+void PlayWithFriendsGameManager::showSoundState() {
+  // The music may come paused from the menu, where the player switched the sound off: the
+  // button shows it so, and a press brings the sound back instead of seeming to do nothing.
+  services::SoundManager* sm = table::soundOf(app());
+  engine::AudioSource* music = sm ? sm->music() : nullptr;
+  if (!music) return;
+  if (auto* store = app().service<platform::PrefsStore>())
+    if (profile::Profile(*store).get(profile::Mute) == 1) music->setMute(true);
+  table::setPicture(SoundButton.get(), music->isPlaying() ? off : on);
+}
+
+void PlayWithFriendsGameManager::PlayAgain() {
+  app().setTimeScale(1);
+  platform::RoomClient* client = clientOf(app());
+  // The others started their next match without this phone: nothing to go back to.
+  if (!client || !client->inRoom()) return GotoMainMenu();
+  // This phone only, still in the room: the menu opens on the room's waiting panel.
+  client->setAutomaticallySyncScene(false);
+  client->loadLevel("MainMenu");
+}
+
+bool PlayWithFriendsGameManager::endPanelShown() const { return GameOverPanel && GameOverPanel->activeInHierarchy(); }
+
+void PlayWithFriendsGameManager::leaveIfTheNextMatchStarted() {
+  platform::RoomClient* client = clientOf(app());
+  if (!endPanelShown() || !client || !client->inRoom() || !client->room()) return;
+  if (client->room()->sceneName.empty()) {
+    roomWaited_ = true;  // the others are back in the waiting panel
+  } else if (roomWaited_) {
+    // They started again while this phone stayed on the end panel: it takes no part.
+    client->leaveRoom();
+  }
 }
 
 void PlayWithFriendsGameManager::Sound() {

@@ -61,6 +61,8 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
 
   void CheckPlayers();
   void GotoMainMenu();
+  // Back to this room's waiting panel for another match with the same players.
+  void PlayAgain();
   void PutButton();
   void Sound();
 
@@ -91,6 +93,9 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
  private:
   void InitializePlayer();
   void spawnSeat(std::int32_t seatId);
+  void showSoundState();
+  bool endPanelShown() const;
+  void leaveIfTheNextMatchStarted();
   void moveToward(engine::GameObject& o, engine::Vec2 target, float step);
   engine::GameObject* fillImage() const;
   engine::Sequence Suffling();
@@ -99,6 +104,7 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   std::vector<ComponentRef<GamePlay>> seats_;
   std::vector<engine::GameObject*> tagged_;
   bool gameOverSent_ = false;
+  bool roomWaited_ = false;  // after this match ended, the room went back to waiting
   CallGate gate_;
 };
 

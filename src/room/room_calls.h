@@ -24,6 +24,9 @@ inline constexpr const char* kSeatProperty = "player";
 inline constexpr std::array<const char*, kMaxSeats> kSeatNames = {"P1", "P2", "P3", "P4", "P5"};
 inline constexpr std::array<std::int32_t, kMaxSeats> kSeatIds = {1001, 2001, 3001, 4001, 5001};
 inline constexpr const char* kSeatTemplate = "Player";
+// A player property: 1 while the phone is at the room table of a match, 0 once it is back in
+// the room's waiting panel for the next one (a phone that never sat at a table has none).
+inline constexpr const char* kAtTableProperty = "atTable";
 inline constexpr const char* kSceneName = "OnlineBaby";
 
 inline constexpr std::int32_t seatIdOfIndex(int index) { return 1000 * (index + 1) + 1; }
@@ -81,13 +84,14 @@ inline constexpr std::string_view Message = "Message";
 inline constexpr std::string_view UpdateCardOnTable = "UpdateCardOnTable";
 inline constexpr std::string_view WinningPanelCoroutine = "WinningPanelCoroutine";
 inline constexpr std::string_view Done = "Done";
+inline constexpr std::string_view PassAwayTurn = "PassAwayTurn";
 }  // namespace call
 
 inline constexpr Arg I = Arg::Int;
 inline constexpr Arg S = Arg::Text;
 
 // Argument order and types, carriers and senders of every call of the room game.
-inline constexpr std::array<CallRule, 17> kCalls = {{
+inline constexpr std::array<CallRule, 18> kCalls = {{
     // seat index, seat id, nickname, coins, trophies, wins, avatar, frame
     {call::InitializePlayerToServer, Carrier::RoomManager, Sender::Anyone, 1, {I, I, S, I, I, I, S, S}, 8},
     {call::PutButton1, Carrier::RoomManager, Sender::Anyone, 0, {I}, 1},           // seat id
@@ -106,6 +110,8 @@ inline constexpr std::array<CallRule, 17> kCalls = {{
     {call::UpdateCardOnTable, Carrier::MiddlePile, Sender::Anyone, -1, {}, 0},
     {call::WinningPanelCoroutine, Carrier::MiddlePile, Sender::RoomMaster, -1, {I, I}, 2},  // seat id, count
     {call::Done, Carrier::TableLook, Sender::Anyone, -1, {I}, 1},                  // table colour 1..4
+    // The turn of a seat whose phone is away ran out: it passes as a missed turn.
+    {call::PassAwayTurn, Carrier::TurnDisplay, Sender::RoomMaster, -1, {I}, 1},    // seat id that missed
 }};
 
 inline constexpr const CallRule* findCall(std::string_view name) {

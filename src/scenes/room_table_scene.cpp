@@ -136,6 +136,11 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
   ui::label(app, &out, "Label", "OUT", 18, Transform::stretch(), true);
   out.setActive(false);
 
+  // The seat's phone lost its connection and may come back: the seat stays, marked.
+  GameObject& away = ui::image(app, &seat, "AwayMark", "panel", centered({0, -48}, {104, 22}));
+  inked(ui::label(app, &away, "Label", "Reconnecting…", 12, Transform::stretch(), true));
+  away.setActive(false);
+
   // A tap on the seat opens the player's card: a clear control over the avatar.
   GameObject& tap = ui::box(app, &seat, "SeatTap", centered({0, -18}, {60, 60}));
   tap.addButton();
@@ -157,6 +162,7 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
   g.obj = &rocky;
   g.obj2 = &frame;
   g.obj3 = &out;
+  g.awayMark = &away;
   tap.button()->addListener(on<room::GamePlay>(seat, [](room::GamePlay& s) { s.Button(); }));
   room::GamePlay::addCalls(seat.addComponent<room::NetworkView>(seatId).calls);
   return &seat;
@@ -322,7 +328,8 @@ void buildRoomTable(engine::App& app) {
   GameObject& lines = ui::box(app, &endBox, "Lines", centered({0, -20}, {280, 80}));
   inked(ui::label(app, &lines, "Headline", "", 20, centered({0, -16}, {280, 30}), true));
   inked(ui::label(app, &lines, "SecondLine", "Thanks for playing together!", 15, centered({0, 18}, {280, 24})));
-  GameObject& endMenu = ui::button(app, &endBox, "End_MainMenu", "Main Menu", "button", centered({0, 70}, {160, 48}), nullptr);
+  GameObject& endAgain = ui::button(app, &endBox, "End_PlayAgain", "Play again", "button", centered({-72, 70}, {130, 48}), nullptr);
+  GameObject& endMenu = ui::button(app, &endBox, "End_MainMenu", "Main Menu", "button", centered({72, 70}, {130, 48}), nullptr);
   endPanel.setActive(false);
 
   // The player's card that a tap on a seat opens.
@@ -427,6 +434,7 @@ void buildRoomTable(engine::App& app) {
   resume.button()->addListener(showing(pauseMenu, false));
   outWatch.button()->addListener(showing(outPanel, false));
   infoClose.button()->addListener(showing(info, false));
+  endAgain.button()->addListener(on<Manager>(canvas, [](Manager& m) { m.PlayAgain(); }));
   for (GameObject* menu : {&outMenu, &pauseMenuButton, &netMenu, &endMenu})
     menu->button()->addListener(on<Manager>(canvas, [](Manager& m) { m.GotoMainMenu(); }));
 }

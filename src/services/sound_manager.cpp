@@ -56,11 +56,14 @@ void SoundManager::PlayGameOverSound() {
 void SoundManager::PlayGameOverSound2() { effect(GameOverSound, 1.0f); }
 
 SoundManager& buildSoundObjects(engine::App& app) {
+  // A scene loaded after the first brings a copy that removes itself at its start; it must not
+  // start the music meanwhile (a second music under the first, or music the player switched off).
+  const bool survivorLives = app.findComponent<SoundManager>() != nullptr;
   engine::GameObject& root = app.create("SoundManager");
   engine::AudioSource& musicSource = root.addAudioSource();
   musicSource.clip = {"music", 0};
   musicSource.loop = true;
-  musicSource.playOnAwake = true;
+  musicSource.playOnAwake = !survivorLives;
   // The effects source rides under the music object, so the pair survives (or goes) together.
   engine::GameObject& effects = app.create("SoundManager2", &root);
   engine::AudioSource& effectsSource = effects.addAudioSource();

@@ -190,3 +190,26 @@ test('an unknown command is an error, not a silent skip', () => {
   const reader = new WireReader(new Uint8Array([1, 0, 0, 0, 99, 1, 0, 0, 0]).buffer, 0, 9);
   assert.throws(() => player.apply(reader), /unknown audio command 99/);
 });
+
+test('a released source stops, leaves the graph and is forgotten; finished clips leave it too', async () => {
+  player.unlock();
+  await settle();
+  player.apply(commands([{ op: 'Play', source: 4, clip: 'music', loop: true }, { op: 'Play', source: 5, clip: 'put' }]));
+  await settle();
+  await settle();
+  const ctx = FakeContext.last;
+  const [music, put] = ctx.started;
+  put.onended();
+  assert.deepEqual(put.outputs, [], 'a clip that ran to its end is disconnected');
+  player.apply(commands([{ op: 'OneShot', source: 4, clip: 'music' }]));
+  const shot = ctx.started.at(-1);
+  const { gain, muteGain } = player.sources.get(4);
+  player.apply(commands([{ op: 'Release', source: 4 }, { op: 'Release', source: 99 }]));
+  assert.equal(music.stopped, true);
+  assert.equal(shot.stopped, true);
+  assert.deepEqual([gain.outputs, muteGain.outputs], [[], []], 'its gains leave the graph');
+  assert.deepEqual([...player.sources.keys()], [5], 'only the source still alive is kept');
+  // Many objects with sounds come and go (a table's seats, match after match): none stays.
+  for (let id = 100; id < 600; id++) player.apply(commands([{ op: 'OneShot', source: id, clip: 'put' }, { op: 'Release', source: id }]));
+  assert.equal(player.sources.size, 1);
+});

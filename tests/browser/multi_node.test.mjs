@@ -6,11 +6,9 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createConnection, createServer } from 'node:net';
 import { after, before, test } from 'node:test';
-import { launchBrowser, startGameServer, tap, waitForText } from './support/harness.mjs';
+import { launchBrowser, startGameServer, waitForText } from './support/harness.mjs';
 import { openFrontEnd, returningPlayer, unexpectedProblems } from './support/front_end.mjs';
-import { openFriends, roomNumber } from './support/friends.mjs';
-
-const UNAVAILABLE = 'Rooms are not available right now, try again in a moment';
+import { createRoomWhenAvailable, joinByNumber, openFriends, roomNumber } from './support/friends.mjs';
 
 function freePort() {
   return new Promise((ok, fail) => {
@@ -77,22 +75,6 @@ after(async () => {
   await redis?.stop();
 });
 
-// Creates a room, asking again while the directory, on a Redis that just came up, waits out its
-// first lease before it gives out numbers.
-async function createRoom(page) {
-  for (let attempt = 0; attempt < 20; attempt++) {
-    await tap(page, 'Create a room');
-    const shown = await Promise.race([
-      waitForText(page, 'Your room').then(() => 'room'),
-      waitForText(page, UNAVAILABLE).then(() => 'unavailable'),
-    ]);
-    if (shown === 'room') return;
-    await tap(page, 'OK');
-    await page.waitForTimeout(200);
-  }
-  throw new Error('no room created');
-}
-
 test('a phone from node A creates, a phone from node B joins by the number: both in the waiting room', async () => {
   assert.notEqual(nodeA.url, nodeB.url);
   const ann = await openFrontEnd(browser, nodeA, 'nodes-ann', { values: returningPlayer('Ann') });
@@ -101,16 +83,11 @@ test('a phone from node A creates, a phone from node B joins by the number: both
   bob.page.on('websocket', (ws) => bobSockets.push(ws.url()));
 
   await openFriends(ann.page);
-  await createRoom(ann.page);
+  await createRoomWhenAvailable(ann.page);
   const number = await roomNumber(ann.page);
   await waitForText(ann.page, '1.  Ann');
 
-  await openFriends(bob.page);
-  await tap(bob.page, 'Join a room');
-  await waitForText(bob.page, 'Room number');
-  await bob.page.getByRole('textbox', { name: '5 digits' }).fill(number);
-  await tap(bob.page, 'Join');
-  await waitForText(bob.page, 'Waiting room');
+  await joinByNumber(bob.page, number);
   await waitForText(bob.page, 'Ann');
   await waitForText(bob.page, number);
   await waitForText(ann.page, '2.  Bob');

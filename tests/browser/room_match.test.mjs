@@ -7,8 +7,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { VIEWPORTS, auditLayout, button, screenshot, stored, tap, useGameServer, waitForText } from './support/harness.mjs';
-import { openFrontEnd, returningPlayer, unexpectedProblems } from './support/front_end.mjs';
-import { openFriends, roomNumber } from './support/friends.mjs';
+import { unexpectedProblems } from './support/front_end.mjs';
+import * as room from './support/room.mjs';
+import { NAMES, playToTheEnd, texts } from './support/room.mjs';
 
 let server;
 let browser;
@@ -17,71 +18,8 @@ useGameServer((s, b) => {
   browser = b;
 });
 
-const NAMES = ['Ann', 'Bob', 'Cem', 'Dan', 'Eve'];
-const END = 'MATCH OVER';
-
-// Each room's phones get seeds of their own: the room number is drawn from the master's seed,
-// and a room of an earlier test may still be held for its players' return.
-let nextSeed = 100;
-
 // n phones in one room, at the room table, the first the room master.
-async function roomOf(n, { tag, speed = 4, viewport = VIEWPORTS.portrait, extra = {} } = {}) {
-  const phones = [];
-  const seed = (nextSeed += 10);
-  for (let i = 0; i < n; i++) {
-    const profile = `${tag}-${NAMES[i].toLowerCase()}`;
-    const phone = await openFrontEnd(browser, server, profile, {
-      values: returningPlayer(NAMES[i], { Coins: 300, YourWins: 2, ...extra }),
-      query: `&speed=${speed}&seed=${seed + i}`,
-      viewport,
-    });
-    phones.push({ ...phone, name: NAMES[i], profile });
-  }
-  const [master, ...guests] = phones;
-  await openFriends(master.page);
-  await tap(master.page, 'Create a room');
-  await waitForText(master.page, 'Your room').catch(async (e) => {
-    throw new Error(`no room: ${JSON.stringify(await texts(master.page))} ${e.message}`);
-  });
-  const number = await roomNumber(master.page);
-  for (const [k, g] of guests.entries()) {
-    await openFriends(g.page);
-    await tap(g.page, 'Join a room');
-    await waitForText(g.page, 'Room number');
-    await g.page.getByRole('textbox', { name: '5 digits' }).fill(number);
-    await tap(g.page, 'Join');
-    await waitForText(g.page, 'Waiting room');
-    await waitForText(master.page, `${k + 2}.  ${g.name}`);
-  }
-  await master.page.waitForFunction(() => {
-    const b = [...document.querySelectorAll('#stage button')].find((e) => e.getAttribute('aria-label') === 'Start');
-    return b && !b.disabled;
-  });
-  await tap(master.page, 'Start');
-  for (const p of phones) await waitForText(p.page, 'Get\nReady', 30000);
-  return phones;
-}
-
-const texts = (page) =>
-  page.evaluate(() => [...document.querySelectorAll('#stage .t')].filter((e) => e.offsetParent !== null).map((e) => e.textContent));
-
-// Every phone presses PUT whenever it shows (skipping `idle` phones), until each of `until`
-// shows the end panel.
-async function playToTheEnd(phones, until = phones, { idle = [], timeout = 240000 } = {}) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    if (Date.now() > deadline) throw new Error('the room match did not end in time');
-    let over = 0;
-    for (const p of until) if ((await texts(p.page)).includes(END)) over++;
-    if (over === until.length) return;
-    for (const p of phones) {
-      if (idle.includes(p) || p.page.isClosed()) continue;
-      const put = button(p.page, 'PUT');
-      if (await put.isVisible().catch(() => false)) await put.click({ timeout: 500 }).catch(() => {});
-    }
-    await phones[0].page.waitForTimeout(20);
-  }
-}
+const roomOf = (n, options) => room.roomOf(browser, server, n, options);
 
 test('two phones play a whole match to the end panels', async () => {
   const phones = await roomOf(2, { tag: 'room2' });

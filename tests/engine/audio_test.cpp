@@ -95,4 +95,22 @@ TEST(Input, KeysAreHeldFromTheNextFrameAndPressedForOneFrame) {
   EXPECT_FALSE(app.input().backKey());
 }
 
+TEST(AudioSource, ADestroyedObjectReleasesItsSourceOnceAndAHiddenOneKeepsIt) {
+  App app;
+  engine::RecordingAudioSink sink;
+  app.setAudioSink(&sink);
+  engine::GameObject& parent = app.create("seat");
+  auto& kept = app.create("kept").addAudioSource();
+  auto& child = app.create("voice", &parent).addAudioSource();
+  child.clip = {"put", 1};
+  child.play();
+  const std::uint32_t gone = child.id();
+  app.create("silent");  // no source: nothing to release
+  kept.setVolume(0.5f);
+  app.find("kept")->setActive(false);
+  app.destroy(&parent);
+  enginetest::run(app, 0.1);
+  EXPECT_EQ(sink.released, std::vector<std::uint32_t>{gone}) << "a child's source goes with its parent";
+}
+
 }  // namespace

@@ -29,6 +29,7 @@ LobbyPhone::LobbyPhone(std::string nick, std::unique_ptr<platform::NetTransport>
                        platform::NetClock clock, std::uint32_t seed)
     : nickname(std::move(nick)), app(seed) {
   app.setLogSink([this](std::string_view l) { logs.emplace_back(l); });
+  app.setAudioSink(&audio);
   app.provide<platform::PrefsStore>(&prefs);
   app.provide<platform::DeviceServices>(&device);
   app.provide<platform::NotificationService>(&notes);

@@ -9,6 +9,7 @@
 #include "lobby/menu_controller.h"
 #include "platform/device/fake_device.h"
 #include "platform/engine/app.h"
+#include "platform/engine/recording_audio_sink.h"
 #include "platform/http/fake_http_client.h"
 #include "platform/net/loopback_server.h"
 #include "platform/net/loopback_transport.h"
@@ -41,6 +42,7 @@ class LobbyPhone {
   platform::FakeShare share;
   lobby::LobbySettings settings;
   std::vector<std::string> logs;
+  engine::RecordingAudioSink audio;  // before the App: its sources outlive none of it
   engine::App app;
   std::unique_ptr<services::HouseAds> ads;   // after the App: it goes first
   std::unique_ptr<room::RoomSession> session;

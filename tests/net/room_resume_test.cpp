@@ -338,8 +338,8 @@ TEST_F(ResumeTest, ARoomBackInTheWaitingRoomTakesJoinsAndTheMatchSceneStaysBehin
   for (Phone* p : all()) p->client->setMessageQueueRunning(true);
   ASSERT_EQ(bob->events.starting("scene"), (Lines{"scene OnlineBaby"}));
   // The match is over: the master takes the room back to its waiting room.
-  EXPECT_FALSE(bob->client->clearRoomScene()) << "the master's to do";
-  EXPECT_TRUE(ann->client->clearRoomScene());
+  EXPECT_FALSE(bob->client->returnRoomToWaiting()) << "the master's to do";
+  EXPECT_TRUE(ann->client->returnRoomToWaiting());
   EXPECT_TRUE(ann->client->setRoomFlags(true, true));
   net.frames();
   EXPECT_EQ(bob->client->room()->sceneName, "");

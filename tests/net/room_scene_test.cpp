@@ -86,3 +86,65 @@ TEST(RoomScenes, AJoinerFollowsTheRoomsCurrentScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a match the master takes the room back to waiting: every phone drops the match's
+// objects and numbers its next one from the first again, so the next match's seats carry the
+// same identifiers; a phone joining meanwhile follows no scene; only the master may do it.
+TEST(RoomScenes, BackToWaitingDropsTheMatchObjectsAndRestartsTheirNumbers) {
+  Phones net;
+  Phone& ann = net.add("Ann");
+  Phone& bob = net.add("Bob");
+  Phone& cem = net.add("Cem");
+  net.room("12345", {&ann, &bob});
+  for (Phone* p : {&ann, &bob}) p->client->setAutomaticallySyncScene(true);
+  ann.client->setRoomFlags(false, false);
+  ann.client->loadLevel("OnlineBaby");
+  ann.client->setMessageQueueRunning(true);
+  net.frames();
+  bob.client->setMessageQueueRunning(true);
+  ASSERT_EQ(ann.client->instantiate("Player", 0, 0, 0), 1001);
+  ASSERT_EQ(bob.client->instantiate("Player", 0, 0, 0), 2001);
+  net.frames();
+  ASSERT_NE(ann.client->findObject(2001), nullptr);
+
+  EXPECT_FALSE(bob.client->returnRoomToWaiting()) << "not the master";
+  for (Phone* p : {&ann, &bob}) p->events.clear();
+  ASSERT_TRUE(ann.client->returnRoomToWaiting());
+  ann.client->setRoomFlags(true, true);
+  net.frames();
+  for (Phone* p : {&ann, &bob}) {
+    SCOPED_TRACE(p->nickname);
+    EXPECT_EQ(p->events.starting("object-").size(), 2u);
+    EXPECT_TRUE(p->events.starting("scene").empty()) << "no scene to load";
+    EXPECT_EQ(p->client->findObject(1001), nullptr);
+    EXPECT_EQ(p->client->findObject(2001), nullptr);
+    EXPECT_TRUE(p->client->room()->sceneName.empty());
+  }
+
+  net.connect(cem);
+  cem.client->setAutomaticallySyncScene(true);
+  ASSERT_TRUE(cem.client->joinRoom("12345"));
+  net.frames();
+  ASSERT_TRUE(cem.client->inRoom());
+  EXPECT_TRUE(cem.events.starting("scene").empty()) << "the joiner waits with the others";
+  EXPECT_EQ(cem.client->findObject(1001), nullptr);
+
+  // The next match: seats numbered as in the first.
+  ann.client->loadLevel("OnlineBaby");
+  ann.client->setMessageQueueRunning(true);
+  net.frames();
+  for (Phone* p : {&bob, &cem}) p->client->setMessageQueueRunning(true);
+  EXPECT_EQ(ann.client->instantiate("Player", 0, 0, 0), 1001);
+  EXPECT_EQ(bob.client->instantiate("Player", 0, 0, 0), 2001);
+  EXPECT_EQ(cem.client->instantiate("Player", 0, 0, 0), 3001);
+  net.frames();
+  for (Phone* p : {&ann, &bob, &cem}) {
+    SCOPED_TRACE(p->nickname);
+    for (std::int32_t id : {1001, 2001, 3001}) EXPECT_NE(p->client->findObject(id), nullptr) << id;
+  }
+  EXPECT_TRUE(ann.link->isOpen()) << "the service took every id as its own";
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // pause menu on the back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "room_rig.h"
 #include "services/sound_manager.h"
 
@@ -44,6 +46,40 @@ TEST(RoomControls, TheSoundButtonPausesPlayingMusicAndPlaysPausedMusic) {
   rig.phones.frame();
   EXPECT_TRUE(music->isPlaying());
   EXPECT_EQ(ann.picture("SoundButton"), rig.gm(0).off);
+}
+
+// With the sound switched off on the room table, no sound of the table plays on that phone:
+// not the puts (its own and the others'), the turns, the captures, nor the end; the phone
+// whose sound stays on hears them.
+TEST(RoomControls, WithTheSoundOffNothingOfTheTablePlays) {
+  headless::Setup setup = RoomRig::withProfile();
+  setup.recordAudio = true;
+  RoomRig rig(2, setup);
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.dealt());
+  headless::Driver& ann = rig.phone(0);
+  engine::AudioSource* music = services::SoundManager::Instance(ann.app())->music();
+  ASSERT_NE(music, nullptr);
+  if (!music->isPlaying()) music->play();
+  ASSERT_TRUE(ann.press("SoundButton"));
+  rig.phones.frame();
+  ASSERT_FALSE(music->isPlaying());
+  const std::size_t annBefore = ann.audio().events.size();
+  const std::size_t bobBefore = rig.phone(1).audio().events.size();
+  rig.stackOf(0, {"QS", "2H", "7C", "8C"});
+  rig.stackOf(1, {"QD", "5H"});  // a capture on the way, then Bob runs out: the end
+  ASSERT_TRUE(rig.playUntil([&] { return rig.allEnded(); }, 30));
+  rig.phones.run(0.5);
+  auto sounds = [](const headless::Driver& p, std::size_t from) {
+    std::vector<std::string> out;
+    const auto& events = const_cast<headless::Driver&>(p).audio().events;
+    for (std::size_t i = from; i < events.size(); ++i)
+      if (events[i].what == "oneShot" || events[i].what == "play") out.push_back(events[i].clip);
+    return out;
+  };
+  EXPECT_EQ(sounds(ann, annBefore), std::vector<std::string>{});
+  const auto bobHeard = sounds(rig.phone(1), bobBefore);
+  EXPECT_GE(std::count(bobHeard.begin(), bobHeard.end(), "put"), 4) << "the other phone's sound is on";
 }
 
 TEST(RoomControls, HoldingTheBackKeyOpensThePauseMenuWhichStaysOpen) {

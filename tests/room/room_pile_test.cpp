@@ -6,6 +6,7 @@
 
 namespace {
 
+using matchtest::kNames;
 using matchtest::RoomRig;
 
 // Counts the capture calls a phone receives, by sender.
@@ -107,19 +108,57 @@ TEST(RoomPile, ACaptureByASeatThatIsGoneEmptiesEveryPileAndIsSentOnce) {
   rig.phones.client(1).removeListener(&heard);
 }
 
-TEST(RoomPile, ALastCardThatCapturesStillPutsTheSeatOut) {
-  RoomRig rig(2);
-  ASSERT_TRUE(rig.start());
-  ASSERT_TRUE(rig.dealt());
-  rig.stackOf(0, {"QS", "2H", "7C"});
-  rig.stackOf(1, {"QD"});  // Bob's only card captures
-  ASSERT_TRUE(rig.playUntil([&] { return rig.ended(0) && rig.ended(1); }, 10));
-  rig.phones.run(0.2);
-  EXPECT_EQ(rig.phone(1).text("CaptureBanner/WinningPanel/WhoWonText"), "Bob Won 2 Cards");
-  EXPECT_TRUE(rig.seat(0, 2001)->isDead);
-  EXPECT_EQ(rig.seat(1, 2001)->PlayerCards.size(), 1u + 2u);
-  EXPECT_EQ(rig.headline(0), "You won the game");
-  EXPECT_EQ(rig.headline(1), "Ann won the game");
+// A seat whose last card captures takes the pile's cards and plays on: the capture counts
+// before the out test, whoever the capturer is and however late the master's capture comes.
+TEST(RoomPile, ALastCardThatCapturesKeepsTheSeatInWithTheCapturedCards) {
+  struct Case {
+    const char* what;
+    int capturer;          // the phone whose only card captures
+    double masterLagSeconds;  // the master's phone stalls this long as the card lands
+  };
+  const Case cases[] = {
+      {"the master captures", 0, 0},
+      {"a player who is not the master captures", 1, 0},
+      {"the master's capture comes a second late", 1, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RoomRig rig(3);
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.dealt());
+    // Seats put in the order 1001, 2001, 3001, 1001, ... The capturer holds two cards; the put
+    // right before its second, last one is a queen like it.
+    const int before = (c.capturer + 2) % 3;
+    const int third = (c.capturer + 1) % 3;
+    rig.stackOf(c.capturer, {"2H", "QD"});
+    if (before > c.capturer) rig.stackOf(before, {"QS", "7C", "8H", "9S"});
+    else rig.stackOf(before, {"4C", "QS", "7C", "8H"});
+    rig.stackOf(third, {"5D", "6C", "9C", "8C"});
+    const std::int32_t seatId = room::seatIdOfIndex(c.capturer);
+    std::vector<int> presses(3);
+    for (int i = 0; i < 3; ++i) presses[static_cast<std::size_t>(i)] = i <= c.capturer ? 2 : 1;
+    ASSERT_TRUE(rig.putsUntil(presses, [&] { return rig.seat(c.capturer, seatId)->CurrentCard == 2; }, 10));
+    EXPECT_EQ(rig.seat(c.capturer, seatId)->cardsHeld(), 0) << "its last card is on its way";
+    if (c.masterLagSeconds > 0) {
+      rig.phones.run(0.45);  // the card is about to land
+      rig.phones.hold(0, true);
+      rig.phones.run(c.masterLagSeconds);
+      rig.phones.hold(0, false);
+    }
+    ASSERT_TRUE(rig.phones.runUntil([&] { return rig.phone(c.capturer).shown("CaptureBanner"); }, 3));
+    rig.phones.run(1.0);
+    const int pileSize = presses[0] + presses[1] + presses[2];  // every card put so far
+    EXPECT_EQ(rig.seat(c.capturer, seatId)->cardsHeld(), pileSize) << "the pile's cards";
+    EXPECT_EQ(rig.phone(c.capturer).text("CaptureBanner/WinningPanel/WhoWonText"),
+              kNames[static_cast<std::size_t>(c.capturer)] + " Won " + std::to_string(pileSize) + " Cards");
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(rig.seat(i, seatId)->isDead) << "phone " << i;
+      EXPECT_FALSE(rig.ended(i)) << "phone " << i;
+    }
+    EXPECT_FALSE(rig.phone(c.capturer).shown("PanelForDisconnect"));
+    // And it plays them on its next turns.
+    ASSERT_TRUE(rig.playUntil([&] { return rig.seat(c.capturer, seatId)->CurrentCard >= 3; }, 10));
+  }
 }
 
 }  // namespace

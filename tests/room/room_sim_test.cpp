@@ -24,7 +24,10 @@ TEST(RoomSim, ASeedPlaysTheSameMatchToTheSameWinner) {
     EXPECT_EQ(a.captures, b.captures);
     EXPECT_EQ(a.frames, b.frames);
     ASSERT_EQ(a.callsSent.size(), static_cast<std::size_t>(phones));
-    for (long sent : a.callsSent) EXPECT_GT(sent, a.frames / 2) << "a count every frame, at the least";
+    for (long sent : a.callsSent) {
+      EXPECT_GT(sent, 0) << "every phone plays its part";
+      EXPECT_LT(sent, a.frames / 2) << "calls when something happens, not in every frame";
+    }
   }
 }
 

@@ -108,7 +108,7 @@ TEST(ServerNode, ASigtermTakesNoNewRoomsLetsTheMatchFinishThenStops) {
       << node.text;
 
   ::kill(node.pid, SIGTERM);
-  EXPECT_NE(node.read("at most").find("pilorin-server: draining: no new rooms here"), std::string::npos) << node.text;
+  EXPECT_NE(node.read("at most").find("msg=\"draining: no new rooms here"), std::string::npos) << node.text;
   // The match goes on.
   ann.send({Rpc{1, 0, "Message", {std::string("still here")}}});
   const auto call = bob.next<RpcCall>();
@@ -127,7 +127,7 @@ TEST(ServerNode, ASigtermTakesNoNewRoomsLetsTheMatchFinishThenStops) {
   // The last player leaves: the node stops by itself.
   ann.send({LeaveRoom{}});
   bob.send({LeaveRoom{}});
-  EXPECT_NE(node.read("no room left").find("pilorin-server: drained: no room left"), std::string::npos) << node.text;
+  EXPECT_NE(node.read("no room left").find("msg=\"drained: no room left"), std::string::npos) << node.text;
   EXPECT_EQ(node.wait(), 0);
   EXPECT_NE(node.read("stopped").find("Pilorin stopped"), std::string::npos);
 }
@@ -142,7 +142,7 @@ TEST(ServerNode, ASecondSignalOrTheDrainTimeStopsANodeWithRoomsLeft) {
   };
   for (const Case& t : {Case{"second SIGTERM", SIGTERM, "Pilorin stopped", "5811"},
                         Case{"SIGINT", SIGINT, "Pilorin stopped", "5812"},
-                        Case{"drain time", 0, "pilorin-server: drain time is over with rooms left: stopping", "5813"}}) {
+                        Case{"drain time", 0, "msg=\"drain time is over with rooms left: stopping", "5813"}}) {
     SCOPED_TRACE(t.name);
     ServerChild node(nodeArgs(redis.port(), {"--drain-seconds", t.second ? "60" : "1"}));
     const int port = node.port();

@@ -27,7 +27,7 @@ std::string ops(const std::vector<webtest::AudioCommand>& commands) {
   std::string s;
   for (const auto& c : commands) {
     if (!s.empty()) s += ' ';
-    static const char* names[] = {"?", "play", "shot", "pause", "unpause", "stop", "volume", "mute", "pitch"};
+    static const char* names[] = {"?", "play", "shot", "pause", "unpause", "stop", "volume", "mute", "pitch", "release"};
     s += names[static_cast<int>(c.op)];
     s += std::to_string(c.source);
   }
@@ -73,6 +73,9 @@ TEST(AudioCommandBuffer, HoldsPlaysOneFlushAndDropsThoseStoppedMeanwhile) {
       {"one-shots, mute and pause go at once",
        [](auto& b) { b.oneShot(3, put, 1, 1); b.setMute(3, true); b.pause(3); b.unpause(3); b.setPitch(3, 1.5f); },
        "shot3 mute3 pause3 unpause3 pitch3 | "},
+      {"a release goes at once", [](auto& b) { b.oneShot(3, put, 1, 1); b.release(3); }, "shot3 release3 | "},
+      {"an object gone in the frame its music began: the stop and the release",
+       [](auto& b) { b.play(1, music, true, 1, 1); b.stop(1); b.release(1); }, "stop1 release1 | "},
   };
   for (const Case& c : cases) {
     AudioCommandBuffer buffer;

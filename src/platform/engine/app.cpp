@@ -230,7 +230,10 @@ void App::destroyNow(GameObject* obj) {
   }
   needsCompact_ = true;
   if (obj->animator_) animated_.erase(std::remove(animated_.begin(), animated_.end(), obj), animated_.end());
-  if (obj->audio_) audible_.erase(std::remove(audible_.begin(), audible_.end(), obj), audible_.end());
+  if (obj->audio_) {
+    audible_.erase(std::remove(audible_.begin(), audible_.end(), obj), audible_.end());
+    obj->audio_->onObjectDestroyed();
+  }
   obj->detachFromParent();
   const std::uint32_t slot = obj->slot_;
   slotById_.erase(obj->id_);

@@ -24,6 +24,8 @@ class AudioSink {
   virtual void setVolume(std::uint32_t source, float volume) = 0;
   virtual void setMute(std::uint32_t source, bool mute) = 0;
   virtual void setPitch(std::uint32_t source, float pitch) = 0;
+  // The source's object is gone: nothing more comes for it, so the sink may forget it.
+  virtual void release(std::uint32_t source) { (void)source; }
 };
 
 class NullAudioSink final : public AudioSink {
@@ -73,6 +75,8 @@ class AudioSource {
   void onObjectShown();
   void onObjectHidden();
   void advance(float dt);
+  // The object is being destroyed: its sink forgets the source.
+  void onObjectDestroyed() { sink_->release(id_); }
 
  private:
   bool canPlay() const { return enabled_ && objectShown_; }

@@ -17,6 +17,7 @@ class RecordingAudioSink final : public AudioSink {
     float value = 0;   // volume, pitch, or mute as 0/1
   };
   std::vector<Event> events;
+  std::vector<std::uint32_t> released;  // apart from events, which tests compare whole
 
   void play(std::uint32_t s, const AudioClip& c, bool, float volume, float) override {
     events.push_back({"play", s, c.name, volume});
@@ -30,6 +31,7 @@ class RecordingAudioSink final : public AudioSink {
   void setVolume(std::uint32_t s, float v) override { events.push_back({"volume", s, {}, v}); }
   void setMute(std::uint32_t s, bool m) override { events.push_back({"mute", s, {}, m ? 1.0f : 0.0f}); }
   void setPitch(std::uint32_t s, float p) override { events.push_back({"pitch", s, {}, p}); }
+  void release(std::uint32_t s) override { released.push_back(s); }
 
   std::vector<Event> named(const std::string& what) const {
     std::vector<Event> out;

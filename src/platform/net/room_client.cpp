@@ -466,13 +466,6 @@ bool RoomClient::setRoomFlags(bool isOpen, bool isVisible) {
   return true;
 }
 
-bool RoomClient::clearRoomScene() {
-  if (!inRoom_ || !isMasterClient()) return false;
-  send(LoadLevel{""});
-  room_.sceneName.clear();
-  return true;
-}
-
 // ---- players ----
 
 bool RoomClient::setNickname(std::string_view nickname) {
@@ -617,6 +610,28 @@ bool RoomClient::loadLevel(std::string_view sceneName) {
   queueRunning_ = false;
   emit([&](RoomListener& l) { l.onLoadScene(name); });
   return true;
+}
+
+bool RoomClient::returnRoomToWaiting() {
+  if (!inRoom_ || !isMasterClient()) return false;
+  send(LoadLevel{std::string()});
+  room_.sceneName.clear();
+  dropRoomObjects();
+  return true;
+}
+
+void RoomClient::dropRoomObjects() {
+  std::vector<NetworkObject> gone;
+  for (auto it = objects_.begin(); it != objects_.end();) {
+    if (it->second.ownerSeat == 0) {
+      ++it;  // the scene's own objects stay
+      continue;
+    }
+    gone.push_back(it->second);
+    it = objects_.erase(it);
+  }
+  nextObjectIndex_ = 0;
+  for (const auto& o : gone) emit([&](RoomListener& l) { l.onObjectDestroyed(o); });
 }
 
 // ---- incoming ----
@@ -939,7 +954,8 @@ void RoomClient::apply(RpcCall& m) {
 void RoomClient::apply(SceneChanged& m) {
   if (roomRecordsDropped()) return;
   room_.sceneName = m.sceneName;
-  if (!autoSync_ || m.sceneName.empty()) return;  // an empty scene: back in the waiting room
+  if (m.sceneName.empty()) return dropRoomObjects();  // the room waits for its next match
+  if (!autoSync_) return;
   lastLoadedScene_ = m.sceneName;
   queueRunning_ = false;  // the rest waits for the new scene
   emit([&](RoomListener& l) { l.onLoadScene(m.sceneName); });

@@ -111,9 +111,6 @@ class RoomClient : private TransportSink {
   const RoomInfo* room() const;
   // Master only: closes/opens and hides/shows the room.
   bool setRoomFlags(bool isOpen, bool isVisible);
-  // Master only: the room has no scene any more (back to the waiting room for another match):
-  // a phone that joins now stays where it is instead of following into the last scene.
-  bool clearRoomScene();
 
   // ---- players ----
   bool setNickname(std::string_view nickname);
@@ -153,6 +150,10 @@ class RoomClient : private TransportSink {
   // calls setMessageQueueRunning(true) once the new scene has started.
   bool loadLevel(std::string_view sceneName);
   void setAutomaticallySyncScene(bool on) { autoSync_ = on; }
+  // Master only: the room goes back to waiting for another match. Every phone drops the last
+  // match's objects (onObjectDestroyed) and numbers its next ones from the first again; a phone
+  // that joins meanwhile follows no scene.
+  bool returnRoomToWaiting();
   bool automaticallySyncScene() const { return autoSync_; }
   // While false, poll() keeps what arrives queued, in order.
   void setMessageQueueRunning(bool running) { queueRunning_ = running; }
@@ -225,6 +226,7 @@ class RoomClient : private TransportSink {
   void finishSnapshot();
   void setMaster(int seat);
   void dropRoomState();
+  void dropRoomObjects();
   void deliverRpc(std::int32_t objectId, const std::string& method, const NetArgs& args, int senderSeat);
   bool roomRecordsDropped() const { return pendingLeaves_ > 0 || !inRoom_; }
   template <class F> void emit(F&& f);

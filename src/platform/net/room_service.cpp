@@ -97,6 +97,7 @@ ConnectionId RoomService::open(std::int64_t nowMs, const std::string& address) {
   Reentry busy(*this);
   now_ = nowMs;
   if (!addresses_->admitConnection(address, nowMs)) {
+    counters_.limitHit(ServiceLimit::ConnectionsPerAddress);
     capBites("room connections per address");
     return 0;
   }
@@ -122,8 +123,12 @@ void RoomService::receive(ConnectionId id, const std::uint8_t* data, std::size_t
   Conn& c = *found;
   now_ = nowMs;
   c.lastReceiveMs = nowMs;
-  if (size > kMaxClientMessageBytes) return closeConn(id, CloseCode::TooBig, "message too large", true);
+  if (size > kMaxClientMessageBytes) {
+    counters_.limitHit(ServiceLimit::MessageSize);
+    return closeConn(id, CloseCode::TooBig, "message too large", true);
+  }
   if (!c.messages.take(1, nowMs) || !c.bytes.take(static_cast<double>(size), nowMs)) {
+    counters_.limitHit(ServiceLimit::MessageRate);
     return closeConn(id, CloseCode::PolicyViolation, "rate limit exceeded", true);
   }
   const DecodeError error = WireCodec::decode(data, size, records_);
@@ -131,12 +136,14 @@ void RoomService::receive(ConnectionId id, const std::uint8_t* data, std::size_t
     return closeConn(id, CloseCode::ProtocolError, std::string("bad message: ") + WireCodec::errorText(error), true);
   }
   if (!c.records.take(static_cast<double>(records_.size()), nowMs)) {
+    counters_.limitHit(ServiceLimit::MessageRate);
     return closeConn(id, CloseCode::PolicyViolation, "rate limit exceeded", true);
   }
   if (c.asked != 0) {
     // It waits for the room directory: the message is handled after the answer, in order.
     c.waitingRecords += records_.size();
     if (c.waitingRecords > config_.maxWaitingRecords) {
+      counters_.limitHit(ServiceLimit::WaitingRecords);
       return closeConn(id, CloseCode::PolicyViolation, "too much sent while waiting for a room", true);
     }
     c.later.push_back(std::move(records_));
@@ -236,6 +243,7 @@ void RoomService::claimAnswered(Conn& c, CreateRoom& m, const std::string& key, 
   // The address may have spent its rooms meanwhile, on its other connections.
   if (!addresses_->mayCreateRoom(c.address, now_)) {
     directory_->release(key);
+    counters_.limitHit(ServiceLimit::RoomsPerAddress);
     capBites("rooms per address");
     queue(c, JoinFailed{JoinOp::Create, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
     return;
@@ -269,6 +277,7 @@ void RoomService::elsewhere(Conn& c, JoinOp op, const std::string& roomName, con
 void RoomService::directoryRefused(Conn& c, JoinOp op, JoinFailure code) {
   switch (code) {
     case JoinFailure::TooManyAttempts:
+      counters_.limitHit(ServiceLimit::FailedJoinsOverNodes);
       capBites("attempts per address over the nodes");
       break;
     case JoinFailure::Unavailable:
@@ -474,6 +483,7 @@ void RoomService::heard(Conn& c, int seat) {
 std::size_t RoomService::queue(Conn& c, const ServerRecord& record, int fromSeat) {
   scratch_.clear();
   WireCodec::encode(record, scratch_);
+  if (const auto* failed = std::get_if<JoinFailed>(&record)) counters_.refused(failed->op, failed->code);
   queueBytes(c, scratch_.data(), scratch_.size(), fromSeat);
   return scratch_.size();
 }
@@ -688,6 +698,7 @@ bool RoomService::joinAllowed(Conn& c, JoinOp op) {
   const bool withinBudget = c.snapshotBytes < config_.snapshotBudgetBytes;
   const bool addressMayFail = addresses_->mayFailJoin(c.address, now_);
   if (withinBudget && c.failedJoins.has(1, now_) && addressMayFail) return true;
+  counters_.limitHit(addressMayFail ? ServiceLimit::JoinAttempts : ServiceLimit::FailedJoinsPerAddress);
   if (!addressMayFail) capBites("failed joins per address");
   queue(c, JoinFailed{op, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
   return false;
@@ -717,6 +728,7 @@ void RoomService::handle(Conn& c, CreateRoom& m) {
   if (routeAway(c, key)) return;
   if (!joinAllowed(c, JoinOp::Create)) return;
   if (!addresses_->mayCreateRoom(c.address, now_)) {
+    counters_.limitHit(ServiceLimit::RoomsPerAddress);
     capBites("rooms per address");
     queue(c, JoinFailed{JoinOp::Create, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
     return;
@@ -729,6 +741,7 @@ void RoomService::handle(Conn& c, CreateRoom& m) {
 }
 
 void RoomService::createHere(Conn& c, CreateRoom& m, const std::string& key) {
+  counters_.roomsCreated.add();
   addresses_->roomCreated(c.address, now_);
   auto room = std::make_unique<Room>();
   Room& r = *room;
@@ -911,8 +924,16 @@ void RoomService::handle(Conn& c, Rpc& m) {
 void RoomService::handle(Conn& c, LoadLevel& m) {
   if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
   if (c.state != Conn::State::InRoom || c.room->masterSeat != c.seat) return;
-  c.room->sceneName = m.sceneName;
-  broadcast(*c.room, SceneChanged{std::move(m.sceneName)}, c.seat);
+  Room& r = *c.room;
+  r.sceneName = m.sceneName;
+  if (r.sceneName.empty()) {
+    // Back to waiting for another match: the last match's objects go, and each player's next
+    // object is its first again, as in a new room.
+    r.objects.clear();
+    for (auto& member : r.seats)
+      if (member) member->objectCount = 0;
+  }
+  broadcast(r, SceneChanged{std::move(m.sceneName)}, c.seat);
 }
 
 void RoomService::handle(Conn& c, Ping&) {

@@ -16,6 +16,7 @@
 #include "platform/net/replay_ring.h"
 #include "platform/net/room_directory.h"
 #include "platform/net/room_service_config.h"
+#include "platform/net/service_counters.h"
 #include "platform/net/service_output.h"
 #include "platform/net/token_bucket.h"
 #include "platform/net/wire_message.h"
@@ -91,6 +92,8 @@ class RoomService {
   // Client addresses whose budgets are still remembered.
   std::size_t addressCount() const { return addresses_->addressCount(); }
   const RoomServiceConfig& config() const { return config_; }
+  // What it counted; read from any thread.
+  const RoomServiceCounters& counters() const { return counters_; }
 
  private:
   struct Member {
@@ -268,6 +271,7 @@ class RoomService {
 
   RoomServiceConfig config_;
   ServiceOutput& output_;
+  RoomServiceCounters counters_;
   // Shared by every service of the server, so an address's budgets hold over all its threads.
   std::shared_ptr<AddressLimits> addresses_ = std::make_shared<AddressLimits>(config_);
   std::int64_t lastSweepMs_ = 0;

@@ -246,7 +246,7 @@ template <class Io> void fields(Io& io, Rpc& m) {
   io.name(m.method, kMaxMethodNameBytes, false);
   io.args(m.args);
 }
-// An empty scene name: the room has no scene (back in the waiting room, for a rematch).
+// An empty scene name takes the room back to waiting for its next match.
 template <class Io> void fields(Io& io, LoadLevel& m) { io.name(m.sceneName, kMaxSceneNameBytes, true); }
 template <class Io> void fields(Io&, Ping&) {}
 

@@ -110,6 +110,7 @@ void AudioCommandBuffer::write(const Command& c, ByteWriter& out) {
     case Op::Pause:
     case Op::Unpause:
     case Op::Stop:
+    case Op::Release:
       break;
   }
 }

@@ -15,6 +15,7 @@ namespace platform::web {
 //     Play     str clip, u8 loop, f32 volume, f32 pitch
 //     OneShot  str clip, f32 volume, f32 pitch
 //     SetVolume f32 volume;  SetMute u8 mute;  SetPitch f32 pitch;  others nothing
+//   Release: the source's object is gone; the player stops it and forgets it.
 //
 // A play is held back for one batch (with what its source does after it), and a play that a
 // stop of the same source follows by then is dropped with everything in between; only the
@@ -22,7 +23,7 @@ namespace platform::web {
 // at the end of one frame, and removes itself in its first frame: that must not blip.
 class AudioCommandBuffer final : public engine::AudioSink {
  public:
-  enum class Op : std::uint8_t { Play = 1, OneShot, Pause, Unpause, Stop, SetVolume, SetMute, SetPitch };
+  enum class Op : std::uint8_t { Play = 1, OneShot, Pause, Unpause, Stop, SetVolume, SetMute, SetPitch, Release };
 
   AudioCommandBuffer() { commands_.reserve(64); }
 
@@ -35,6 +36,7 @@ class AudioCommandBuffer final : public engine::AudioSink {
   void setVolume(std::uint32_t source, float volume) override { push(Op::SetVolume, source).value = volume; }
   void setMute(std::uint32_t source, bool mute) override { push(Op::SetMute, source).flag = mute; }
   void setPitch(std::uint32_t source, float pitch) override { push(Op::SetPitch, source).value = pitch; }
+  void release(std::uint32_t source) override { push(Op::Release, source); }
 
   // Writes the queued commands to out, except the plays of this batch (and what their
   // sources did after them), which wait for the next flush.

@@ -17,3 +17,31 @@ export async function roomNumber(page) {
   });
   return handle.jsonValue();
 }
+
+export const UNAVAILABLE = 'Rooms are not available right now, try again in a moment';
+
+// Creates a room from the lobby, asking again while the room directory of nodes on a Redis that
+// just came up waits out its first lease before it gives out numbers.
+export async function createRoomWhenAvailable(page) {
+  for (let attempt = 0; attempt < 20; attempt++) {
+    await tap(page, 'Create a room');
+    const shown = await Promise.race([
+      waitForText(page, 'Your room').then(() => 'room'),
+      waitForText(page, UNAVAILABLE).then(() => 'unavailable'),
+    ]);
+    if (shown === 'room') return;
+    await tap(page, 'OK');
+    await page.waitForTimeout(200);
+  }
+  throw new Error('no room created');
+}
+
+// From the main menu into the room of that number, to its waiting room.
+export async function joinByNumber(page, number) {
+  await openFriends(page);
+  await tap(page, 'Join a room');
+  await waitForText(page, 'Room number');
+  await page.getByRole('textbox', { name: '5 digits' }).fill(number);
+  await tap(page, 'Join');
+  await waitForText(page, 'Waiting room');
+}

@@ -84,8 +84,9 @@ export function useGameServer(take) {
   });
 }
 
-export async function launchBrowser() {
-  return chromium.launch({ executablePath: onPath('chromium'), headless: true });
+// `args`: more Chromium flags (a test that trusts its own certificate, for one).
+export async function launchBrowser({ args = [] } = {}) {
+  return chromium.launch({ executablePath: onPath('chromium'), headless: true, args });
 }
 
 // A page of the game at `viewport` with the page options in `query`; `problems` collects the
