@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "../../tests/server/raw_socket.h"
+#include "headless/room_phones.h"
+#include "platform/engine/random.h"
 #include "platform/net/beast_transport.h"
 #include "platform/net/loopback_server.h"
 #include "platform/net/loopback_transport.h"
@@ -215,6 +217,73 @@ void awayFootprint(const Options& o) {
   }
 }
 
+// The same at the real room table: five headless phones playing a match (each presses its put
+// button a seeded moment after it shows), the fifth cut off and running no frames from a moment
+// in; what the service keeps for its seat meanwhile.
+void awayFootprintInGame() {
+  headless::Setup setup;
+  setup.seed = 21;
+  setup.recordAudio = false;
+  setup.keepLogs = false;
+  headless::RoomPhones phones(kPhones, setup, {"Ann", "Bob", "Cem", "Dan", "Eve"});
+  if (!phones.gather()) {
+    std::printf("away seat at the room table: could not gather the phones\n");
+    return;
+  }
+  phones.startMatch();
+  engine::Random thinking(setup.seed);
+  std::vector<double> pressAt(kPhones, -1);
+  const int cut = kPhones - 1;
+  bool cutOff = false;
+  auto play = [&] {
+    for (int i = 0; i < kPhones; ++i) {
+      if (cutOff && i == cut) continue;
+      headless::Driver& d = phones.phone(i);
+      double& at = pressAt[static_cast<std::size_t>(i)];
+      if (!d.shown("Put_Button")) {
+        at = -1;
+        continue;
+      }
+      const double now = d.app().time();
+      if (at < 0) at = now + thinking.range(0.3f, 1.5f);
+      if (now >= at) {
+        d.press("Put_Button");
+        at = -1;
+      }
+    }
+    return phones.phone(0).shown("GameOverPanel");
+  };
+  phones.runUntil(play, 20);
+  const int seatNo = phones.client(cut).localSeat();
+  const std::string key = RoomService::roomKey("1.0", "12345");
+  std::printf("away seat at the room table (5 phones, the counts sent on change): here %zu B",
+              phones.server().service().seatFootprint(key, seatNo));
+  phones.hold(cut, true);
+  phones.link(cut).setBlocked(true);
+  cutOff = true;
+  std::int64_t awaySince = -1;
+  for (std::int64_t mark : {5000, 30000, 110000}) {
+    bool ended = false;
+    phones.runUntil([&] {
+      ended = play();
+      const auto* p = phones.client(0).player(seatNo);
+      if (awaySince < 0 && p && p->isInactive) awaySince = phones.nowMs();
+      return ended || !p || (awaySince >= 0 && phones.nowMs() - awaySince >= mark);
+    }, 400);
+    const std::size_t bytes = phones.server().service().seatFootprint(key, seatNo);
+    if (bytes == 0) {
+      std::printf("; seat given up before %lld s away", static_cast<long long>(mark / 1000));
+      break;
+    }
+    std::printf("; %lld s away %zu B", static_cast<long long>(awaySince < 0 ? 0 : (phones.nowMs() - awaySince) / 1000), bytes);
+    if (ended) {
+      std::printf(" (the match ended)");
+      break;
+    }
+  }
+  std::printf("\n");
+}
+
 // ---- against a pilorin-server child
 
 struct ServerChild {
@@ -352,6 +421,7 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   inProcessCuts(o);
   awayFootprint(o);
+  awayFootprintInGame();
   serverCuts(o);
   return 0;
 }
