@@ -207,6 +207,7 @@ TEST_F(ResumeTest, LeavingWhileOnTheWayBackEndsTheAttempts) {
   bob->link->breakLink();
   net.advance(2000, 10);
   ASSERT_TRUE(bob->client->isReconnecting());
+  EXPECT_FALSE(bob->client->connect("loopback", "1.0", "Bob")) << "the seat is left first";
   EXPECT_TRUE(bob->client->leaveRoom());
   const std::size_t attempts = bob->events.reconnecting.size();
   net.advance(20000);
@@ -215,6 +216,10 @@ TEST_F(ResumeTest, LeavingWhileOnTheWayBackEndsTheAttempts) {
   EXPECT_FALSE(bob->client->isReconnecting());
   EXPECT_EQ(bob->events.starting("left"), (Lines{"left"}));
   EXPECT_TRUE(bob->events.starting("disconnected").empty()) << "left on purpose";
+  bob->link->setRefusing(false);
+  ASSERT_TRUE(bob->client->connect("loopback", "1.0", "Bob"));
+  net.frames();
+  EXPECT_TRUE(bob->client->isConnected());
 }
 
 TEST_F(ResumeTest, WhatThePhoneDoesWhileAwayReachesTheOthersOnceBack) {

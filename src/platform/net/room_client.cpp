@@ -287,7 +287,7 @@ void RoomClient::linkLost(DisconnectCause cause, std::string reason) {
 // ---- connection ----
 
 bool RoomClient::connect(const std::string& url, const std::string& appVersion, const std::string& nickname) {
-  if (link_ != Link::Down || connected_) return false;
+  if (link_ != Link::Down || connected_ || away_) return false;  // away: leaveRoom() first
   if (!isValidName(appVersion, kMaxAppVersionBytes, false) || !isValidName(nickname, kMaxNicknameBytes, true)) return false;
   url_ = url;
   appVersion_ = appVersion;

@@ -71,8 +71,8 @@ class RoomClient : private TransportSink {
   void flush();
 
   // ---- connection ----
-  // Starts connecting; onConnected or onDisconnected follows. False when already connected or
-  // when the version or nickname is not a valid name.
+  // Starts connecting; onConnected or onDisconnected follows. False when already connected, on
+  // the way back to a seat (isReconnecting), or when the version or nickname is not a valid name.
   bool connect(const std::string& url, const std::string& appVersion, const std::string& nickname);
   // Leaves the room if in one and closes the connection; onDisconnected(ClientDisconnect) inside.
   void disconnect();
