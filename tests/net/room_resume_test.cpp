@@ -126,6 +126,17 @@ TEST_F(ResumeTest, ACutLongerThanTheMatchGraceLosesTheSeat) {
   EXPECT_GT(static_cast<int>(heard(*cem, 1001).size()), before);
 }
 
+TEST_F(ResumeTest, InTheWaitingRoomThePhoneGivesUpAfterTheLobbysGrace) {
+  ann->client->setRoomFlags(true, true);  // back in the waiting room
+  net.frames();
+  bob->link->setBlocked(true);
+  net.advance(clientConfig.timeoutMs + clientConfig.lobbyRejoinForMs - 1000);
+  EXPECT_TRUE(bob->client->isReconnecting());
+  net.advance(2000);
+  EXPECT_EQ(bob->events.starting("disconnected"), (Lines{"disconnected ClientTimeout"}));
+  EXPECT_FALSE(bob->client->inRoom());
+}
+
 TEST_F(ResumeTest, ARejoinRefusedWhenTheLinkIsBackLosesTheSeat) {
   // The service gave the seat up while the phone kept its own clock longer (a phone asleep).
   Phones lax(RoomServiceConfig{}, [] {

@@ -186,7 +186,8 @@ void RoomClient::scheduleAttempt(std::int64_t now) {
 
 void RoomClient::tickAway(std::int64_t now) {
   if (!away_) return;
-  if (now - awaySinceMs_ >= config_.rejoinForMs) return giveUpSeat();
+  const std::int64_t grace = room_.isOpen ? config_.lobbyRejoinForMs : config_.rejoinForMs;
+  if (now - awaySinceMs_ >= grace) return giveUpSeat();
   if (now < nextAttemptMs_ || link_ == Link::Opening || pending_ != Pending::None) return;
   if (link_ == Link::Open && !connected_) return;  // the hello is still on its way
   ++attempt_;
