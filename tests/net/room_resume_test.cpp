@@ -98,11 +98,13 @@ TEST_P(CutTest, EndsWithExactlyWhatTheOthersSaw) {
   EXPECT_FALSE(bob->client->isReconnecting());
   EXPECT_FALSE(bob->events.reconnecting.empty());
   EXPECT_TRUE(bob->events.starting("disconnected").empty()) << "the seat never went";
-  EXPECT_TRUE(bob->events.starting("joined").size() == 1) << "back in the seat is a rejoin";
+  EXPECT_EQ(bob->events.starting("joined").size(), 1u) << "back in the seat is a rejoin";
   for (Phone* p : {ann, cem}) EXPECT_TRUE(p->events.starting("playerLeft").empty()) << p->nickname;
   EXPECT_FALSE(ann->client->player(2)->isInactive);
   expectEveryoneHeardEverything();
-  if (GetParam() > config.idleTimeoutMs) EXPECT_EQ(ann->events.activity, (Lines{"2 away", "2 back"}));
+  // Away for the others only once the service noticed; before that the new link just took over.
+  const Lines seen = GetParam() > config.idleTimeoutMs ? Lines{"2 away", "2 back"} : Lines{};
+  EXPECT_EQ(ann->events.activity, seen);
 }
 
 // 5 s: the phone's network tells it the link died; 11 s: the phone times the link out while the
