@@ -179,7 +179,8 @@ TEST(WireCodec, RejectsEveryKindOfBadMessage) {
   const std::vector<Rejection> cases = {
       {"nothing at all", {}, DecodeError::BadHeader},
       {"wrong magic", {0x51, kProtocolVersion, kPing, 0, 0}, DecodeError::BadHeader},
-      {"other protocol version", {kMagic, 2, kPing, 0, 0}, DecodeError::UnsupportedVersion},
+      {"other protocol version", {kMagic, kProtocolVersion + 1, kPing, 0, 0}, DecodeError::UnsupportedVersion},
+      {"the version before", {kMagic, kProtocolVersion - 1, kPing, 0, 0}, DecodeError::UnsupportedVersion},
       {"header only", {kMagic, kProtocolVersion}, DecodeError::EmptyMessage},
       {"too large", huge, DecodeError::MessageTooLarge},
       {"too many records", tooMany, DecodeError::TooManyRecords},
