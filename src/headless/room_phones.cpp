@@ -10,7 +10,7 @@
 namespace headless {
 
 RoomPhones::RoomPhones(int count, Setup setup, std::vector<std::string> names, RoomServiceLink service)
-    : step_(setup.step > 0 ? setup.step : 1.0f / 60), realService_(static_cast<bool>(service.make)),
+    : service_(service), step_(setup.step > 0 ? setup.step : 1.0f / 60), realService_(static_cast<bool>(service.make)),
       server_({}, [this] { return now_; }) {
   for (int i = 0; i < count; ++i) {
     Member m;
@@ -18,22 +18,45 @@ RoomPhones::RoomPhones(int count, Setup setup, std::vector<std::string> names, R
     Setup s = setup;
     s.seed = setup.seed + static_cast<std::uint32_t>(i);
     s.strings.emplace_back(std::string(profile::keys::PlayerName), m.name);
-    m.driver = std::make_unique<Driver>(s);
-    if (realService_) {
-      m.session = std::make_unique<room::RoomSession>(m.driver->app(), service.make(), service.url);
-    } else {
-      auto transport = server_.makeTransport();
-      m.link = transport.get();
-      m.session = std::make_unique<room::RoomSession>(m.driver->app(), std::move(transport), "loopback",
-                                                      [this] { return now_; });
-    }
+    m.setup = s;
+    m.tab = std::make_unique<platform::MemoryTabStore>();
+    open(m);
     members_.push_back(std::move(m));
   }
 }
 
+void RoomPhones::open(Member& m) {
+  m.driver = std::make_unique<Driver>(m.setup);
+  if (realService_) {
+    m.session = std::make_unique<room::RoomSession>(m.driver->app(), service_.make(), service_.url);
+  } else {
+    auto transport = server_.makeTransport();
+    m.link = transport.get();
+    m.session = std::make_unique<room::RoomSession>(m.driver->app(), std::move(transport), "loopback",
+                                                    [this] { return now_; });
+  }
+  m.keeper = std::make_unique<room::SeatKeeper>(m.driver->app(), *m.session, *m.tab);
+}
+
+void RoomPhones::reload(int i) {
+  Member& m = members_[static_cast<std::size_t>(i)];
+  // The old page goes as a closed tab goes: its link with it, unannounced.
+  m.keeper.reset();
+  m.session.reset();
+  m.driver.reset();
+  m.link = nullptr;
+  open(m);
+  m.session->connect("1.0", m.name);
+  runUntil([&m] { return m.session->client().isConnected(); }, realService_ ? 60 : 2);
+  m.keeper->rejoinKept();
+}
+
 RoomPhones::~RoomPhones() {
-  // Each phone's session goes before its App.
-  for (Member& m : members_) m.session.reset();
+  // Each phone's keeper and session go before its App.
+  for (Member& m : members_) {
+    m.keeper.reset();
+    m.session.reset();
+  }
 }
 
 void RoomPhones::frame() {

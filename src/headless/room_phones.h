@@ -9,7 +9,9 @@
 #include "platform/net/loopback_server.h"
 #include "platform/net/loopback_transport.h"
 #include "platform/net/room_client.h"
+#include "platform/prefs/tab_store.h"
 #include "room/room_session.h"
+#include "room/seat_keeper.h"
 
 namespace headless {
 
@@ -44,15 +46,25 @@ class RoomPhones {
   // Every phone loads the room table.
   void startMatch();
   void frame();
+  // Phone i's page is loaded again: a new App on the same tab store (what its SeatKeeper kept),
+  // which connects and asks for its seat back. Its profile starts from the setup again.
+  void reload(int i);
+  platform::MemoryTabStore& tab(int i) { return *members_[static_cast<std::size_t>(i)].tab; }
   // A held phone runs no frames (what reaches it waits), as a phone whose link lags behind.
   void hold(int i, bool held) { members_[static_cast<std::size_t>(i)].held = held; }
   void run(double seconds);
   bool runUntil(const std::function<bool()>& done, double maxSeconds);
 
  private:
+  struct Member;
+  void open(Member& m);
+  RoomServiceLink service_;
   struct Member {
+    Setup setup;
+    std::unique_ptr<platform::MemoryTabStore> tab;
     std::unique_ptr<Driver> driver;
     std::unique_ptr<room::RoomSession> session;
+    std::unique_ptr<room::SeatKeeper> keeper;
     platform::LoopbackTransport* link = nullptr;
     std::string name;
     bool held = false;

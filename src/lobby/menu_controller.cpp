@@ -13,6 +13,7 @@
 #include "profile/profile.h"
 #include "room/room_calls.h"
 #include "room/room_session.h"
+#include "room/seat_keeper.h"
 
 namespace lobby {
 
@@ -269,6 +270,8 @@ void MenuController::renumberListing() {
 void MenuController::onConnected() {
   platform::RoomClient* c = client();
   c->setAutomaticallySyncScene(true);
+  // The page was loaded again while it held a seat: back to it first.
+  if (room::SeatKeeper* keeper = room::SeatKeeper::of(app())) rejoiningKept_ = keeper->rejoinKept();
   const std::string nickname = frontend::profileOf(app()).get(profile::PlayerName);
   if (!nickname.empty()) c->setNickname(nickname);
 }
@@ -305,10 +308,24 @@ void MenuController::dimEnter() {
 
 void MenuController::onCreateRoomFailed(int, const std::string& message) { showMessage(message); }
 
-void MenuController::onJoinRoomFailed(int, const std::string& message) { showMessage(message); }
+void MenuController::onJoinRoomFailed(int, const std::string& message) {
+  if (std::exchange(rejoiningKept_, false)) {
+    // The seat this page held is gone, or taken by another page: the menu, and why.
+    if (room::SeatKeeper* keeper = room::SeatKeeper::of(app())) keeper->discardKept();
+    return showMenuMessage(message.c_str());
+  }
+  showMessage(message);
+}
 
 void MenuController::onJoinedRoom() {
   platform::RoomClient* c = client();
+  if (std::exchange(rejoiningKept_, false)) {
+    // Back in the seat this page held. At a match the room's scene follows; a room between
+    // matches has this phone in its waiting panel.
+    if (c->room() && !c->room()->sceneName.empty()) return;
+    if (room::SeatKeeper* keeper = room::SeatKeeper::of(app())) keeper->forgetKept();
+    return backInTheRoom();
+  }
   const bool master = c->isMasterClient();
   if (!master) showGuestPanel();
   // The seat name is the service's seat: the lowest free one, so two phones of a room never

@@ -104,6 +104,7 @@ class MenuController : public engine::Component, public platform::RoomListener {
   bool listed(int seat) const;
 
   bool shareAnswered_ = true;
+  bool rejoiningKept_ = false;  // asking for the seat this page held before it was loaded again
   // Enter's look as the scene built it (dim), for every new room to start from.
   engine::Color enterPicture_{}, enterLabel_{};
 };

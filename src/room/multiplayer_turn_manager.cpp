@@ -154,6 +154,12 @@ void MultiplayerTurnManager::WhoseTurnisNot(const CallSender& from, std::int32_t
   if (!from.isLocal && !from.isMaster && from.seat != lastPutterSeat && seatId != WhoseTurn) {
     return gm->gate().refuse(app(), call::WhoseTurnisNot, from, "a turn announced by a phone that did not put");
   }
+  showTurn(seatId);
+}
+
+void MultiplayerTurnManager::showTurn(std::int32_t seatId) {
+  platform::RoomClient* client = clientOf(app());
+  if (!client) return;
   const bool mine = client->isMine(seatId);
   table::show(PlayButton.get(), mine);
   table::show(Timer.get(), mine);

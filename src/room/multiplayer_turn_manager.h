@@ -44,6 +44,9 @@ class MultiplayerTurnManager : public engine::Component {
   // ---- calls on the turn display's network object
   void WhoseTurnisNot(const CallSender& from, std::int32_t WhoseTurn);
   void PassAwayTurn(const CallSender& from, std::int32_t seatId);
+  // Shows whose turn it is: the put button and timer on the phone that owns that seat, the
+  // turn label everywhere.
+  void showTurn(std::int32_t seatId);
   void Message(const CallSender& from, const std::string& MessageText, std::int32_t id);
   static void addCalls(CallTable& calls);
 

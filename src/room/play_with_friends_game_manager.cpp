@@ -10,6 +10,8 @@
 #include "room/multiplayer_turn_manager.h"
 #include "room/room_calls.h"
 #include "room/room_net.h"
+#include "room/seat_keeper.h"
+#include "room/table_return.h"
 #include "table/lookup.h"
 #include "table/shuffling_extention.h"
 
@@ -56,7 +58,9 @@ void PlayWithFriendsGameManager::start() {
   showSoundState();
   Cards_For_TableMiddle_Checking = cards;
   CheckPlayers();
-  startSequence(Suffling());
+  returning_ = TableReturn::isReturn(app());
+  if (returning_) skipOpening();
+  else startSequence(Suffling());
   // Seats that the others created before this scene started.
   if (client) {
     for (const platform::NetPlayer* p : client->players()) {
@@ -66,6 +70,16 @@ void PlayWithFriendsGameManager::start() {
     }
   }
   InitializePlayer();
+  if (returning_)
+    if (TableReturn* r = gameObject().getComponent<TableReturn>()) r->begin();
+}
+
+void PlayWithFriendsGameManager::skipOpening() {
+  // The match is under way: no loading bar, no shuffle and no deal of a fresh stack.
+  sliderValue = 1.0f;
+  if (Slider && Slider->parent()) Slider->parent()->setActive(false);
+  if (CardsForDividing)
+    for (engine::GameObject* marker : CardsForDividing->children()) marker->setActive(false);
 }
 
 void PlayWithFriendsGameManager::CheckPlayers() {
@@ -90,13 +104,20 @@ void PlayWithFriendsGameManager::InitializePlayer() {
   if (index < 0) return;  // no seat: this phone watches the others play
   LocalPlayerID = index;
   LocalViewID = seatIdOfIndex(index);
+  if (returning_) return announcePlayer(platform::RpcTarget::all());  // its seat is in the room already
   const std::int32_t created = client->instantiate(kSeatTemplate, 0, 0, 0);
   if (created != LocalViewID) {
     app().log("Room seat " + std::to_string(created) + " does not match the seat name's " + std::to_string(LocalViewID));
   }
   if (created != 0) spawnSeat(created);
+  announcePlayer(platform::RpcTarget::all());
+}
+
+void PlayWithFriendsGameManager::announcePlayer(platform::RpcTarget to) {
+  platform::RoomClient* client = clientOf(app());
+  if (!client || LocalPlayerID < 0) return;
   send(app(), kRoomManagerId, call::InitializePlayerToServer,
-       {LocalPlayerID, LocalViewID, client->nickname(), Money, YourTrophies, WinsInYourAccount, DpName, framename});
+       {LocalPlayerID, LocalViewID, client->nickname(), Money, YourTrophies, WinsInYourAccount, DpName, framename}, to);
 }
 
 void PlayWithFriendsGameManager::spawnSeat(std::int32_t seatId) {
@@ -192,6 +213,7 @@ void PlayWithFriendsGameManager::update() {
   }
 
   leaveIfTheNextMatchStarted();
+  keepSeat();
 
   // The end test. Sent once per phone per match: receivers act on the first anyway.
   if (players >= 2 && !gameOverSent_) {
@@ -279,12 +301,17 @@ void PlayWithFriendsGameManager::GameOver(const CallSender& from, std::int32_t W
   if (Winner == seatIdOfPlayer(from.seat) && !from.isLocal && soleSeatStanding() != Winner) {
     return gate_.refuse(app(), call::GameOver, from, "this phone's end test disagrees");
   }
+  showEnd(Winner, true);
+}
+
+void PlayWithFriendsGameManager::showEnd(std::int32_t Winner, bool countWin) {
   if (!j) return;
   j = false;
   services::SoundManager* sm = table::soundOf(app());
   std::string headline;
   if (Winner == LocalViewID) {
-    if (auto* store = app().service<platform::PrefsStore>()) profile::Profile(*store).add(profile::YourWins, 1);
+    if (countWin)
+      if (auto* store = app().service<platform::PrefsStore>()) profile::Profile(*store).add(profile::YourWins, 1);
     headline = "You won the game";
   } else {
     platform::RoomClient* client = clientOf(app());
@@ -319,6 +346,7 @@ void PlayWithFriendsGameManager::PutButton() {
 
 void PlayWithFriendsGameManager::GotoMainMenu() {
   app().setTimeScale(1);
+  if (SeatKeeper* keeper = SeatKeeper::of(app())) keeper->tableLeft();
   platform::RoomClient* client = clientOf(app());
   if (!client) return app().loadScene("MainMenu");
   // Through the service, for this phone only: the session loads the scene in the App.
@@ -340,12 +368,33 @@ void PlayWithFriendsGameManager::showSoundState() {
 
 void PlayWithFriendsGameManager::PlayAgain() {
   app().setTimeScale(1);
+  if (SeatKeeper* keeper = SeatKeeper::of(app())) keeper->tableLeft();
   platform::RoomClient* client = clientOf(app());
   // The others started their next match without this phone: nothing to go back to.
   if (!client || !client->inRoom()) return GotoMainMenu();
   // This phone only, still in the room: the menu opens on the room's waiting panel.
   client->setAutomaticallySyncScene(false);
   client->loadLevel("MainMenu");
+}
+
+void PlayWithFriendsGameManager::keepSeat() {
+  SeatKeeper* keeper = SeatKeeper::of(app());
+  const GamePlay* own = keeper ? seat(LocalViewID) : nullptr;
+  const MultiplayerTurnManager* turns = turnDisplay.get();
+  if (!own || !turns) return;
+  const SeatSignature now{own->PlayerCards.size(), own->CurrentCard, own->LeftCards, turns->HOWMANYTIMES, own->isDead};
+  if (now == kept_) return;
+  kept_ = now;
+  std::vector<std::int32_t> stack;
+  stack.reserve(own->PlayerCards.size());
+  for (const engine::ObjectRef& card : own->PlayerCards) stack.push_back(cardIndexOf(card.get()));
+  keeper->tableChanged(stack, own->CurrentCard, own->LeftCards, turns->HOWMANYTIMES, own->isDead);
+}
+
+std::int32_t PlayWithFriendsGameManager::cardIndexOf(const engine::GameObject* card) const {
+  for (std::size_t i = 0; i < Cards_For_TableMiddle_Checking.size(); ++i)
+    if (Cards_For_TableMiddle_Checking[i].get() == card) return static_cast<std::int32_t>(i);
+  return -1;
 }
 
 bool PlayWithFriendsGameManager::endPanelShown() const { return GameOverPanel && GameOverPanel->activeInHierarchy(); }
@@ -389,6 +438,18 @@ void PlayWithFriendsGameManager::onPlayerLeft(const platform::NetPlayer&) {
   // When the room master leaves, the service hands the role to a remaining player itself.
 }
 
+void PlayWithFriendsGameManager::onReconnecting(int) {
+  // The link dropped: the seat waits for this phone while it gets back.
+  table::show(ReconnectingNote.get(), true);
+}
+
+void PlayWithFriendsGameManager::onJoinedRoom() {
+  // Back in the seat, caught up with what the others did meanwhile; they hear this seat's
+  // count again.
+  table::show(ReconnectingNote.get(), false);
+  if (GamePlay* own = seat(LocalViewID)) own->announceCountAgain();
+}
+
 void PlayWithFriendsGameManager::onDisconnected(platform::DisconnectCause cause) {
   if (app().activeScene().name != kSceneName) return;
   if (cause == platform::DisconnectCause::ClientDisconnect) return;  // this phone left on purpose
@@ -397,20 +458,10 @@ void PlayWithFriendsGameManager::onDisconnected(platform::DisconnectCause cause)
   if (platform::RoomClient* client = clientOf(app()); client && !client->lastCloseReason().empty())
     line += " (" + client->lastCloseReason() + ")";
   app().log(line);
-  startSequence(TryReconnect(cause));
-}
-
-engine::Sequence PlayWithFriendsGameManager::TryReconnect(platform::DisconnectCause cause) {
-  if (cause == platform::DisconnectCause::ClientTimeout) {
-    if (platform::RoomClient* client = clientOf(app())) client->reconnectAndRejoin();
-    co_await engine::wait(0.3);
-    platform::RoomClient* client = clientOf(app());
-    if (client && client->isConnected() && client->inRoom()) {
-      table::show(NetworkIssuePanel.get(), false);
-      co_return;
-    }
-  }
+  // The seat is gone for good (the service stopped waiting, or would not give it back).
+  table::show(ReconnectingNote.get(), false);
   table::show(NetworkIssuePanel.get(), true);
+  if (SeatKeeper* keeper = SeatKeeper::of(app())) keeper->tableLeft();
   if (platform::RoomClient* client = clientOf(app())) client->leaveRoom();
 }
 

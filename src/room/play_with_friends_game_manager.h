@@ -2,11 +2,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/app.h"
 #include "platform/net/room_listener.h"
+#include "platform/net/rpc_target.h"
 #include "room/call_gate.h"
 #include "room/component_ref.h"
 #include "room/playersdata.h"
@@ -33,6 +35,7 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   engine::ObjectRef PanelForDisconnect;
   engine::ObjectRef PauseMenu;
   engine::ObjectRef NetworkIssuePanel;
+  engine::ObjectRef ReconnectingNote;  // shown while this phone's link is down and it gets back
   std::array<engine::Vec2, 5> Players{};  // table positions; 0 is this phone's own seat
   std::int32_t LocalPlayerID = -1;
   std::int32_t LocalViewID = 0;
@@ -60,6 +63,10 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   void update() override;
 
   void CheckPlayers();
+  // Sends this phone's "InitializePlayerToServer" again (to one phone that is back at the table).
+  void announcePlayer(platform::RpcTarget to);
+  // This start of the table takes up a match this phone's page was in before it was loaded again.
+  bool returning() const { return returning_; }
   void GotoMainMenu();
   // Back to this room's waiting panel for another match with the same players.
   void PlayAgain();
@@ -71,6 +78,11 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
                                 const std::string& Username, std::int32_t money, std::int32_t trphies,
                                 std::int32_t wins, const std::string& DpName, const std::string& FRAME);
   void GameOver(const CallSender& from, std::int32_t Winner);
+  // The end panel for `Winner` (once per match); a phone back at the table after the end
+  // shows it without counting the win again.
+  void showEnd(std::int32_t Winner, bool countWin);
+  // The position of a card in the deck as the scene lists it (-1: not a card of the deck).
+  std::int32_t cardIndexOf(const engine::GameObject* card) const;
   void PutButton1(const CallSender& from, std::int32_t seatId);
   // The calls' table, for the scene's network view.
   static void addCalls(CallTable& calls);
@@ -87,6 +99,8 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   // ---- service events
   void onPlayerLeft(const platform::NetPlayer& player) override;
   void onDisconnected(platform::DisconnectCause cause) override;
+  void onReconnecting(int attempt) override;
+  void onJoinedRoom() override;
   void onObjectCreated(const platform::NetworkObject& object) override;
   void onObjectDestroyed(const platform::NetworkObject& object) override;
 
@@ -94,17 +108,27 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   void InitializePlayer();
   void spawnSeat(std::int32_t seatId);
   void showSoundState();
+  void skipOpening();
+  // Writes this phone's part of the seat to the tab when it changed, for a page loaded again.
+  void keepSeat();
+  struct SeatSignature {
+    std::size_t cards = 0;
+    std::int32_t current = 0, left = 0, missed = 0;
+    bool out = false;
+    bool operator==(const SeatSignature&) const = default;
+  };
   bool endPanelShown() const;
   void leaveIfTheNextMatchStarted();
   void moveToward(engine::GameObject& o, engine::Vec2 target, float step);
   engine::GameObject* fillImage() const;
   engine::Sequence Suffling();
-  engine::Sequence TryReconnect(platform::DisconnectCause cause);
 
   std::vector<ComponentRef<GamePlay>> seats_;
   std::vector<engine::GameObject*> tagged_;
   bool gameOverSent_ = false;
   bool roomWaited_ = false;  // after this match ended, the room went back to waiting
+  bool returning_ = false;
+  std::optional<SeatSignature> kept_;
   CallGate gate_;
 };
 

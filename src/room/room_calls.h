@@ -85,13 +85,15 @@ inline constexpr std::string_view UpdateCardOnTable = "UpdateCardOnTable";
 inline constexpr std::string_view WinningPanelCoroutine = "WinningPanelCoroutine";
 inline constexpr std::string_view Done = "Done";
 inline constexpr std::string_view PassAwayTurn = "PassAwayTurn";
+inline constexpr std::string_view AskForTable = "AskForTable";
+inline constexpr std::string_view TableState = "TableState";
 }  // namespace call
 
 inline constexpr Arg I = Arg::Int;
 inline constexpr Arg S = Arg::Text;
 
 // Argument order and types, carriers and senders of every call of the room game.
-inline constexpr std::array<CallRule, 18> kCalls = {{
+inline constexpr std::array<CallRule, 20> kCalls = {{
     // seat index, seat id, nickname, coins, trophies, wins, avatar, frame
     {call::InitializePlayerToServer, Carrier::RoomManager, Sender::Anyone, 1, {I, I, S, I, I, I, S, S}, 8},
     {call::PutButton1, Carrier::RoomManager, Sender::Anyone, 0, {I}, 1},           // seat id
@@ -112,6 +114,12 @@ inline constexpr std::array<CallRule, 18> kCalls = {{
     {call::Done, Carrier::TableLook, Sender::Anyone, -1, {I}, 1},                  // table colour 1..4
     // The turn of a seat whose phone is away ran out: it passes as a missed turn.
     {call::PassAwayTurn, Carrier::TurnDisplay, Sender::RoomMaster, -1, {I}, 1},    // seat id that missed
+    // A phone whose page was loaded again is back at the table: each phone answers with its
+    // own "InitializePlayerToServer" and count, the master with the rest of the table.
+    {call::AskForTable, Carrier::RoomManager, Sender::Anyone, 0, {I}, 1},          // the asker's seat id
+    // turn, pile (3 digits a card, top first: seat index, card index), out seats (bit per seat
+    // index), the winner's seat id or 0
+    {call::TableState, Carrier::RoomManager, Sender::RoomMaster, -1, {I, S, I, I}, 4},
 }};
 
 inline constexpr const CallRule* findCall(std::string_view name) {

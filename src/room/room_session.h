@@ -38,7 +38,14 @@ class NetworkView;
 class RoomSession : private platform::RoomListener {
  public:
   RoomSession(engine::App& app, std::unique_ptr<platform::NetTransport> transport, std::string serviceUrl,
-              platform::NetClock clock = platform::steadyNetClock(), platform::RoomClientConfig config = {});
+              platform::NetClock clock = platform::steadyNetClock(), platform::RoomClientConfig config = gameConfig());
+  // The game's client: a phone seated in a room keeps trying to get its seat back when the
+  // link drops (an app switch, a lift, a reload), for as long as the service keeps the seat.
+  static platform::RoomClientConfig gameConfig() {
+    platform::RoomClientConfig c;
+    c.keepSeat = true;
+    return c;
+  }
   ~RoomSession() override;
   RoomSession(const RoomSession&) = delete;
   RoomSession& operator=(const RoomSession&) = delete;

@@ -26,6 +26,25 @@ void TableMiddle::push(std::int32_t address, const std::string& tag, std::int32_
   CardNos.push_back(no);
 }
 
+void TableMiddle::restore(const std::vector<std::int32_t>& seatIds, const std::vector<std::int32_t>& cardNos) {
+  PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm) return;
+  CardsAdresses.clear();
+  CardsNames.clear();
+  CardNos.clear();
+  const auto& deck = gm->Cards_For_TableMiddle_Checking;
+  for (std::size_t i = 0; i < seatIds.size() && i < cardNos.size(); ++i) {
+    const std::int32_t no = cardNos[i];
+    const engine::GameObject* card = no >= 0 && no < static_cast<std::int32_t>(deck.size()) ? deck[static_cast<std::size_t>(no)].get() : nullptr;
+    if (!card) continue;
+    push(seatIds[i], card->tag(), no);
+  }
+  // This phone's pile now matches the others': nothing to announce.
+  ArraySize = static_cast<std::int32_t>(CardsAdresses.size());
+  if (!CardNos.empty())
+    table::setPicture(&gameObject(), table::pictureOf(deck[static_cast<std::size_t>(CardNos.back())].get()));
+}
+
 void TableMiddle::update() {
   CardNames.assign(CardsNames.rbegin(), CardsNames.rend());
   CardAdresses.assign(CardsAdresses.rbegin(), CardsAdresses.rend());

@@ -32,6 +32,8 @@ class TableMiddle : public engine::Component {
   void update() override;
 
   void push(std::int32_t address, const std::string& tag, std::int32_t no);
+  // The pile as the room master has it, bottom first, for a phone back at the table.
+  void restore(const std::vector<std::int32_t>& seatIds, const std::vector<std::int32_t>& cardNos);
   void Close();
 
   // ---- calls on the pile's network object

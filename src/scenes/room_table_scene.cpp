@@ -14,6 +14,7 @@
 #include "room/room_net.h"
 #include "room/select_table_multiplayer.h"
 #include "room/table_middle.h"
+#include "room/table_return.h"
 #include "scenes/button_binding.h"
 #include "scenes/fit_text.h"
 #include "scenes/fit_to_screen.h"
@@ -318,6 +319,11 @@ void buildRoomTable(engine::App& app) {
   GameObject& pauseMenuButton = ui::button(app, box, "Pause_MainMenu", "Main Menu", "button", centered({72, 70}, {130, 48}), nullptr);
 
   GameObject& netIssue = panel(app, canvas, "NetworkIssuePanel", "CONNECTION LOST", "The room could not be reached.", box);
+  // While the link is down and the phone gets back to its seat: a note, not a panel; play
+  // resumes by itself.
+  GameObject& reconnecting = ui::image(app, &canvas, "ReconnectingNote", "panel", ui::at({0.5f, 0}, {0, 64}, {200, 34}));
+  inked(ui::label(app, &reconnecting, "Label", "Reconnecting…", 16, Transform::stretch(), true));
+  reconnecting.setActive(false);
   GameObject& netMenu = ui::button(app, box, "Network_MainMenu", "Main Menu", "button", centered({0, 70}, {160, 48}), nullptr);
 
   // The end panel: Box → Title, Lines (headline, second line), Main Menu.
@@ -369,7 +375,11 @@ void buildRoomTable(engine::App& app) {
   auto& pile = middleCard.addComponent<room::TableMiddle>();
   auto& tableLook = look.addComponent<room::SelectTableMultiplayer>();
   auto& messages = hud.messageList->addComponent<room::MultiPlayerButtonScript>();
-  room::PlayWithFriendsGameManager::addCalls(canvas.addComponent<room::NetworkView>(room::kRoomManagerId).calls);
+  auto& tableReturn = canvas.addComponent<room::TableReturn>();
+  tableReturn.Gm = &gm;
+  auto& managerView = canvas.addComponent<room::NetworkView>(room::kRoomManagerId);
+  room::PlayWithFriendsGameManager::addCalls(managerView.calls);
+  room::TableReturn::addCalls(managerView.calls);
   room::MultiplayerTurnManager::addCalls(hud.root->addComponent<room::NetworkView>(room::kTurnDisplayId).calls);
   room::TableMiddle::addCalls(middleCard.addComponent<room::NetworkView>(room::kMiddlePileId).calls);
   room::SelectTableMultiplayer::addCalls(look.addComponent<room::NetworkView>(room::kTableLookId).calls);
@@ -386,6 +396,7 @@ void buildRoomTable(engine::App& app) {
   gm.PanelForDisconnect = &outPanel;
   gm.PauseMenu = &pauseMenu;
   gm.NetworkIssuePanel = &netIssue;
+  gm.ReconnectingNote = &reconnecting;
   gm.Players = l.places;
   gm.on = "icon_sound_off";
   gm.off = "icon_sound_on";

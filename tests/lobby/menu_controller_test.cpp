@@ -340,27 +340,45 @@ TEST(Lobby, ALeaverTakesOnlyItsOwnEntryEvenWithTheSameNickname) {
   EXPECT_EQ(ann.lobby()._listing[2]->transform().position.y, 26 * 2.5f) << "the entries below move up";
 }
 
-TEST(Lobby, ALostConnectionWhileWaitingReloadsTheMenuAndConnectsAgain) {
-  LoopbackPhones net;
-  LobbyPhone& ann = net.add("Ann");
-  LobbyPhone& bob = net.add("Bob");
-  const std::string number = net.createRoom(ann);
-  net.joinRoom(bob, number);
-  ASSERT_TRUE(net.until([&] { return bob.shown("OneMorePanel"); }));
-  const std::uint64_t loadsBefore = bob.app.scenesLoaded();
+// A waiting phone whose link drops gets back to its place in the room by itself; only once
+// the room stopped keeping its place does the menu start again and connect anew.
+TEST(Lobby, ALostConnectionWhileWaitingKeepsThePlaceOrStartsTheMenuAgain) {
+  for (bool staysDown : {false, true}) {
+    SCOPED_TRACE(staysDown ? "down longer than the room keeps a place" : "a link that works again");
+    LoopbackPhones net;
+    LobbyPhone& ann = net.add("Ann");
+    LobbyPhone& bob = net.add("Bob");
+    const std::string number = net.createRoom(ann);
+    net.joinRoom(bob, number);
+    ASSERT_TRUE(net.until([&] { return bob.shown("OneMorePanel"); }));
+    const std::uint64_t loadsBefore = bob.app.scenesLoaded();
 
-  net.lose(bob);
-  ASSERT_TRUE(net.until([&] { return bob.app.scenesLoaded() > loadsBefore; }));
-  EXPECT_TRUE(bob.has("You are disconnected because of NetworkFailure"));
-  net.frames(2);
-  EXPECT_EQ(bob.scene(), "MainMenu");
-  EXPECT_FALSE(bob.shown("OneMorePanel")) << "the reloaded menu's panels are as laid out";
-  EXPECT_FALSE(bob.shown("JoinPanel"));
-  ASSERT_TRUE(net.until([&] { return bob.client().isConnected(); }));
-  net.frames(1);
-  EXPECT_EQ(bob.text("ConnectionText"), "Online");
-  EXPECT_FALSE(bob.shown("ReconnectPanel"));
-  EXPECT_EQ(bob.obj("ConnectionLamp")->image()->color, engine::Color::rgb(0, 255, 0));
+    if (!staysDown) {
+      net.lose(bob);
+      net.seconds(1);
+      EXPECT_TRUE(bob.client().inRoom());
+      EXPECT_TRUE(bob.shown("OneMorePanel")) << "still waiting";
+      EXPECT_EQ(bob.app.scenesLoaded(), loadsBefore);
+      EXPECT_EQ(ann.lobby()._listing.size(), 2u);
+      continue;
+    }
+    // Silent past the service's heartbeat time-out and the waiting room's grace.
+    net.link(bob)->setStalled(true);
+    net.seconds(40);
+    EXPECT_FALSE(bob.client().isReconnecting()) << "given up after the waiting room's grace, as the service did";
+    net.link(bob)->setStalled(false);
+    ASSERT_TRUE(net.until([&] { return bob.app.scenesLoaded() > loadsBefore; }, 30 * 15));
+    EXPECT_FALSE(bob.client().inRoom()) << "its place is gone";
+    net.frames(2);
+    EXPECT_EQ(bob.scene(), "MainMenu");
+    EXPECT_FALSE(bob.shown("OneMorePanel")) << "the reloaded menu's panels are as laid out";
+    EXPECT_FALSE(bob.shown("JoinPanel"));
+    ASSERT_TRUE(net.until([&] { return bob.client().isConnected(); }));
+    net.frames(1);
+    EXPECT_EQ(bob.text("ConnectionText"), "Online");
+    EXPECT_FALSE(bob.shown("ReconnectPanel"));
+    EXPECT_EQ(bob.obj("ConnectionLamp")->image()->color, engine::Color::rgb(0, 255, 0));
+  }
 }
 
 TEST(Lobby, ALostConnectionOutsideTheRoomShowsTheConnectionLostPanelsAndTryAgainWorks) {

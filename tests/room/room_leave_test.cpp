@@ -71,17 +71,21 @@ TEST(RoomLeave, ThePhoneLeftAloneWinsWithPlayersLeftAndCountsNothing) {
   EXPECT_EQ(rig.phone(1).app().timeScale(), 1.f) << "leaving sets the clock going again";
 }
 
-TEST(RoomConnection, ALostConnectionTriesOneRejoinOnATimeOutOnly) {
+// A lost connection in a match: the phone keeps trying to get back, with a small note and
+// not the network-issue panel, for as long as the service keeps its seat; back, it plays on
+// as if nothing happened. Only a seat that is truly gone ends in the panel.
+TEST(RoomConnection, ALostConnectionGetsBackToTheSeatWhileTheServiceKeepsIt) {
   struct Case {
     const char* what;
-    bool timeOut;      // the link goes quiet (else it breaks)
-    bool backInTime;   // the link works again before the rejoin attempt
+    bool breaks;           // the link fails at once (else it stalls: nothing moves either way)
+    double downSeconds;    // how long nothing gets through
     bool backInRoom;
   };
-  const std::vector<Case> cases = {
-      {"a time-out, and the link is back", true, true, true},
-      {"a time-out, and the link is still down", true, false, false},
-      {"a broken link", false, true, false},
+  const Case cases[] = {
+      {"a link that breaks and works again at once", true, 0, true},
+      {"a stall of 5 s", false, 5, true},
+      {"a stall of 30 s", false, 30, true},
+      {"a stall longer than the seat is kept", false, 200, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -89,35 +93,42 @@ TEST(RoomConnection, ALostConnectionTriesOneRejoinOnATimeOutOnly) {
     ASSERT_TRUE(rig.start());
     ASSERT_TRUE(rig.dealt());
     platform::RoomClient& bob = rig.phones.client(1);
-    if (c.timeOut) {
-      rig.phones.link(1).setBlocked(true);
-      ASSERT_TRUE(rig.phones.runUntil([&] { return !bob.isConnected(); }, 12));
-      EXPECT_EQ(bob.lastDisconnectCause(), platform::DisconnectCause::ClientTimeout);
-      if (c.backInTime) rig.phones.link(1).setBlocked(false);
-    } else {
+    bool noted = false;
+    if (c.breaks) {
       rig.phones.link(1).breakLink();
-      ASSERT_TRUE(rig.phones.runUntil([&] { return !bob.isConnected(); }, 1));
-      EXPECT_EQ(bob.lastDisconnectCause(), platform::DisconnectCause::NetworkFailure);
+      rig.phones.frame();
+    } else {
+      rig.phones.link(1).setStalled(true);
+      rig.phones.runUntil([&] {
+        noted = noted || rig.phone(1).shown("ReconnectingNote");
+        EXPECT_FALSE(rig.phone(1).shown("NetworkIssuePanel") && c.backInRoom);
+        return false;
+      }, c.downSeconds);
+      rig.phones.link(1).setStalled(false);
     }
+    ASSERT_TRUE(rig.phones.runUntil([&] { return bob.inRoom() == c.backInRoom && !bob.isReconnecting(); }, 20));
     rig.phones.run(0.5);
-    EXPECT_EQ(bob.inRoom(), c.backInRoom);
     EXPECT_EQ(rig.phone(1).shown("NetworkIssuePanel"), !c.backInRoom);
+    EXPECT_FALSE(rig.phone(1).shown("ReconnectingNote"));
+    if (c.downSeconds >= 30) EXPECT_TRUE(noted) << "the note showed while it was away";
     if (c.backInRoom) {
-      // Back at the table: the match goes on with both phones.
       ASSERT_TRUE(rig.playUntil([&] { return rig.ended(0) && rig.ended(1); }, 900));
+      EXPECT_EQ(rig.headline(0) == "You won the game", rig.headline(1) == "Ann won the game") << "one end for both";
+    } else {
+      ASSERT_TRUE(rig.playUntil([&] { return rig.ended(0); }, 900)) << "Ann's table goes on without Bob";
     }
   }
 }
 
-TEST(RoomConnection, AConnectionLostAfterTheEndFrozeTheClockNeverChecksTheRejoin) {
+TEST(RoomConnection, AConnectionLostAfterTheEndShowsNoNetworkIssue) {
   RoomRig rig(2);
   ASSERT_TRUE(rig.start());
   ASSERT_TRUE(rig.dealt());
   ASSERT_TRUE(rig.playUntil([&] { return rig.ended(1); }, 900));
-  rig.phones.link(1).setBlocked(true);
-  ASSERT_TRUE(rig.phones.runUntil([&] { return !rig.phones.client(1).isConnected(); }, 12));
+  rig.phones.link(1).breakLink();
   rig.phones.run(2);
-  EXPECT_FALSE(rig.phone(1).shown("NetworkIssuePanel")) << "the 0.3 s wait stands still with the clock";
+  EXPECT_FALSE(rig.phone(1).shown("NetworkIssuePanel"));
+  EXPECT_TRUE(rig.phones.client(1).inRoom()) << "back in the room, on its end panel";
 }
 
 }  // namespace

@@ -133,9 +133,9 @@ TEST_F(TwoPhones, AnotherPlayersAbsenceAndTheSeatsTokenReachTheComponents) {
   ann.session.listen(annProbe);
   bob.session.listen(bobProbe);
   bob.link->breakLink();
+  net.frames();  // the game's client gets back to its seat by itself
   net.frames();
-  ASSERT_TRUE(bob.client().reconnectAndRejoin());
-  net.frames();
+  EXPECT_TRUE(bob.client().inRoom());
   EXPECT_EQ(annProbe.journal, (Lines{"Bob away", "Bob back"}));
   EXPECT_EQ(bobProbe.journal, (Lines{"token 12345 new"})) << "a new token at the rejoin";
   bob.client().leaveRoom();

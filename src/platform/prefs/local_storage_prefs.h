@@ -15,10 +15,12 @@ namespace platform {
 //
 // A write the browser refuses (storage full or disabled) is logged and kept in memory for this
 // run, so later reads still see it, and is retried on every later write.
+enum class StorageArea { Site, Tab };  // localStorage, or this tab's sessionStorage
+
 class LocalStoragePrefs final : public PrefsStore {
  public:
   // profileName is validated (see profile_name.h); an invalid one falls back to the default.
-  LocalStoragePrefs(std::string_view profileName, PrefsLog log);
+  LocalStoragePrefs(std::string_view profileName, PrefsLog log, StorageArea area = StorageArea::Site);
 
   std::int32_t getInt(std::string_view key) const override;
   void setInt(std::string_view key, std::int32_t value) override;
@@ -38,6 +40,7 @@ class LocalStoragePrefs final : public PrefsStore {
   void afterSaved();
   void readFailed() const;
 
+  int area_ = 0;
   std::string profileName_;
   std::string prefix_;
   SaveReporter reporter_;

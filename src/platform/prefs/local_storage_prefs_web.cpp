@@ -11,10 +11,11 @@
 
 // The storage calls live in JS; each one catches what the browser throws.
 
-// Returns 1 when localStorage can be written, else 0 (absent, or blocked by the browser).
-EM_JS(int, pilorin_storage_available, (), {
+// `area`: 0 localStorage, 1 the tab's sessionStorage.
+// Returns 1 when the storage can be written, else 0 (absent, or blocked by the browser).
+EM_JS(int, pilorin_storage_available, (int area), {
   try {
-    var storage = globalThis.localStorage;
+    var storage = area ? globalThis.sessionStorage : globalThis.localStorage;
     if (!storage) return 0;
     storage.setItem('pilorin:probe', '1');
     storage.removeItem('pilorin:probe');
@@ -26,12 +27,12 @@ EM_JS(int, pilorin_storage_available, (), {
 
 // Copies the item into out (cap bytes with the terminator) when it fits. Returns its length in
 // UTF-8 bytes, -1 when there is no such item, -2 when the storage failed.
-EM_JS(int, pilorin_storage_get, (const char* prefix, int prefixLength, int type, const char* key,
+EM_JS(int, pilorin_storage_get, (int area, const char* prefix, int prefixLength, int type, const char* key,
                                  int keyLength, char* out, int cap), {
   try {
     var name = UTF8ToString(prefix, prefixLength) + String.fromCharCode(type) + ':' +
                UTF8ToString(key, keyLength);
-    var value = globalThis.localStorage.getItem(name);
+    var value = (area ? globalThis.sessionStorage : globalThis.localStorage).getItem(name);
     if (value === null) return -1;
     var length = lengthBytesUTF8(value);
     if (length < cap) stringToUTF8(value, out, cap);
@@ -42,12 +43,12 @@ EM_JS(int, pilorin_storage_get, (const char* prefix, int prefixLength, int type,
 });
 
 // Returns 1 when stored, 0 when the storage is full, -1 when it failed otherwise.
-EM_JS(int, pilorin_storage_set, (const char* prefix, int prefixLength, int type, const char* key,
+EM_JS(int, pilorin_storage_set, (int area, const char* prefix, int prefixLength, int type, const char* key,
                                  int keyLength, const char* value, int valueLength), {
   try {
     var name = UTF8ToString(prefix, prefixLength) + String.fromCharCode(type) + ':' +
                UTF8ToString(key, keyLength);
-    globalThis.localStorage.setItem(name, UTF8ToString(value, valueLength));
+    (area ? globalThis.sessionStorage : globalThis.localStorage).setItem(name, UTF8ToString(value, valueLength));
     return 1;
   } catch (e) {
     return e && e.name === 'QuotaExceededError' ? 0 : -1;
@@ -76,11 +77,12 @@ int lengthOf(std::string_view text) {
 
 namespace platform {
 
-LocalStoragePrefs::LocalStoragePrefs(std::string_view profileName, PrefsLog log)
-    : profileName_(profileNameOrDefault(profileName, log)),
+LocalStoragePrefs::LocalStoragePrefs(std::string_view profileName, PrefsLog log, StorageArea area)
+    : area_(area == StorageArea::Tab ? 1 : 0),
+      profileName_(profileNameOrDefault(profileName, log)),
       prefix_("pilorin:" + profileName_ + ":"),
       reporter_(std::move(log), "the browser's storage (profile \"" + profileName_ + "\")"),
-      available_(pilorin_storage_available() == 1) {
+      available_(pilorin_storage_available(area_) == 1) {
   if (!available_) {
     reporter_.log("profile: the browser's storage cannot be used; this run keeps the profile in "
                   "memory only and nothing will be saved");
@@ -98,7 +100,7 @@ std::int32_t LocalStoragePrefs::getInt(std::string_view key) const {
   if (const std::int32_t* kept = unsaved_.findInt(key)) return *kept;
   if (!available_) return 0;
   char text[16];
-  int length = pilorin_storage_get(prefix_.data(), lengthOf(prefix_), 'i', key.data(),
+  int length = pilorin_storage_get(area_, prefix_.data(), lengthOf(prefix_), 'i', key.data(),
                                    lengthOf(key), text, sizeof text);
   if (length == -2) readFailed();
   if (length <= 0 || length >= static_cast<int>(sizeof text)) return 0;
@@ -113,7 +115,7 @@ std::string LocalStoragePrefs::getString(std::string_view key) const {
   std::string value(32, '\0');
   // Another tab may change the item between two calls; a few rounds settle it.
   for (int round = 0; round < 4; ++round) {
-    int length = pilorin_storage_get(prefix_.data(), lengthOf(prefix_), 's', key.data(),
+    int length = pilorin_storage_get(area_, prefix_.data(), lengthOf(prefix_), 's', key.data(),
                                      lengthOf(key), value.data(), lengthOf(value) + 1);
     if (length < 0) {
       if (length == -2) readFailed();
@@ -153,7 +155,7 @@ void LocalStoragePrefs::setString(std::string_view key, std::string_view value) 
 bool LocalStoragePrefs::store(char type, std::string_view key, std::string_view text,
                               std::string& reason) {
   if (!available_) return false;
-  int result = pilorin_storage_set(prefix_.data(), lengthOf(prefix_), type, key.data(),
+  int result = pilorin_storage_set(area_, prefix_.data(), lengthOf(prefix_), type, key.data(),
                                    lengthOf(key), text.data(), lengthOf(text));
   if (result == 1) return true;
   reason = result == 0 ? "the browser's storage is full" : "the browser refused to store it";

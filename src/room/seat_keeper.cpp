@@ -1,0 +1,77 @@
+#include "room/seat_keeper.h"
+
+namespace room {
+
+SeatKeeper::SeatKeeper(engine::App& app, RoomSession& session, platform::TabStore& store)
+    : app_(app), session_(session), memory_(store), kept_(memory_.load()) {
+  if (kept_) {
+    now_ = *kept_;
+    seated_ = true;
+  }
+  session_.client().addListener(this);
+  app_.provide<SeatKeeper>(this);
+}
+
+SeatKeeper::~SeatKeeper() {
+  if (app_.service<SeatKeeper>() == this) app_.provide<SeatKeeper>(nullptr);
+  session_.client().removeListener(this);
+}
+
+std::optional<SeatRecord> SeatKeeper::keptFor(const std::string& roomName) const {
+  if (!kept_ || kept_->room != roomName) return std::nullopt;
+  return kept_;
+}
+
+void SeatKeeper::onRejoinTokenChanged(const std::string& roomName, const std::string& token) {
+  if (token.empty()) {
+    // The seat is no more: nothing to come back to.
+    seated_ = false;
+    now_ = SeatRecord{};
+    memory_.clear();
+    return;
+  }
+  if (now_.room != roomName) now_ = SeatRecord{};  // another room: no table part of it yet
+  now_.room = roomName;
+  now_.token = token;
+  seated_ = true;
+  write();
+}
+
+void SeatKeeper::discardKept() {
+  kept_.reset();
+  if (session_.client().inRoom()) return;  // a seat taken since is the one to keep
+  seated_ = false;
+  now_ = SeatRecord{};
+  memory_.clear();
+}
+
+bool SeatKeeper::rejoinKept() {
+  platform::RoomClient& client = session_.client();
+  if (!kept_ || client.inRoom() || !client.isConnected()) return false;
+  client.setAutomaticallySyncScene(true);
+  return client.rejoinRoom(kept_->room, kept_->token);
+}
+
+void SeatKeeper::tableChanged(const std::vector<std::int32_t>& stack, std::int32_t current, std::int32_t left,
+                              std::int32_t missed, bool out) {
+  if (!seated_) return;
+  if (now_.stack == stack && now_.current == current && now_.left == left && now_.missed == missed &&
+      now_.out == out) {
+    return;
+  }
+  now_.stack = stack;
+  now_.current = current;
+  now_.left = left;
+  now_.missed = missed;
+  now_.out = out;
+  write();
+}
+
+void SeatKeeper::tableLeft() {
+  kept_.reset();
+  tableChanged({}, 0, 0, 0, false);
+}
+
+void SeatKeeper::write() { memory_.save(now_); }
+
+}  // namespace room
