@@ -252,6 +252,21 @@ TEST_F(ResumeTest, WhatThePhoneDoesWhileAwayReachesTheOthersOnceBack) {
   }
 }
 
+TEST_F(ResumeTest, WhatAPresentPhoneHoldsIsNotKeptForIt) {
+  // Each heartbeat tells the service how far the phone has got: its ring keeps about a second.
+  const std::string key = RoomService::roomKey("1.0", "12345");
+  play(30000);
+  const std::size_t present = net.server.service().seatFootprint(key, 2);
+  EXPECT_LT(present, 3000u) << "240 records came in 30 s";
+  // Away, it keeps everything since.
+  bob->link->setBlocked(true);
+  play(config.idleTimeoutMs + 30000);
+  EXPECT_GT(net.server.service().seatFootprint(key, 2), present + 240 * 20);
+  bob->link->setBlocked(false);
+  play(clientConfig.attemptTimeoutMs + 6000);
+  expectEveryoneHeardEverything();
+}
+
 // ---- two screens, one seat
 
 TEST_F(ResumeTest, ASecondScreenCannotTakeASeatThatIsLiveElsewhere) {

@@ -109,6 +109,8 @@ void RoomClient::flush() {
   const std::int64_t now = clock_();
   if (pingSentMs_ == 0 && now - lastPingMs_ >= config_.pingIntervalMs) {
     send(Ping{});
+    // In a room, with what this phone holds, so that the service keeps only what it may miss.
+    if (inRoom_ && !resuming_ && pendingLeaves_ == 0) send(Received{roomIn_});
     lastPingMs_ = pingSentMs_ = now;
   }
   if (outgoingRecords_ == 0 || linkHeld(now)) return;
@@ -966,6 +968,11 @@ void RoomClient::apply(RoomFlags& m) {
   if (roomRecordsDropped()) return;
   room_.isOpen = m.isOpen;
   room_.isVisible = m.isVisible;
+}
+
+void RoomClient::apply(ReceivedFromYou& m) {
+  if (roomRecordsDropped() || resuming_) return;
+  sent_.dropThrough(std::min(m.count, sent_.last()));
 }
 
 void RoomClient::apply(LeftRoom&) {

@@ -223,6 +223,7 @@ class RoomClient : private TransportSink {
   void apply(wire::SceneChanged& m);
   void apply(wire::RoomFlags& m);
   void apply(wire::Pong&) {}
+  void apply(wire::ReceivedFromYou& m);
   void apply(wire::LeftRoom&);
   void apply(wire::RoomElsewhere&);
   void applyClosed(const ClosedEvent& e);
