@@ -72,7 +72,7 @@ void wireSeeds(const fs::path& dir) {
       LeaveRoom{}, SetNickname{"Bob"}, SetProperty{"score", std::int32_t{7}}, SetProperty{"name", std::string("x")},
       SetMaster{2}, SetRoomFlags{false, true}, Instantiate{1001, "Player", 1, 2, 3},
       Rpc{1001, 0, "CardCounter", {std::int32_t{3}, std::string("a")}}, LoadLevel{"OnlineBaby"}, Ping{},
-      RejoinRoom{"12345", fuzzToken(), 40}, LoadLevel{""}};
+      RejoinRoom{"12345", fuzzToken(), 40}, LoadLevel{""}, Received{12}};
   int n = 0;
   for (const auto& r : everyClientRecord) save(dir, "client_" + std::to_string(n++), message(std::vector<ClientRecord>{r}));
   save(dir, "client_all", message(everyClientRecord));
@@ -88,7 +88,8 @@ void wireSeeds(const fs::path& dir) {
       NicknameChanged{1, "Cem"}, ObjectCreated{2001, 2, "Player", 0, 0, 0},
       RpcCall{1, 1001, "Message", {std::string("hi")}}, SceneChanged{"OnlineBaby"}, RoomFlags{true, false}, Pong{},
       LeftRoom{}, RoomElsewhere{JoinOp::Join, "12345", "ws://127.0.0.1:8081/rooms"},
-      RoomEntered{false, true, "12345", 5, false, false, 2, 1, fuzzToken(), 1, "", true, 17}, SceneChanged{""}};
+      RoomEntered{false, true, "12345", 5, false, false, 2, 1, fuzzToken(), 1, "", true, 17}, SceneChanged{""},
+      ReceivedFromYou{3}};
   n = 0;
   for (const auto& r : everyServerRecord) save(dir, "server_" + std::to_string(n++), message(std::vector<ServerRecord>{r}));
   save(dir, "server_all", message(everyServerRecord));
@@ -149,6 +150,7 @@ void roomSeeds(const fs::path& dir) {
     s.open(1, 1).send(1, {Hello{"1.0", "Bob"}, JoinRoom{"12345"}}).flush();
     s.send(0, {Instantiate{1001, "Player", 0, 0, 0}, SetRoomFlags{false, false}});
     for (int i = 0; i < 6; ++i) s.send(0, {Rpc{1001, 0, "CardCounter", {std::int32_t{i}}}}).advance(50);
+    s.send(1, {Ping{}, Received{4}, Received{99}}).flush();
     s.close(1).advance(3000).open(2, 1).send(2, {Hello{"1.0", "Bob"}, RejoinRoom{"12345", fuzzToken(), 3}}).flush();
     s.open(3, 1).send(3, {Hello{"1.0", "Bob"}, RejoinRoom{"12345", fuzzToken(), 1}}).flush();
     s.send(0, {LoadLevel{""}, SetRoomFlags{true, true}}).advance(200000).flush();

@@ -365,7 +365,7 @@ TEST(Lobby, ALostConnectionWhileWaitingKeepsThePlaceOrStartsTheMenuAgain) {
     // Silent past the service's heartbeat time-out and the waiting room's grace.
     net.link(bob)->setStalled(true);
     net.seconds(40);
-    EXPECT_TRUE(bob.client().isReconnecting());
+    EXPECT_FALSE(bob.client().isReconnecting()) << "given up after the waiting room's grace, as the service did";
     net.link(bob)->setStalled(false);
     ASSERT_TRUE(net.until([&] { return bob.app.scenesLoaded() > loadsBefore; }, 30 * 15));
     EXPECT_FALSE(bob.client().inRoom()) << "its place is gone";

@@ -98,11 +98,13 @@ TEST_P(CutTest, EndsWithExactlyWhatTheOthersSaw) {
   EXPECT_FALSE(bob->client->isReconnecting());
   EXPECT_FALSE(bob->events.reconnecting.empty());
   EXPECT_TRUE(bob->events.starting("disconnected").empty()) << "the seat never went";
-  EXPECT_TRUE(bob->events.starting("joined").size() == 1) << "back in the seat is a rejoin";
+  EXPECT_EQ(bob->events.starting("joined").size(), 1u) << "back in the seat is a rejoin";
   for (Phone* p : {ann, cem}) EXPECT_TRUE(p->events.starting("playerLeft").empty()) << p->nickname;
   EXPECT_FALSE(ann->client->player(2)->isInactive);
   expectEveryoneHeardEverything();
-  if (GetParam() > config.idleTimeoutMs) EXPECT_EQ(ann->events.activity, (Lines{"2 away", "2 back"}));
+  // Away for the others only once the service noticed; before that the new link just took over.
+  const Lines seen = GetParam() > config.idleTimeoutMs ? Lines{"2 away", "2 back"} : Lines{};
+  EXPECT_EQ(ann->events.activity, seen);
 }
 
 // 5 s: the phone's network tells it the link died; 11 s: the phone times the link out while the
@@ -124,6 +126,17 @@ TEST_F(ResumeTest, ACutLongerThanTheMatchGraceLosesTheSeat) {
   const int before = static_cast<int>(heard(*cem, 1001).size());
   play(1000);
   EXPECT_GT(static_cast<int>(heard(*cem, 1001).size()), before);
+}
+
+TEST_F(ResumeTest, InTheWaitingRoomThePhoneGivesUpAfterTheLobbysGrace) {
+  ann->client->setRoomFlags(true, true);  // back in the waiting room
+  net.frames();
+  bob->link->setBlocked(true);
+  net.advance(clientConfig.timeoutMs + clientConfig.lobbyRejoinForMs - 1000);
+  EXPECT_TRUE(bob->client->isReconnecting());
+  net.advance(2000);
+  EXPECT_EQ(bob->events.starting("disconnected"), (Lines{"disconnected ClientTimeout"}));
+  EXPECT_FALSE(bob->client->inRoom());
 }
 
 TEST_F(ResumeTest, ARejoinRefusedWhenTheLinkIsBackLosesTheSeat) {
@@ -207,6 +220,7 @@ TEST_F(ResumeTest, LeavingWhileOnTheWayBackEndsTheAttempts) {
   bob->link->breakLink();
   net.advance(2000, 10);
   ASSERT_TRUE(bob->client->isReconnecting());
+  EXPECT_FALSE(bob->client->connect("loopback", "1.0", "Bob")) << "the seat is left first";
   EXPECT_TRUE(bob->client->leaveRoom());
   const std::size_t attempts = bob->events.reconnecting.size();
   net.advance(20000);
@@ -215,6 +229,10 @@ TEST_F(ResumeTest, LeavingWhileOnTheWayBackEndsTheAttempts) {
   EXPECT_FALSE(bob->client->isReconnecting());
   EXPECT_EQ(bob->events.starting("left"), (Lines{"left"}));
   EXPECT_TRUE(bob->events.starting("disconnected").empty()) << "left on purpose";
+  bob->link->setRefusing(false);
+  ASSERT_TRUE(bob->client->connect("loopback", "1.0", "Bob"));
+  net.frames();
+  EXPECT_TRUE(bob->client->isConnected());
 }
 
 TEST_F(ResumeTest, WhatThePhoneDoesWhileAwayReachesTheOthersOnceBack) {
@@ -232,6 +250,21 @@ TEST_F(ResumeTest, WhatThePhoneDoesWhileAwayReachesTheOthersOnceBack) {
     EXPECT_TRUE(p->events.has("object+ 2002 Token by 2")) << p->nickname;
     EXPECT_TRUE(p->events.has("prop 2 player='P2'")) << p->nickname;
   }
+}
+
+TEST_F(ResumeTest, WhatAPresentPhoneHoldsIsNotKeptForIt) {
+  // Each heartbeat tells the service how far the phone has got: its ring keeps about a second.
+  const std::string key = RoomService::roomKey("1.0", "12345");
+  play(30000);
+  const std::size_t present = net.server.service().seatFootprint(key, 2);
+  EXPECT_LT(present, 3000u) << "240 records came in 30 s";
+  // Away, it keeps everything since.
+  bob->link->setBlocked(true);
+  play(config.idleTimeoutMs + 30000);
+  EXPECT_GT(net.server.service().seatFootprint(key, 2), present + 240 * 20);
+  bob->link->setBlocked(false);
+  play(clientConfig.attemptTimeoutMs + 6000);
+  expectEveryoneHeardEverything();
 }
 
 // ---- two screens, one seat

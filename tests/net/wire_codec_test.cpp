@@ -40,7 +40,8 @@ Bytes message(std::initializer_list<std::pair<int, Bytes>> records) {
 constexpr int kHello = kFirstClientKind + 0, kCreate = kFirstClientKind + 1, kJoin = kFirstClientKind + 2,
               kRejoin = kFirstClientKind + 3,
               kSetProperty = kFirstClientKind + 6, kSetMaster = kFirstClientKind + 7,
-              kInstantiate = kFirstClientKind + 9, kRpc = kFirstClientKind + 10, kPing = kFirstClientKind + 12;
+              kInstantiate = kFirstClientKind + 9, kRpc = kFirstClientKind + 10, kPing = kFirstClientKind + 12,
+              kLastClientKind = kFirstClientKind + std::variant_size_v<ClientRecord> - 1;
 constexpr int kPlayerPresent = kFirstServerKind + 2;
 
 DecodeError decodeClient(const Bytes& m) {
@@ -80,6 +81,8 @@ TEST(WireCodec, EveryClientRecordSurvivesTheRoundTrip) {
       LoadLevel{"OnlineBaby"},
       LoadLevel{""},
       Ping{},
+      Received{0},
+      Received{0xFFFFFFFFu},
   };
   Bytes m;
   WireCodec::beginMessage(m);
@@ -128,6 +131,7 @@ TEST(WireCodec, EveryServerRecordSurvivesTheRoundTrip) {
       Pong{},
       LeftRoom{},
       RoomElsewhere{JoinOp::Rejoin, "48213", "wss://node-2.example:8443/rooms"},
+      ReceivedFromYou{7},
   };
   Bytes m;
   WireCodec::beginMessage(m);
@@ -179,14 +183,16 @@ TEST(WireCodec, RejectsEveryKindOfBadMessage) {
   const std::vector<Rejection> cases = {
       {"nothing at all", {}, DecodeError::BadHeader},
       {"wrong magic", {0x51, kProtocolVersion, kPing, 0, 0}, DecodeError::BadHeader},
-      {"other protocol version", {kMagic, 2, kPing, 0, 0}, DecodeError::UnsupportedVersion},
+      {"other protocol version", {kMagic, kProtocolVersion + 1, kPing, 0, 0}, DecodeError::UnsupportedVersion},
+      {"the version before", {kMagic, kProtocolVersion - 1, kPing, 0, 0}, DecodeError::UnsupportedVersion},
       {"header only", {kMagic, kProtocolVersion}, DecodeError::EmptyMessage},
       {"too large", huge, DecodeError::MessageTooLarge},
       {"too many records", tooMany, DecodeError::TooManyRecords},
       {"record header cut", {kMagic, kProtocolVersion, kPing, 0}, DecodeError::Truncated},
       {"payload cut", cutShort, DecodeError::Truncated},
       {"kind zero", message({{0, {}}}), DecodeError::UnknownKind},
-      {"kind past the last", message({{kPing + 1, {}}}), DecodeError::UnknownKind},
+      {"kind past the last", message({{kLastClientKind + 1, {}}}), DecodeError::UnknownKind},
+      {"a received count cut short", message({{kLastClientKind, Raw().u16(7).b}}), DecodeError::LengthMismatch},
       {"junk after the fields", message({{kPing, {0}}}), DecodeError::LengthMismatch},
       {"fields past the length", message({{kHello, Raw().u16(5).b}}), DecodeError::LengthMismatch},
       {"room name too long", message({{kJoin, Raw().str(std::string(kMaxRoomNameBytes + 1, '1')).b}}), DecodeError::StringTooLong},

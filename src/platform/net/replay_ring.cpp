@@ -14,6 +14,13 @@ void ReplayRing::push(const std::uint8_t* data, std::size_t size) {
   ++last_;
 }
 
+void ReplayRing::dropThrough(std::uint32_t n) {
+  while (!sizes_.empty() && first() <= n) {
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(sizes_.front()));
+    sizes_.pop_front();
+  }
+}
+
 bool ReplayRing::trim(std::uint32_t keepAfter) {
   while (overBounds() && !sizes_.empty() && first() <= keepAfter) {
     bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(sizes_.front()));

@@ -39,6 +39,8 @@ class ReplayRing {
   // Drops the oldest records while over the bounds, but none numbered above `keepAfter`.
   // False when what is left is still over them.
   bool trim(std::uint32_t keepAfter);
+  // Forgets the records numbered up to n (the other side has them).
+  void dropThrough(std::uint32_t n);
   // Calls f(data, size) for each record numbered above n, oldest first (holdsAfter(n) first).
   template <class F>
   void forEachAfter(std::uint32_t n, F&& f) const;

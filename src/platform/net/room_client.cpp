@@ -109,6 +109,8 @@ void RoomClient::flush() {
   const std::int64_t now = clock_();
   if (pingSentMs_ == 0 && now - lastPingMs_ >= config_.pingIntervalMs) {
     send(Ping{});
+    // In a room, with what this phone holds, so that the service keeps only what it may miss.
+    if (inRoom_ && !resuming_ && pendingLeaves_ == 0) send(Received{roomIn_});
     lastPingMs_ = pingSentMs_ = now;
   }
   if (outgoingRecords_ == 0 || linkHeld(now)) return;
@@ -186,7 +188,8 @@ void RoomClient::scheduleAttempt(std::int64_t now) {
 
 void RoomClient::tickAway(std::int64_t now) {
   if (!away_) return;
-  if (now - awaySinceMs_ >= config_.rejoinForMs) return giveUpSeat();
+  const std::int64_t grace = room_.isOpen ? config_.lobbyRejoinForMs : config_.rejoinForMs;
+  if (now - awaySinceMs_ >= grace) return giveUpSeat();
   if (now < nextAttemptMs_ || link_ == Link::Opening || pending_ != Pending::None) return;
   if (link_ == Link::Open && !connected_) return;  // the hello is still on its way
   ++attempt_;
@@ -287,7 +290,7 @@ void RoomClient::linkLost(DisconnectCause cause, std::string reason) {
 // ---- connection ----
 
 bool RoomClient::connect(const std::string& url, const std::string& appVersion, const std::string& nickname) {
-  if (link_ != Link::Down || connected_) return false;
+  if (link_ != Link::Down || connected_ || away_) return false;  // away: leaveRoom() first
   if (!isValidName(appVersion, kMaxAppVersionBytes, false) || !isValidName(nickname, kMaxNicknameBytes, true)) return false;
   url_ = url;
   appVersion_ = appVersion;
@@ -965,6 +968,11 @@ void RoomClient::apply(RoomFlags& m) {
   if (roomRecordsDropped()) return;
   room_.isOpen = m.isOpen;
   room_.isVisible = m.isVisible;
+}
+
+void RoomClient::apply(ReceivedFromYou& m) {
+  if (roomRecordsDropped() || resuming_) return;
+  sent_.dropThrough(std::min(m.count, sent_.last()));
 }
 
 void RoomClient::apply(LeftRoom&) {

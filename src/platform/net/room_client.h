@@ -36,10 +36,13 @@ struct RoomClientConfig {
   // Seated in a room, a lost link (any cause but disconnect()) does not end the room: the client
   // keeps trying to reconnect and take its seat back, at once and then after 0.5 s, 1 s, 2 s,
   // 4 s, 5 s, 5 s ..., telling listeners onReconnecting; they hear onDisconnected only when
-  // the seat is gone (the rejoin refused) or after rejoinForMs (the service's match grace).
+  // the seat is gone (the rejoin refused) or after the service's grace (below).
   // Off: the room ends with the link, and reconnectAndRejoin() is the caller's to try.
   bool keepSeat = false;
+  // The service's graces: a room closed for a match keeps the seat this long, an open one (the
+  // waiting room) this long.
   std::int64_t rejoinForMs = 180000;
+  std::int64_t lobbyRejoinForMs = 20000;
   // One attempt to get back (connect, hello, rejoin) not through after this long is given up
   // for the next: a link that came back finds the seat within a backoff step or so.
   std::int64_t attemptTimeoutMs = 6000;
@@ -71,8 +74,8 @@ class RoomClient : private TransportSink {
   void flush();
 
   // ---- connection ----
-  // Starts connecting; onConnected or onDisconnected follows. False when already connected or
-  // when the version or nickname is not a valid name.
+  // Starts connecting; onConnected or onDisconnected follows. False when already connected, on
+  // the way back to a seat (isReconnecting), or when the version or nickname is not a valid name.
   bool connect(const std::string& url, const std::string& appVersion, const std::string& nickname);
   // Leaves the room if in one and closes the connection; onDisconnected(ClientDisconnect) inside.
   void disconnect();
@@ -220,6 +223,7 @@ class RoomClient : private TransportSink {
   void apply(wire::SceneChanged& m);
   void apply(wire::RoomFlags& m);
   void apply(wire::Pong&) {}
+  void apply(wire::ReceivedFromYou& m);
   void apply(wire::LeftRoom&);
   void apply(wire::RoomElsewhere&);
   void applyClosed(const ClosedEvent& e);

@@ -936,6 +936,15 @@ void RoomService::handle(Conn& c, LoadLevel& m) {
   broadcast(r, SceneChanged{std::move(m.sceneName)}, c.seat);
 }
 
+void RoomService::handle(Conn& c, Received& m) {
+  if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
+  if (c.state != Conn::State::InRoom) return;
+  Member& self = *c.room->seats[c.seat];
+  // What the player holds need not be kept for it (never more than was sent).
+  self.ring.dropThrough(std::min(m.count, self.ring.last()));
+  queue(c, ReceivedFromYou{self.received});
+}
+
 void RoomService::handle(Conn& c, Ping&) {
   if (c.state == Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello expected");
   queue(c, Pong{});

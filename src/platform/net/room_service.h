@@ -228,6 +228,7 @@ class RoomService {
   void handle(Conn& c, wire::Rpc& m);
   void handle(Conn& c, wire::LoadLevel& m);
   void handle(Conn& c, wire::Ping& m);
+  void handle(Conn& c, wire::Received& m);
   void createHere(Conn& c, wire::CreateRoom& m, const std::string& key);
   void joinHere(Conn& c, Room& r);
   void rejoinHere(Conn& c, const std::string& key, const wire::RejoinRoom& m);

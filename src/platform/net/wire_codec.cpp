@@ -249,6 +249,7 @@ template <class Io> void fields(Io& io, Rpc& m) {
 // An empty scene name takes the room back to waiting for its next match.
 template <class Io> void fields(Io& io, LoadLevel& m) { io.name(m.sceneName, kMaxSceneNameBytes, true); }
 template <class Io> void fields(Io&, Ping&) {}
+template <class Io> void fields(Io& io, Received& m) { io.u32(m.count); }
 
 template <class Io> void fields(Io&, Welcome&) {}
 template <class Io> void fields(Io& io, RoomEntered& m) {
@@ -330,6 +331,7 @@ template <class Io> void fields(Io& io, RoomFlags& m) {
 }
 template <class Io> void fields(Io&, Pong&) {}
 template <class Io> void fields(Io&, LeftRoom&) {}
+template <class Io> void fields(Io& io, ReceivedFromYou& m) { io.u32(m.count); }
 template <class Io> void fields(Io& io, RoomElsewhere& m) {
   std::uint8_t op = static_cast<std::uint8_t>(m.op);
   io.u8(op, 0, 2);

@@ -6,7 +6,8 @@ namespace platform::wire {
 
 // Protocol identification: the first two bytes of every WebSocket message.
 inline constexpr std::uint8_t kMagic = 0x50;  // 'P'
-inline constexpr std::uint8_t kProtocolVersion = 1;
+// 2: a rejoin says how many room records the client holds, and RoomEntered may resume.
+inline constexpr std::uint8_t kProtocolVersion = 2;
 
 // Whole messages. A client batches one frame's records into one message; the server may send a
 // bigger message (a join snapshot) and splits anything above its limit at record boundaries.

@@ -35,10 +35,13 @@ struct Rpc { std::int32_t objectId = 0; std::uint8_t targetSeat = 0; std::string
 // An empty sceneName clears the room's scene: a phone that joins then stays in the waiting room.
 struct LoadLevel { std::string sceneName; bool operator==(const LoadLevel&) const = default; };
 struct Ping { bool operator==(const Ping&) const = default; };
+// With each heartbeat in a room: how many room records of this seat the client holds, so that the
+// service keeps only the later ones for a rejoin.
+struct Received { std::uint32_t count = 0; bool operator==(const Received&) const = default; };
 
 using ClientRecord = std::variant<Hello, CreateRoom, JoinRoom, RejoinRoom, LeaveRoom, SetNickname,
                                   SetProperty, SetMaster, SetRoomFlags, Instantiate, Rpc, LoadLevel,
-                                  Ping>;
+                                  Ping, Received>;
 
 // ---- server to client ----
 struct Welcome { bool operator==(const Welcome&) const = default; };
@@ -83,11 +86,15 @@ struct LeftRoom { bool operator==(const LeftRoom&) const = default; };
 // The room asked for lives on another server node: the client connects to `url` (that node's
 // ws:// or wss:// room address) and asks again there with the same operation and room name.
 struct RoomElsewhere { JoinOp op = JoinOp::Join; std::string roomName; std::string url; bool operator==(const RoomElsewhere&) const = default; };
+// The answer to Received: how many of the client's own room records the service has, so that
+// the client keeps only the later ones for sending again.
+struct ReceivedFromYou { std::uint32_t count = 0; bool operator==(const ReceivedFromYou&) const = default; };
 
 using ServerRecord = std::variant<Welcome, RoomEntered, PlayerPresent, ObjectPresent, RoomReady,
                                   JoinFailed, PlayerEntered, PlayerLeft, PlayerActivity,
                                   MasterChanged, PropertyChanged, NicknameChanged, ObjectCreated,
-                                  RpcCall, SceneChanged, RoomFlags, Pong, LeftRoom, RoomElsewhere>;
+                                  RpcCall, SceneChanged, RoomFlags, Pong, LeftRoom, RoomElsewhere,
+                                  ReceivedFromYou>;
 
 // Room records: what a seat says to its room and what its room says to it, numbered per seat
 // from the seat's entry on so that a rejoin can pick up where the connection broke off. The
