@@ -18,8 +18,9 @@ asan: deps
 	@cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DPILORIN_SANITIZE=ON -DPILORIN_ENGINE_AND_NETWORK_ONLY=ON >/dev/null
 	@cmake --build $(BUILD)/asan -j $(JOBS)
 
-# libFuzzer targets for the network readers (clang-14, ASan + UBSan). `make fuzz` runs each for
-# FUZZ_SECONDS; `make test` runs each for a few seconds, so that a crash in a seed stops it.
+# libFuzzer targets (clang-14, ASan + UBSan): the network readers, the room service, the WebSocket
+# frame reader and a rogue phone's calls in a room match. `make fuzz` runs each for FUZZ_SECONDS;
+# `make test` runs each for a few seconds, so that a crash in a seed stops it.
 FUZZ_SECONDS ?= 300
 fuzz-build: deps
 	@CXX=clang++-14 cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILORIN_FUZZ=ON >/dev/null
