@@ -14,8 +14,9 @@ native: deps
 	@cmake -S . -B $(BUILD)/native -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD)/native -j $(JOBS)
 
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole game, the server and their tests.
 asan: deps
-	@cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DPILORIN_SANITIZE=ON -DPILORIN_ENGINE_AND_NETWORK_ONLY=ON >/dev/null
+	@cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DPILORIN_SANITIZE=ON -DPILORIN_ENGINE_AND_NETWORK_ONLY=OFF >/dev/null
 	@cmake --build $(BUILD)/asan -j $(JOBS)
 
 # libFuzzer targets (clang-14, ASan + UBSan): the network readers, the room service, the WebSocket
