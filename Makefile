@@ -45,11 +45,11 @@ play-build: deps
 	@cmake --build $(BUILD)/web -j $(JOBS) --target pilorin
 	@WEB_BUILD=$(BUILD)/web bash scripts/web_root.sh $(BUILD)/web-root
 
-# ThreadSanitizer over the room workers and the Redis room directory: only their tests and what
-# they need.
+# ThreadSanitizer over the room workers, the Redis room directory and pilorin-server itself
+# (run as its own process under phones on many threads): only their tests and what they need.
 tsan: deps
 	@cmake -S . -B $(BUILD)/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILORIN_TSAN=ON >/dev/null
-	@cmake --build $(BUILD)/tsan -j $(JOBS) --target server_race_tests redis_directory_tests
+	@cmake --build $(BUILD)/tsan -j $(JOBS) --target server_race_tests redis_directory_tests server_threads_tests pilorin-server
 
 test-native: native
 	@cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
@@ -58,7 +58,7 @@ test-asan: asan
 	@cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
 
 test-tsan: tsan
-	@cd $(BUILD)/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R '^(server_race_tests|redis_directory_tests)$$'
+	@cd $(BUILD)/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R '^(server_race_tests|redis_directory_tests|server_threads_tests)$$'
 
 test-fuzz: fuzz-build
 	@bash scripts/fuzz.sh $(BUILD)/fuzz 5
