@@ -123,8 +123,8 @@ TEST_F(Launch, TheUpdatePromptOpensTheStoreOrGoesOn) {
     const char* kind;
     const char* url;
   };
-  for (const Case& c : {Case{"android", "https://pilorin.example/store/android"},
-                        Case{"web", "https://pilorin.example/store/ios"}}) {
+  http.setRoute("/store.txt", platform::HttpResponse::success(200, "https://shop.test/pilorin\n"));
+  for (const Case& c : {Case{"android", "https://shop.test/pilorin"}, Case{"web", "https://shop.test/pilorin"}}) {
     SCOPED_TRACE(c.kind);
     device.setPlatformKind(c.kind);
     open("UpdateScene");
