@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "headless/driver.h"
+#include "scenes/fit_text.h"
 #include "scenes/table_scene.h"
+#include "table/turn_manager.h"
 
 namespace {
 
@@ -110,6 +112,41 @@ TEST_P(TableAtAGlance, TheTableToggleKeepsEverySeatOnTheScreen) {
         EXPECT_LE(b.bottom, GetParam().height + 0.5f) << path;
       }
     }
+  }
+}
+
+// The turn banner holds a long seat name: the label, fitted line by line, stays inside the
+// banner (a cut name keeps its "'s" and the second line), and the banner inside the screen.
+TEST_P(TableAtAGlance, TheTurnBannerHoldsALongNameInside) {
+  headless::Setup setup;
+  setup.screen = {GetParam().width, GetParam().height, 2};
+  setup.ints = {{"No", 3}, {"NameGiven", 1}, {"Coins", 500}};
+  setup.strings = {{"PlayerName", "Mira"}};
+  headless::Driver d(setup);
+  d.load(scenes::kOfflineTableScene);
+  ASSERT_TRUE(d.runUntil([&] { return d.shown("Put_Button"); }, 15));
+  d.prefs().setString("AI1name", "Maximilian Alexander");  // after the table drew its names
+  d.component<table::TurnManager>()->PlayerTurn(0);          // AI1 holds the turn next
+  d.frame();
+  const engine::GameObject* label = d.object("TurnLabel");
+  const engine::GameObject* box = d.object("TurnBox");
+  ASSERT_NE(label, nullptr);
+  const engine::Text& t = *label->text();
+  ASSERT_EQ(t.text.rfind("Maximilian", 0), 0u) << t.text;
+  EXPECT_EQ(t.text.substr(t.text.find('\n')), "\nTurn");
+  EXPECT_GE(t.fontSize, 11.0f) << "still readable";
+  for (const std::string line : {t.text.substr(0, t.text.find('\n')), std::string("Turn")}) {
+    EXPECT_LE(scenes::FitText::widthAtOne(line, t.bold) * t.fontSize, box->transform().size.x + 0.01f) << line;
+  }
+  EXPECT_EQ(t.text.substr(t.text.find('\n') - 2, 2), "'s");
+  const engine::DisplayList& list = d.app().buildDisplayList();
+  for (const engine::DisplayNode* n : list.nodes) {
+    if (n->id != box->id()) continue;
+    const Box b = boxOf(*n);
+    EXPECT_GE(b.left, -0.5f);
+    EXPECT_GE(b.top, -0.5f);
+    EXPECT_LE(b.right, GetParam().width + 0.5f);
+    EXPECT_LE(b.bottom, GetParam().height + 0.5f);
   }
 }
 
