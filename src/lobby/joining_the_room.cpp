@@ -30,6 +30,22 @@ engine::Sequence JoiningTheRoom::Dot() {
   }
 }
 
+void JoiningTheRoom::update() {
+  room::RoomSession* session = room::RoomSession::of(app());
+  std::vector<const platform::NetPlayer*> in;
+  if (session && session->client().inRoom()) in = session->client().players();
+  for (std::size_t row = 0; row < Players.size(); ++row) {
+    engine::GameObject* o = Players[row].get();
+    if (!o) continue;
+    const bool used = row < in.size();
+    if (o->activeSelf() != used) o->setActive(used);
+    if (!used || !o->text()) continue;
+    std::string line = std::to_string(row + 1) + ".  " + in[row]->nickname;
+    if (in[row]->isLocal) line += " (you)";
+    if (o->text()->text != line) o->text()->text = line;
+  }
+}
+
 void JoiningTheRoom::Leaveroom() {
   if (room::RoomSession* session = room::RoomSession::of(app())) session->client().leaveRoom();
 }
