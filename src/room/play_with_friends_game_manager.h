@@ -132,6 +132,7 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   bool roomWaited_ = false;  // after this match ended, the room went back to waiting
   bool returning_ = false;
   std::optional<SeatSignature> kept_;
+  bool adOwed_ = false;  // the match ended: the "GameOver" ad comes as the player leaves the end panel
   CallGate gate_;
 };
 
