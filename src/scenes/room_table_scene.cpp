@@ -15,12 +15,14 @@
 #include "room/select_table_multiplayer.h"
 #include "room/table_middle.h"
 #include "room/table_return.h"
+#include "scenes/banner_presentation.h"
 #include "scenes/bubble_placement.h"
 #include "scenes/button_binding.h"
 #include "scenes/fit_text.h"
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
 #include "scenes/table_kit.h"
+#include "scenes/timed_close.h"
 #include "scenes/ui_kit.h"
 #include "services/sound_manager.h"
 
@@ -338,7 +340,7 @@ void buildRoomTable(engine::App& app) {
   // The capture banner: play goes on underneath, so it covers only a strip of the table.
   GameObject& banner = ui::box(app, &canvas, "CaptureBanner", ui::at({0.5f, 0.5f}, {0, -80}, {300, 70}));
   GameObject& winning = ui::image(app, &banner, "WinningPanel", "banner", Transform::stretch());
-  ui::label(app, &winning, "WhoWonText", "", 20, centered({-10, 0}, {240, 50}), true);
+  GameObject& whoWon = ui::label(app, &winning, "WhoWonText", "", 20, centered({-10, 0}, {240, 50}), true);
   GameObject& bannerClose = iconButton(app, &winning, "CloseButton", "Close", "icon_close", ui::at({1, 0.5f}, {-4, -8}, {44, 44}, {1, 0.5f}));
   banner.setActive(false);
 
@@ -484,6 +486,13 @@ void buildRoomTable(engine::App& app) {
   hud.missedTurnsOk->button()->addListener(on<Turns>(*hud.root, [](Turns& tm) { tm.CloseWarning(); }));
   hud.missedTurnsOk->button()->addListener(showing(*hud.missedTurns, false));
   bannerClose.button()->addListener(on<room::TableMiddle>(middleCard, [](room::TableMiddle& p) { p.Close(); }));
+  {
+    // The banner goes by itself, as on the offline table; its close control only goes sooner.
+    TimedClose& timed = banner.addComponent<TimedClose>();
+    timed.seconds = BannerPresentation::kShownSeconds;
+    timed.text = &whoWon;
+    timed.close = on<room::TableMiddle>(middleCard, [](room::TableMiddle& p) { p.Close(); });
+  }
   resume.button()->addListener(showing(pauseMenu, false));
   outWatch.button()->addListener(showing(outPanel, false));
   infoClose.button()->addListener(showing(info, false));
