@@ -428,13 +428,17 @@ void PlayWithFriendsGameManager::Sound() {
 
 // ---- service events
 
-void PlayWithFriendsGameManager::onPlayerLeft(const platform::NetPlayer&) {
+void PlayWithFriendsGameManager::onPlayerLeft(const platform::NetPlayer& player) {
   platform::RoomClient* client = clientOf(app());
   if (!client) return;
+  if (!player.nickname.empty()) leavers_.push_back(player.nickname);
   if (client->playerCount() == 1) {
+    // "Players left", and who: "Players left: Bob, Cem".
+    std::string line = "Players left";
+    for (std::size_t i = 0; i < leavers_.size(); ++i) line += (i == 0 ? ": " : ", ") + leavers_[i];
     table::show(GameOverPanel.get(), true);
     table::setText(panelLine(GameOverPanel, 0), "You won the game");
-    table::setText(panelLine(GameOverPanel, 1), "Players left");
+    table::setText(panelLine(GameOverPanel, 1), line);
     app().setTimeScale(0);
   }
   // When the room master leaves, the service hands the role to a remaining player itself.

@@ -370,7 +370,10 @@ void buildRoomTable(engine::App& app) {
   inked(ui::label(app, &endBox, "Title", "MATCH OVER", 22, centered({0, -82}, {280, 30}), true));
   GameObject& lines = ui::box(app, &endBox, "Lines", centered({0, -20}, {280, 80}));
   inked(ui::label(app, &lines, "Headline", "", 20, centered({0, -16}, {280, 30}), true));
-  inked(ui::label(app, &lines, "SecondLine", "Thanks for playing together!", 15, centered({0, 18}, {280, 24})));
+  // "Players left: …" names who left: many long names shrink, then end in "…", on the line.
+  inked(ui::label(app, &lines, "SecondLine", "Thanks for playing together!", 15, centered({0, 18}, {280, 24})))
+      .addComponent<FitText>()
+      .size = 15;
   GameObject& endAgain = ui::button(app, &endBox, "End_PlayAgain", "Play again", "button", centered({-72, 70}, {130, 48}), nullptr);
   GameObject& endMenu = ui::button(app, &endBox, "End_MainMenu", "Main Menu", "button", centered({72, 70}, {130, 48}), nullptr);
   endPanel.setActive(false);
