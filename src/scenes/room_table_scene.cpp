@@ -341,6 +341,7 @@ void buildRoomTable(engine::App& app) {
   GameObject& banner = ui::box(app, &canvas, "CaptureBanner", ui::at({0.5f, 0.5f}, {0, -80}, {300, 70}));
   GameObject& winning = ui::image(app, &banner, "WinningPanel", "banner", Transform::stretch());
   GameObject& whoWon = ui::label(app, &winning, "WhoWonText", "", 20, centered({-10, 0}, {240, 50}), true);
+  whoWon.addComponent<FitText>().size = 20;  // a long name shrinks the line, never past the banner
   GameObject& bannerClose = iconButton(app, &winning, "CloseButton", "Close", "icon_close", ui::at({1, 0.5f}, {-4, -8}, {44, 44}, {1, 0.5f}));
   banner.setActive(false);
 

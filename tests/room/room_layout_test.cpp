@@ -1,6 +1,6 @@
 // The room table at every supported size, both ways round: each seat's speech bubbles lie on
 // the screen and clear of the other seats, the middle card, this phone's hand and the controls;
-// the turn banner holds a long nickname inside; seats without a chosen avatar show faces of
+// the turn and capture banners hold a long nickname inside; seats without a chosen avatar show faces of
 // their own.
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST_P(RoomAtAGlance, SpeechBubblesLieOnTheScreenClearOfSeatsPileHandAndControls
   }
 }
 
-TEST_P(RoomAtAGlance, TheTurnBannerHoldsALongNickname) {
+TEST_P(RoomAtAGlance, TheTurnAndCaptureBannersHoldALongNickname) {
   RoomRig rig(2, setup());
   ASSERT_TRUE(rig.start());
   ASSERT_TRUE(rig.dealt());
@@ -107,6 +107,16 @@ TEST_P(RoomAtAGlance, TheTurnBannerHoldsALongNickname) {
   EXPECT_LE(scenes::FitText::widthAtOne(first, t.bold) * t.fontSize, width + 0.01f) << t.text;
   EXPECT_EQ(first.substr(first.size() - 2), "'s");
   EXPECT_EQ(t.text.substr(t.text.find('\n')), "\nTurn");
+
+  // The capture banner's line too.
+  engine::GameObject* banner = d.object("CaptureBanner");
+  engine::GameObject* who = d.object("CaptureBanner/WinningPanel/WhoWonText");
+  ASSERT_NE(who, nullptr);
+  banner->setActive(true);
+  who->text()->text = "Maximilian Alexander Won 32 Cards";
+  d.frame();
+  EXPECT_LE(scenes::FitText::widthAtOne(who->text()->text, true) * who->text()->fontSize, who->transform().size.x + 0.01f)
+      << who->text()->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RoomAtAGlance,
