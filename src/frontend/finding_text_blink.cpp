@@ -448,13 +448,12 @@ void FindingTextBlink::Never() {
 void FindingTextBlink::openStorePage() {
   platform::DeviceServices* device = deviceOf(app());
   if (!device) return;
-  const StorePage* page = app().findComponent<StorePage>();
-  const std::string url = page ? page->address(device->platformKind()) : std::string();
-  if (url.empty()) {
-    showMessage(NoStorePageText);
-    return;
-  }
-  device->openUrl(url);
+  StorePage* page = app().findComponent<StorePage>();
+  if (!page) return showMessage(NoStorePageText);
+  page->whenKnown(device->platformKind(), [this, device](const std::string& url) {
+    if (url.empty()) showMessage(NoStorePageText);
+    else device->openUrl(url);
+  });
 }
 
 void FindingTextBlink::RateUsNow() {

@@ -13,7 +13,11 @@ bool StorePage::acceptable(const std::string& url) {
   return true;
 }
 
-void StorePage::start() {
+void StorePage::start() { ask(); }
+
+void StorePage::ask() {
+  if (asked_) return;
+  asked_ = true;
   const FrontEndSettings& settings = FrontEndSettings::of(app());
   auto* http = app().service<platform::HttpClient>();
   if (!http || settings.storeAddressUrl.empty()) return;
@@ -23,15 +27,31 @@ void StorePage::start() {
   request.timeoutSeconds = FetchTimeout;
   request_ = http->get(request, [this](const platform::HttpResponse& r) {
     request_ = 0;
-    if (!r.ok() || r.status != 200) return;  // none named (404) or not reached: the fallbacks serve
     std::string url = r.body;
     while (!url.empty() && (url.back() == '\n' || url.back() == '\r')) url.pop_back();
-    if (acceptable(url)) published_ = std::move(url);
-    else diagnostic(app(), "store page: the published address is not a web address");
+    // None named (an empty answer) or not reached: the fallbacks serve.
+    if (r.ok() && r.status == 200 && !url.empty()) {
+      if (acceptable(url)) published_ = std::move(url);
+      else diagnostic(app(), "store page: the published address is not a web address");
+    }
+    answered();
   });
 }
 
+void StorePage::whenKnown(const std::string& platformKind, std::function<void(const std::string&)> then) {
+  ask();  // a press can come in the frame before the scene's start steps
+  if (request_ == 0) return then(address(platformKind));
+  waiting_.emplace_back(platformKind, std::move(then));
+}
+
+void StorePage::answered() {
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (auto& [kind, then] : waiting) then(address(kind));
+}
+
 void StorePage::onDestroy() {
+  waiting_.clear();
   if (request_ == 0) return;
   if (auto* http = app().service<platform::HttpClient>()) http->cancel(request_);
   request_ = 0;

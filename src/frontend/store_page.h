@@ -1,5 +1,8 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/app.h"
 #include "platform/http/http_client.h"
@@ -21,13 +24,21 @@ class StorePage : public engine::Component {
 
   // The page to open on this platform ("android" or any other kind), or "" when there is none.
   std::string address(const std::string& platformKind) const;
+  // Hands the page over as soon as the deployment has answered (at once when it has, or when
+  // nothing was asked): a press in the moment after the scene started waits for the answer.
+  void whenKnown(const std::string& platformKind, std::function<void(const std::string&)> then);
 
   // An address the deployment may name: http(s), printable, no blanks, within the bound.
   static bool acceptable(const std::string& url);
 
  private:
+  void ask();
+  void answered();
+
+  bool asked_ = false;
   platform::HttpRequestId request_ = 0;
   std::string published_;
+  std::vector<std::pair<std::string, std::function<void(const std::string&)>>> waiting_;
 };
 
 }  // namespace frontend

@@ -8,9 +8,11 @@ namespace frontend {
 void UpdateApp::UpdatetheApp() {
   platform::DeviceServices* device = deviceOf(app());
   if (!device) return;
-  const StorePage* page = app().findComponent<StorePage>();
-  const std::string url = page ? page->address(device->platformKind()) : std::string();
-  if (!url.empty()) device->openUrl(url);  // nowhere to go: the prompt stays, "Not now" goes on
+  StorePage* page = app().findComponent<StorePage>();
+  if (!page) return;
+  page->whenKnown(device->platformKind(), [device](const std::string& url) {
+    if (!url.empty()) device->openUrl(url);  // nowhere to go: the prompt stays, "Not now" goes on
+  });
 }
 
 void UpdateApp::MoveBitch() {

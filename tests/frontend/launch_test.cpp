@@ -118,6 +118,19 @@ TEST_F(Launch, WithoutAnHttpClientTheLaunchStillMovesOn) {
   EXPECT_EQ(scene(), "TakeName");
 }
 
+// The prompt shows in the frame its scene is built, before the scene's first steps ask where
+// the store is: a press that quick waits for the deployment's answer, and opens that page.
+TEST_F(Launch, AnUpdatePressedAtOnceWaitsForTheDeploymentsStorePage) {
+  http.setRoute("/store.txt", platform::HttpResponse::success(200, "https://shop.test/pilorin\n"));
+  device.setPlatformKind("web");
+  app.loadScene("UpdateScene");
+  frame();  // built and shown, not started
+  ASSERT_TRUE(press("UpdateButton"));
+  frame(3);
+  ASSERT_EQ(device.openedUrls().size(), 1u);
+  EXPECT_EQ(device.openedUrls().back(), "https://shop.test/pilorin");
+}
+
 TEST_F(Launch, TheUpdatePromptOpensTheStoreOrGoesOn) {
   struct Case {
     const char* kind;
