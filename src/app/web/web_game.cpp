@@ -68,6 +68,7 @@ char* WebGame::textBuffer(std::size_t bytes) {
 void WebGame::type(std::uint32_t objectId, std::size_t bytes) {
   if (bytes > typed_.size()) return;
   app_.typeText(objectId, typed_.substr(0, bytes));
+  driver_.typedOnPage(objectId, typed_.substr(0, bytes));
 }
 
 void WebGame::key(int code, bool down) { keys_.set(code, down); }
