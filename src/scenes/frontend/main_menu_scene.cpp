@@ -303,9 +303,11 @@ void MenuBuilder::avatarScreen() {
     GameObject& mark = chosenMark(app, entry, at({1, 0}, {-16, 16}, {30, 30}));  // [3]
     mark.setActive(false);
     GameObject& lock = picture(app, &entry, "LockIcon", "icon_lock", centre({0, -10}, {36, 36}));  // [4]
-    GameObject& need = label(app, &entry, "LockText", wins + " wins", 14, centre({0, 24}, {100, 20}));  // [5]
+    // Over the shade, in white: the entry's name and what unlocks it.
+    GameObject& need = label(app, &entry, "LockText", "Avatar " + std::to_string(i + 1) + "\n" + wins + " wins", 12,
+                             centre({0, 28}, {100, 32}));  // [5]
     // The dark caption would sit under the lock's dark shade: it shows once the entry is
-    // unlocked, and the lock's own white text names what it takes until then.
+    // unlocked, and the lock's own white text names the entry and what it takes until then.
     scenes::StandIn& captionShown = entry.addComponent<scenes::StandIn>();
     captionShown.standIn = ObjectRef(&caption);
     captionShown.others = {ObjectRef(&shade)};
