@@ -1,5 +1,6 @@
 #include "lobby/joining_the_room.h"
 
+#include "room/room_calls.h"
 #include "room/room_session.h"
 
 namespace lobby {
@@ -30,10 +31,18 @@ engine::Sequence JoiningTheRoom::Dot() {
   }
 }
 
+bool JoiningTheRoom::stillAtTheTable(const platform::NetPlayer& player) {
+  auto it = player.properties.find(room::kAtTableProperty);
+  const auto* value = it == player.properties.end() ? nullptr : std::get_if<std::int32_t>(&it->second);
+  return value && *value == 1;
+}
+
 void JoiningTheRoom::update() {
   room::RoomSession* session = room::RoomSession::of(app());
   std::vector<const platform::NetPlayer*> in;
-  if (session && session->client().inRoom()) in = session->client().players();
+  if (session && session->client().inRoom())
+    for (const platform::NetPlayer* p : session->client().players())
+      if (!stillAtTheTable(*p)) in.push_back(p);  // not back from the last match yet
   for (std::size_t row = 0; row < Players.size(); ++row) {
     engine::GameObject* o = Players[row].get();
     if (!o) continue;

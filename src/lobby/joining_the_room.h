@@ -32,6 +32,7 @@ class JoiningTheRoom : public engine::Component, public platform::RoomListener {
 
  private:
   void startDots();
+  static bool stillAtTheTable(const platform::NetPlayer& player);
 };
 
 }  // namespace lobby
