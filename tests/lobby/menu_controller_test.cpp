@@ -439,7 +439,7 @@ TEST(Lobby, RoomNumbersAreFiveDigitsFrom11111To99998) {
 
 namespace {
 
-// The longest name a player may choose stays whole on one line of the room's list, inside its row.
+// A sixteen-character name stays whole on one line of the room's list, inside its row.
 TEST(Lobby, ASixteenCharacterNameFitsItsRowOfThePlayerList) {
   LoopbackPhones net;
   LobbyPhone& juniper = net.add("Juniper the Brav");

@@ -151,7 +151,7 @@ void MenuBuilder::topBar() {
   name.text()->align = engine::TextAlign::Left;
   scenes::FitText& fit = name.addComponent<scenes::FitText>();  // a long name shrinks on its line
   fit.size = 18;
-  fit.minSize = 10;  // the longest name a player can type still fits whole
+  fit.minSize = 10;  // smaller than the plates: the top bar has room for more of a long name
   fields->YourName = ObjectRef(&name);
   label(app, &who, "WinsCaption", "Wins", 13, at({0, 1}, {22, -14}, {44, 20})).text()->align = engine::TextAlign::Left;
   GameObject& wins = label(app, &who, "WinsCount", "0", 15, at({0, 1}, {66, -14}, {44, 20}));
