@@ -160,3 +160,30 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TableAtAGlance,
                          });
 
 }  // namespace
+
+namespace {
+
+// The table lies in its view, which stands back on a screen 15 inches tall or more: there the
+// whole table is drawn at 6.5/8 of the size it has on a screen under 15 inches of the same width.
+TEST(TableView, TheTableIsDrawnSmallerOnATallScreen) {
+  auto drawnWidth = [](engine::Screen screen) {
+    headless::Setup setup;
+    setup.screen = screen;
+    setup.ints = {{"No", 2}, {"NameGiven", 0}, {"Coins", 500}};
+    headless::Driver d(setup);
+    d.load(scenes::kOfflineTableScene);
+    d.frames(2);
+    const engine::DisplayList& list = d.app().buildDisplayList();
+    const engine::GameObject* cloth = d.object("TableLook/cloth_blue");
+    for (const engine::DisplayNode* n : list.nodes)
+      if (cloth && n->id == cloth->id()) return boxOf(*n).right - boxOf(*n).left;
+    return 0.0f;
+  };
+  // Upright and narrow enough that the width sets the table's fit on both screens.
+  const float phone = drawnWidth({700, 14.0f * 96, 1});  // 14 in tall
+  const float tall = drawnWidth({700, 16.7f * 96, 1});   // 16.7 in tall
+  ASSERT_GT(phone, 0);
+  EXPECT_NEAR(tall / phone, 6.5f / 8.0f, 0.01f);
+}
+
+}  // namespace
