@@ -35,10 +35,12 @@ engine::Vec2 BubblePlacement::offsetFor(engine::Vec2 place, const std::vector<en
 void BubblePlacement::update() {
   engine::GameObject* parent = seats.get();
   if (!parent) return;
-  std::vector<engine::Vec2> now;
-  for (engine::GameObject* seat : parent->children()) now.push_back(seat->transform().position);
-  if (now == placed_) return;
-  placed_ = now;
+  // Looked at every frame without allocating once warm; placed anew only when a seat moved.
+  now_.clear();
+  for (engine::GameObject* seat : parent->children()) now_.push_back(seat->transform().position);
+  if (now_ == placed_) return;
+  placed_ = now_;
+  const std::vector<engine::Vec2>& now = placed_;
   for (std::size_t i = 0; i < now.size(); ++i) {
     std::vector<engine::Vec2> others;
     for (std::size_t k = 0; k < now.size(); ++k)

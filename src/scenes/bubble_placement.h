@@ -30,7 +30,8 @@ class BubblePlacement : public engine::Component {
   engine::Vec2 offsetFor(engine::Vec2 place, const std::vector<engine::Vec2>& others) const;
 
  private:
-  std::vector<engine::Vec2> placed_;  // the seats' places when last looked at, in child order
+  std::vector<engine::Vec2> placed_;  // the seats' places when last placed, in child order
+  std::vector<engine::Vec2> now_;     // this frame's, reused
 };
 
 }  // namespace scenes
