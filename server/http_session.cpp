@@ -109,6 +109,11 @@ void HttpSession::handle(http::request<http::string_body>&& req) {
     return write(res);
   }
 
+  if (path == "/store.txt") {
+    // None named: an empty answer, and the game opens its own page.
+    if (context_.storeUrl.empty()) return sendText(http::status::no_content, "", keepAlive, head, "text/plain; charset=utf-8", "no-cache");
+    return sendText(http::status::ok, context_.storeUrl + "\n", keepAlive, head, "text/plain; charset=utf-8", "no-cache");
+  }
   if (path == "/version.txt") {
     std::string body = context_.versionText;
     if (!context_.versionFile.empty()) {

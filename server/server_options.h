@@ -15,6 +15,7 @@ struct ServerOptions {
   std::uint16_t port = 8080;  // 0 picks a free port
   std::string webRoot;        // empty: no static files (the room service alone)
   std::string versionFile;    // empty: /version.txt is the app's own version and a line break
+  std::string storeUrl;       // the game's store page, published on /store.txt; empty: none (204)
   std::string appVersion;
   platform::RoomServiceConfig rooms;
   std::int64_t tickMs = 100;  // how often time-outs and seat expiry are looked at

@@ -132,6 +132,8 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   bool roomWaited_ = false;  // after this match ended, the room went back to waiting
   bool returning_ = false;
   std::optional<SeatSignature> kept_;
+  bool adOwed_ = false;  // the match ended: the "GameOver" ad comes as the player leaves the end panel
+  std::vector<std::string> leavers_;  // the nicknames of the players who left this match, in order
   CallGate gate_;
 };
 

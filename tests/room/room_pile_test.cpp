@@ -49,6 +49,27 @@ TEST(RoomPile, TheMasterAloneCapturesOnceAndTheCapturersPhoneGainsTheCards) {
   for (int i = 0; i < 3; ++i) rig.phones.client(i).removeListener(&heard[i]);
 }
 
+// The banner goes by itself as on the offline table: a moment after the capture, on every
+// phone, without a press; until then its close control goes sooner.
+TEST(RoomPile, TheCaptureBannerGoesByItselfAMomentLater) {
+  RoomRig rig(3);
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.dealt());
+  rig.stackOf(0, {"3S", "QH", "9C"});
+  rig.stackOf(1, {"KH", "4C", "9D"});
+  rig.stackOf(2, {"KD", "5C", "9H"});
+  ASSERT_TRUE(rig.putsUntil({1, 1, 1}, [&] { return rig.phone(2).shown("CaptureBanner"); }, 5));
+  const double shownAt = rig.phone(2).app().time();
+  rig.phones.run(1.0);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(rig.phone(i).shown("CaptureBanner")) << "readable first, phone " << i;
+  ASSERT_TRUE(rig.phones.runUntil([&] {
+    for (int i = 0; i < 3; ++i)
+      if (rig.phone(i).shown("CaptureBanner")) return false;
+    return true;
+  }, 1.0)) << "the banner stayed";
+  EXPECT_NEAR(rig.phone(2).app().time() - shownAt, 1.5, 0.1);
+}
+
 TEST(RoomPile, APhoneThatIsNotTheMasterNeverSendsACapture) {
   RoomRig rig(2);
   ASSERT_TRUE(rig.start());

@@ -126,6 +126,13 @@ TEST(ServerOptions, ParsesTheFlags) {
   EXPECT_EQ(error, "bad port: -1");
   EXPECT_FALSE(server::ServerOptions::parse({"--match-grace-seconds", "3601"}, error));
   EXPECT_EQ(error, "bad match grace: 3601");
+  // The store page: a web address, nothing a page could run or a header could split.
+  auto s = server::ServerOptions::parse({"--store-url", "https://shop.test/app?id=7"}, error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->storeUrl, "https://shop.test/app?id=7");
+  EXPECT_EQ(d->storeUrl, "") << "none unless named";
+  for (const char* bad : {"javascript:alert(1)", "https://a b", "https://x\r\nSet-Cookie: y", "ftp://x", ""})
+    EXPECT_FALSE(server::ServerOptions::parse({"--store-url", bad}, error)) << bad;
 }
 
 TEST(ServerOptions, ParsesTheNodeFlags) {

@@ -184,6 +184,40 @@ TEST(DisplayDiffWriter, AFreshObjectAfterASceneLoadIsSentWhole) {
   EXPECT_EQ(second.changed[0].picture, "card_QS") << "a new id starts from the defaults";
 }
 
+// The player types into the page's field and the game empties it before the next diff (the
+// field hidden meanwhile, or cleared in the same frames): the empty text still goes out,
+// since the page's field holds the typing.
+TEST(DisplayDiffWriter, AFieldTypedOnThePageAndEmptiedByTheGameIsSentEmpty) {
+  for (bool hiddenMeanwhile : {false, true}) {
+    SCOPED_TRACE(hiddenMeanwhile ? "hidden meanwhile" : "shown all along");
+    engine::App app;
+    auto& field = app.create("RoomNumberField");
+    field.addInputField();
+    W writer([&app](std::uint32_t id) { return app.objectById(id) != nullptr; });
+    auto diff = [&] {
+      ByteWriter out;
+      writer.write(app.buildDisplayList(), out);
+      std::vector<webtest::Removal> removed;
+      std::vector<webtest::NodeUpdate> changed;
+      webtest::Reader(out.data(), out.size()).diff(removed, changed);
+      return changed;
+    };
+    diff();
+    writer.typedOnPage(field.id(), "12345");
+    field.inputField()->type("12345");
+    if (hiddenMeanwhile) {
+      field.setActive(false);
+      diff();
+      field.setActive(true);
+    }
+    field.inputField()->text.clear();
+    const auto changed = diff();
+    ASSERT_EQ(changed.size(), 1u);
+    ASSERT_TRUE(changed[0].has(W::InputFields));
+    EXPECT_EQ(changed[0].inputText, "");
+  }
+}
+
 TEST(DisplayDiffWriter, InputFieldsCarryTheirTextLimitAndPlaceholder) {
   engine::App app;
   auto& field = app.create("NameField");

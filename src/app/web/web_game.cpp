@@ -42,6 +42,10 @@ WebGame::WebGame(platform::web::PageOptions options)
   lobby_.storePageUrl = platform::web::PageOptions::pageAddress() + "?room={room}";
   lobby_.linkedRoom = options_.room;
   app_.provide<lobby::LobbySettings>(&lobby_);
+  // The store page is the deployment's (the server publishes it); the page itself serves when
+  // the deployment names none.
+  frontEnd_.ownPageUrl = platform::web::PageOptions::pageAddress();
+  app_.provide<frontend::FrontEndSettings>(&frontEnd_);
   driver_.setSpeed(options_.speed);
   registerWebScenes(app_, options_.chooser);
 }
@@ -64,6 +68,7 @@ char* WebGame::textBuffer(std::size_t bytes) {
 void WebGame::type(std::uint32_t objectId, std::size_t bytes) {
   if (bytes > typed_.size()) return;
   app_.typeText(objectId, typed_.substr(0, bytes));
+  driver_.typedOnPage(objectId, typed_.substr(0, bytes));
 }
 
 void WebGame::key(int code, bool down) { keys_.set(code, down); }

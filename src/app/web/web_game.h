@@ -13,6 +13,7 @@
 #include "platform/web/key_input.h"
 #include "platform/web/page_options.h"
 #include "platform/share/web_share.h"
+#include "frontend/front_end_settings.h"
 #include "lobby/lobby_settings.h"
 #include "platform/prefs/tab_store.h"
 #include "room/room_session.h"
@@ -51,6 +52,7 @@ class WebGame {
   engine::App app_;
   platform::WebShare share_;
   lobby::LobbySettings lobby_;
+  frontend::FrontEndSettings frontEnd_;
   std::unique_ptr<services::HouseAds> ads_;  // after the App, so it goes first
   std::unique_ptr<room::RoomSession> rooms_;  // after the App, so it goes first
   std::unique_ptr<platform::TabStore> tab_;

@@ -84,6 +84,13 @@ void DisplayDiffWriter::write(const engine::DisplayList& list, ByteWriter& out) 
     for (const engine::DisplayNode* node : list.nodes)
       if (writeNode(*node, out)) ++changed;
   }
+  if (!typed_.empty()) {
+    // Fields typed on the page: what the game shows now may equal its last frame (typing
+    // emptied again at once) yet differ from what the page holds.
+    for (const engine::DisplayNode* node : list.nodes)
+      if (std::find(typed_.begin(), typed_.end(), node->id) != typed_.end() && writeNode(*node, out)) ++changed;
+    typed_.clear();
+  }
   out.patchU32(changedAt, changed);
 }
 

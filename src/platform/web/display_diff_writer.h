@@ -55,6 +55,16 @@ class DisplayDiffWriter {
   void reset() {
     sent_.clear();
     hidden_.clear();
+    typed_.clear();
+  }
+  // The page's field of node `id` now holds `text`, typed there: the renderer holds it
+  // without having been sent it, so a later game text that differs (cleared, cut) goes out
+  // even when it equals what was sent before the typing.
+  void typedOnPage(std::uint32_t id, const std::string& text) {
+    auto it = sent_.find(id);
+    if (it == sent_.end()) return;
+    it->second.node.inputText = text;
+    typed_.push_back(id);  // compared at the next write even if the engine saw no change
   }
   std::size_t knownNodes() const { return sent_.size(); }
   std::size_t hiddenNodes() const { return hidden_.size(); }
@@ -73,6 +83,7 @@ class DisplayDiffWriter {
   // Nodes sent as hidden: an object destroyed while hidden never shows up in the engine's
   // removed list again, so these are checked every frame.
   std::vector<std::uint32_t> hidden_;
+  std::vector<std::uint32_t> typed_;  // fields typed on the page since the last write
 };
 
 }  // namespace platform::web

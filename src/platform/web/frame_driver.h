@@ -42,6 +42,8 @@ class FrameDriver {
   std::size_t outputSize() const { return out_.size(); }
   std::size_t outputCapacity() const { return out_.capacity(); }
   AudioCommandBuffer& audio() { return audio_; }
+  // What the player typed into a field of the page (see DisplayDiffWriter::typedOnPage).
+  void typedOnPage(std::uint32_t id, const std::string& text) { diff_.typedOnPage(id, text); }
 
  private:
   engine::App& app_;
