@@ -41,6 +41,11 @@ class WebGame {
   void pointer(float x, float y, bool down);
   // The page went to the background (hidden) or came back.
   void visibility(bool hidden);
+  // Seconds of the page's time until the game next has something to do by itself: what the
+  // frames say, and while a room connection is up, its next look at the socket (the
+  // heartbeat and the service's time-outs count on it).
+  double secondsUntilDue() const;
+  static constexpr double kNetPollSeconds = 0.5;
 
  private:
   platform::web::PageOptions options_;
