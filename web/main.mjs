@@ -18,9 +18,10 @@ const MAX_TYPED_BYTES = 4096;
 const stage = document.getElementById('stage');
 const loading = document.getElementById('loading');
 // For a look from the console and for the benchmark: frames drawn, the renderer's time on
-// them (all, worst, and the last SAMPLES one by one), elements alive, when the first showed.
+// them (all, worst, and the last SAMPLES one by one), elements alive, when the first showed,
+// when the first screen with a button to press showed and when its art had come.
 const SAMPLES = 1024;
-const stats = { frames: 0, rests: 0, domMs: 0, domMsMax: 0, samples: new Float32Array(SAMPLES), nodes: 0, firstFrameMs: 0, artMs: 0 };
+const stats = { frames: 0, rests: 0, domMs: 0, domMsMax: 0, samples: new Float32Array(SAMPLES), nodes: 0, firstFrameMs: 0, tappableMs: 0, artMs: 0 };
 window.pilorin = { stats };
 
 // Where each file of the build lies: a release names its files by their content and puts the
@@ -159,8 +160,10 @@ async function start() {
     due: () => game._pilorin_due(),
   });
 
-  // Art first: the sound waits until the pictures of the first screen have come, the music
-  // (the biggest clip) until the effects have.
+  // Art first: the sound waits until the first screen the player can tap (the name entry on a
+  // first launch, the menu afterwards) shows with all its pictures, the music (the biggest
+  // clip) until the effects have come.
+  let soundWaits = true;
   const loadSoundAfterArt = async () => {
     await Promise.all(renderer.pictureUrls().map((url) => new Promise((done) => {
       const img = new Image();
@@ -206,7 +209,11 @@ async function start() {
       if (dt === null) return true;  // too soon after the last game frame
       // After a rest (or a hidden page's timer) the whole time that passed goes to the game.
       consume(game._pilorin_frame(dt, loop.rested ? dt : 0));
-      if (stats.frames === 2) loadSoundAfterArt();
+      if (soundWaits && renderer.tappable()) {
+        soundWaits = false;
+        stats.tappableMs = performance.now();
+        loadSoundAfterArt();
+      }
       const next = rest.next(game._pilorin_changed() !== 0, game._pilorin_due());
       if (next !== true) stats.rests++;
       return next;

@@ -360,6 +360,13 @@ export class DomRenderer {
     return this.views.size;
   }
 
+  // Whether the screen shows a button the player can press now.
+  tappable() {
+    for (const v of this.views.values())
+      if (!v.hidden && v.kinds & Kind.Button && !v.el.disabled && v.el.style.display !== 'none') return true;
+    return false;
+  }
+
   // The addresses of the pictures shown now (to wait for them before loading less urgent things).
   pictureUrls() {
     const urls = new Set();

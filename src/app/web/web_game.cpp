@@ -73,7 +73,7 @@ void WebGame::visibility(bool hidden) { frontend::onAppPause(app_, hidden); }
 
 double WebGame::secondsUntilDue() const {
   const double due = driver_.secondsUntilDue();
-  return rooms_ && rooms_->client().isConnected() ? std::min(due, kNetPollSeconds) : due;
+  return rooms_ && rooms_->client().inRoom() ? std::min(due, kNetPollSeconds) : due;
 }
 
 void WebGame::pointer(float x, float y, bool down) {
