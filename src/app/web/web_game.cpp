@@ -1,5 +1,6 @@
 #include "app/web/web_game.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/web/web_scenes.h"
@@ -74,6 +75,11 @@ void WebGame::type(std::uint32_t objectId, std::size_t bytes) {
 void WebGame::key(int code, bool down) { keys_.set(code, down); }
 
 void WebGame::visibility(bool hidden) { frontend::onAppPause(app_, hidden); }
+
+double WebGame::secondsUntilDue() const {
+  const double due = driver_.secondsUntilDue();
+  return rooms_ && rooms_->client().inRoom() ? std::min(due, kNetPollSeconds) : due;
+}
 
 void WebGame::pointer(float x, float y, bool down) {
   if (!(x == x) || !(y == y)) return;  // NaN from a broken event

@@ -42,6 +42,12 @@ class WebGame {
   void pointer(float x, float y, bool down);
   // The page went to the background (hidden) or came back.
   void visibility(bool hidden);
+  // Seconds of the page's time until the game next has something to do by itself: what the
+  // frames say, and while this phone is in a room, its next look at the socket (its heartbeat
+  // goes out on time; what arrives wakes the page by itself). Out of a room the page's longest
+  // rest is short enough for the connection's heartbeat.
+  double secondsUntilDue() const;
+  static constexpr double kNetPollSeconds = 0.5;
 
  private:
   platform::web::PageOptions options_;
