@@ -107,8 +107,11 @@ test('created through node A, joined through node B, node B drained while the ma
   nodes.b = undefined;
   await playToTheEnd([ann, bob]);
   assert.equal(await status(`https://127.0.0.1:${ports.b}/`), 502, 'node B is gone');
-  for (const p of [ann, bob]) {
-    assert.deepEqual(unexpectedProblems(p), []);
-    await p.ctx.close();
-  }
+  // Bob's page came from node B's own port, so the pictures it asks for later (the page loads
+  // each screen's art as it first shows) answer 502 once B is gone; a family's pages come from
+  // the front door. Nothing else may go wrong.
+  const gone = (m) => new RegExp(`^request: 502 /art/`).test(m);
+  assert.deepEqual(unexpectedProblems(ann), []);
+  assert.deepEqual(unexpectedProblems(bob).filter((m) => !gone(m)), []);
+  for (const p of [ann, bob]) await p.ctx.close();
 });

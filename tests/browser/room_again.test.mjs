@@ -14,6 +14,12 @@ useGameServer((s, b) => {
   browser = b;
 });
 
+async function closeHouseAd(page) {
+  const close = page.locator('#stage button[aria-label="Close"]').last();
+  await close.waitFor({ state: 'visible', timeout: 3000 }).catch(() => {});
+  if (await close.isVisible().catch(() => false)) await close.click();
+}
+
 // Every phone shows `text` among the table's texts.
 async function allSee(phones, text, timeout = 30000) {
   for (const p of phones) await waitForText(p.page, text, timeout);
@@ -58,12 +64,9 @@ test('"Play again" takes both phones back to the same room for a second whole ma
   const [ann, bob] = phones;
   const number = await startRoom(phones);
   await playToTheEnd(phones);
-  for (const p of phones) {
-    // The house ad may stand over the end panel: it closes first.
-    const close = p.page.locator('#stage button[aria-label="Close"]').last();
-    if (await close.isVisible().catch(() => false)) await close.click();
-    await tap(p.page, 'Play again');
-  }
+  for (const p of phones) await tap(p.page, 'Play again');
+  // The house ad comes as a player leaves the end panel: it is closed over the waiting room.
+  for (const p of phones) await closeHouseAd(p.page);
   await waitForText(ann.page, 'Your room');
   await waitForText(ann.page, number);
   await waitForText(ann.page, '2.  Bob');
