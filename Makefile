@@ -14,12 +14,14 @@ native: deps
 	@cmake -S . -B $(BUILD)/native -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD)/native -j $(JOBS)
 
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole game, the server and their tests.
 asan: deps
-	@cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DPILORIN_SANITIZE=ON -DPILORIN_ENGINE_AND_NETWORK_ONLY=ON >/dev/null
+	@cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DPILORIN_SANITIZE=ON -DPILORIN_ENGINE_AND_NETWORK_ONLY=OFF >/dev/null
 	@cmake --build $(BUILD)/asan -j $(JOBS)
 
-# libFuzzer targets for the network readers (clang-14, ASan + UBSan). `make fuzz` runs each for
-# FUZZ_SECONDS; `make test` runs each for a few seconds, so that a crash in a seed stops it.
+# libFuzzer targets (clang-14, ASan + UBSan): the network readers, the room service, the WebSocket
+# frame reader and a rogue phone's calls in a room match. `make fuzz` runs each for FUZZ_SECONDS;
+# `make test` runs each for a few seconds, so that a crash in a seed stops it.
 FUZZ_SECONDS ?= 300
 fuzz-build: deps
 	@CXX=clang++-14 cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILORIN_FUZZ=ON >/dev/null
@@ -43,11 +45,11 @@ play-build: deps
 	@cmake --build $(BUILD)/web -j $(JOBS) --target pilorin
 	@WEB_BUILD=$(BUILD)/web bash scripts/web_root.sh $(BUILD)/web-root
 
-# ThreadSanitizer over the room workers and the Redis room directory: only their tests and what
-# they need.
+# ThreadSanitizer over the room workers, the Redis room directory and pilorin-server itself
+# (run as its own process under phones on many threads): only their tests and what they need.
 tsan: deps
 	@cmake -S . -B $(BUILD)/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILORIN_TSAN=ON >/dev/null
-	@cmake --build $(BUILD)/tsan -j $(JOBS) --target server_race_tests redis_directory_tests
+	@cmake --build $(BUILD)/tsan -j $(JOBS) --target server_race_tests redis_directory_tests server_threads_tests pilorin-server
 
 test-native: native
 	@cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
@@ -56,7 +58,7 @@ test-asan: asan
 	@cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
 
 test-tsan: tsan
-	@cd $(BUILD)/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R '^(server_race_tests|redis_directory_tests)$$'
+	@cd $(BUILD)/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R '^(server_race_tests|redis_directory_tests|server_threads_tests)$$'
 
 test-fuzz: fuzz-build
 	@bash scripts/fuzz.sh $(BUILD)/fuzz 5

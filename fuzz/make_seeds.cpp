@@ -2,11 +2,13 @@
 // every run starts from inputs that reach deep (a full room, a join-and-leave storm from a peer
 // that stops reading, unsound HTTP framing) instead of from nothing.
 //
-//   make_seeds OUTDIR   -> OUTDIR/wire_decoder, room_service, http_request, http_response
+//   make_seeds OUTDIR   -> OUTDIR/wire_decoder, room_service, http_request, http_response, ws_frame,
+//                          rogue_calls
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/net/wire_codec.h"
@@ -168,6 +170,27 @@ void roomSeeds(const fs::path& dir) {
     s.send(2, {LeaveRoom{}}).advance(25000).flush();
     save(dir, "directory_" + std::to_string(settings), s.bytes);
   }
+  // Waiting for the directory, each kind of answer in turn (the first question open is answered
+  // by the kind an Advance of 10 * (3k + 1) ms picks: here, elsewhere, a bad address, taken or
+  // nobody's, too many attempts, unavailable): messages pile up behind a create, a join and a
+  // rejoin that wait, a second create of the number being claimed, a peer that leaves or goes
+  // while it waits, one that sends past what a waiting connection may hold.
+  for (std::uint32_t kind = 0; kind < 6; ++kind) {
+    Script s(4 | (kind & 2));
+    const std::uint32_t answer = 10 * (3 * kind + 1);
+    s.open(0, 1).send(0, {Hello{"1.0", "Ann"}, CreateRoom{"41"}, Ping{}, SetNickname{"Anna"}}).send(0, {Ping{}, LeaveRoom{}});
+    s.open(1, 1).send(1, {Hello{"1.0", "Bob"}, CreateRoom{"41"}, JoinRoom{"41"}}).flush();
+    s.advance(answer).flush();
+    s.open(2, 2).send(2, {Hello{"1.0", "Cem"}, JoinRoom{"42"}, Ping{}}).send(2, {LeaveRoom{}, JoinRoom{"41"}});
+    s.open(3, 3).send(3, {Hello{"1.0", "Dan"}, RejoinRoom{"43", fuzzToken()}, Ping{}});
+    s.open(4, 3).send(4, {Hello{"1.0", "Eve"}, JoinRoom{"44"}}).close(4);
+    s.open(5, 2).send(5, {Hello{"1.0", "Fay"}, CreateRoom{"45"}});
+    for (int i = 0; i < 12; ++i) s.send(5, std::vector<ClientRecord>(100, Ping{}));  // past what it may hold while it waits
+    s.advance(answer).advance(answer).flush().advance(answer).flushDue();
+    s.send(0, {CreateRoom{"41"}}).send(2, {LeaveRoom{}, CreateRoom{"46"}}).stall(2).advance(answer).flush();
+    s.advance(25000).flush();
+    save(dir, "directory_wait_" + std::to_string(kind), s.bytes);
+  }
   // Scanning and squatting from one address over many connections.
   Script scan(0);
   for (std::uint8_t c = 0; c < 12; ++c) {
@@ -228,6 +251,110 @@ void responseSeeds(const fs::path& dir) {
   for (const auto& a : answers) save(dir, "answer_" + std::to_string(n++), a);
 }
 
+// Frames as phones send them, masked: whole messages, fragments, controls, closes with and
+// without reasons, lengths in each form, and a few a reader must refuse. The first byte picks
+// the reader's message limit.
+Bytes frame(std::uint8_t first, const std::string& payload, int lengthForm = 0) {
+  Bytes out{first};
+  const std::size_t n = payload.size();
+  if (lengthForm == 64 || n > 0xFFFF) {
+    out.push_back(0x80 | 127);
+    for (int i = 7; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(n) >> (8 * i)));
+  } else if (lengthForm == 16 || n > 125) {
+    out.push_back(0x80 | 126);
+    out.push_back(static_cast<std::uint8_t>(n >> 8));
+    out.push_back(static_cast<std::uint8_t>(n));
+  } else {
+    out.push_back(static_cast<std::uint8_t>(0x80 | n));
+  }
+  const std::uint8_t mask[4] = {0x37, 0xfa, 0x21, 0x3d};
+  out.insert(out.end(), mask, mask + 4);
+  for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(payload[i]) ^ mask[i & 3]);
+  return out;
+}
+
+void frameSeeds(const fs::path& dir) {
+  const Bytes hello = message(std::vector<ClientRecord>{Hello{"1.0", "Ann"}, JoinRoom{"12345"}});
+  const std::string wire(hello.begin(), hello.end());
+  const std::vector<std::vector<Bytes>> streams = {
+      {frame(0x82, wire)},
+      {frame(0x02, wire.substr(0, 3)), frame(0x89, "ping"), frame(0x00, wire.substr(3, 4)), frame(0x80, wire.substr(7))},
+      {frame(0x81, "text"), frame(0x8A, ""), frame(0x88, std::string("\x03\xe8") + "bye")},
+      {frame(0x88, "")},
+      {frame(0x88, std::string("\x03\xe9\xc3\xa9", 4))},
+      {frame(0x88, std::string("\x03\xe8\xff", 3))},
+      {frame(0x82, std::string(200, 'x'), 16), frame(0x82, std::string(10, 'y'), 64)},
+      {frame(0x82, std::string(70000, 'z'))},
+      {frame(0x82, std::string(1000, 'w')), frame(0x02, std::string(600, 'a')), frame(0x80, std::string(600, 'b'))},
+      {frame(0x89, std::string(126, 'p'))},
+      {frame(0xC2, "x")},
+      {Bytes{0x82, 0x05, 'h', 'e', 'l', 'l', 'o'}},
+  };
+  int n = 0;
+  for (const auto& stream : streams) {
+    for (std::uint8_t limit : {7, 5}) {  // the limits 1000 and 65536
+      Bytes seed{limit};
+      for (const Bytes& f : stream) seed.insert(seed.end(), f.begin(), f.end());
+      save(dir, "frames_" + std::to_string(n++), seed);
+    }
+  }
+}
+
+// Calls of the rogue (see rogue_calls_fuzz.cpp): an object by its place among the known ones,
+// a call by its place in the table (GameOver, third, is 229, and Done, the last, takes its 2), then its arguments as written here (192 + n,
+// each an int as 1, 200 and four bytes, or a text as 0, its length and bytes), then the target.
+struct RogueCall {
+  std::uint8_t object;
+  std::uint8_t call;
+  std::vector<std::variant<std::int32_t, std::string>> args;
+  std::uint8_t target;
+};
+
+void rogueSeeds(const fs::path& dir) {
+  enum : std::uint8_t { RoomManager = 0, TurnDisplay = 1, MiddlePile = 2, TableLook = 3, Ann = 4, Bob = 5, Own = 6 };
+  enum : std::uint8_t { Initialize = 0, Put = 1, Dividing = 3, Counter = 4, Sound = 5, Screen = 6, GoMiddle = 7,
+                        UpdateTurn = 8, Return = 9, Death = 10, ChangeTurn = 11, WhoseTurn = 12, Message = 13,
+                        CardOnTable = 14, Winning = 15, Done = 2, GameOver = 229 };
+  const std::vector<std::vector<RogueCall>> seeds = {
+      {{RoomManager, Put, {1001}, 0}},
+      {{RoomManager, Initialize, {0, 1001, std::string("Mallory"), 1, 2, 3, std::string("avatar_1"), std::string("Golden")}, 0}},
+      {{RoomManager, Initialize, {2, 3001, std::string("Mallory"), 999999, 2, 3, std::string("x"), std::string("y")}, 0}},
+      {{TurnDisplay, Message, {std::string("boo"), 1001}, 0}, {TurnDisplay, WhoseTurn, {1001}, 2}},
+      {{MiddlePile, Winning, {3001, 20}, 0}, {MiddlePile, CardOnTable, {}, 1}},
+      {{Own, ChangeTurn, {3001}, 0}, {Own, GoMiddle, {std::string("K"), 1001, 12}, 0}},
+      {{Own, GoMiddle, {std::string("A"), 3001, 12}, 0}, {Own, UpdateTurn, {1001}, 0}},
+      {{Own, Dividing, {52}, 1}, {Own, Counter, {-1}, 0}, {Own, Screen, {99}, 2}, {Own, Sound, {}, 0}},
+      {{Own, Death, {}, 0}, {Own, Return, {}, 0}},
+      {{Ann, Death, {}, 0}, {Bob, UpdateTurn, {2001}, 0}, {Ann, ChangeTurn, {3001}, 0}},
+      {{TableLook, Done, {9}, 0}, {TableLook, Done, {2}, 0}},
+      {{TurnDisplay, WhoseTurn, {std::string("x")}, 0}},
+      {{RoomManager, GameOver, {2001}, 0}},
+  };
+  int n = 0;
+  for (const auto& calls : seeds) {
+    Bytes out;
+    for (const RogueCall& c : calls) {
+      out.push_back(c.object);
+      out.push_back(c.call);
+      out.push_back(static_cast<std::uint8_t>(192 + c.args.size()));
+      for (const auto& a : c.args) {
+        if (const auto* i = std::get_if<std::int32_t>(&a)) {
+          out.push_back(1);
+          out.push_back(200);
+          for (int k = 3; k >= 0; --k) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(*i) >> (8 * k)));
+        } else {
+          const std::string& t = std::get<std::string>(a);
+          out.push_back(0);
+          out.push_back(static_cast<std::uint8_t>(t.size()));
+          out.insert(out.end(), t.begin(), t.end());
+        }
+      }
+      out.push_back(c.target);
+    }
+    save(dir, "calls_" + std::to_string(n++), out);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,7 +363,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1];
-  for (const char* name : {"wire_decoder", "room_service", "http_request", "http_response"}) {
+  for (const char* name : {"wire_decoder", "room_service", "http_request", "http_response", "ws_frame", "rogue_calls"}) {
     fs::remove_all(out / name);
     fs::create_directories(out / name);
   }
@@ -244,5 +371,7 @@ int main(int argc, char** argv) {
   roomSeeds(out / "room_service");
   httpSeeds(out / "http_request");
   responseSeeds(out / "http_response");
+  frameSeeds(out / "ws_frame");
+  rogueSeeds(out / "rogue_calls");
   return 0;
 }

@@ -80,7 +80,10 @@ struct ModelDirectory : RoomDirectory {
     Reply reply;
   };
   std::vector<Question> open;
+  // A number is the service's from the moment it hears the answer, not when the answer leaves:
+  // until then it is still being claimed (and a join of it may ask about it).
   std::set<std::string> held, claiming;
+  std::string granted;  // the number the last answer grants, if any
 
   void claim(const std::string& key, const std::string&, Reply reply) override {
     if (held.count(key) || claiming.count(key)) broken();  // two claims of one number
@@ -109,9 +112,10 @@ struct ModelDirectory : RoomDirectory {
       case 4: a = DirectoryAnswer::refused(JoinFailure::TooManyAttempts); break;
       default: a = DirectoryAnswer::refused(JoinFailure::Unavailable); break;
     }
+    granted.clear();
     if (q.claim) {
-      claiming.erase(q.key);
-      if (a.kind == DirectoryAnswer::Kind::Here) held.insert(q.key);
+      if (a.kind == DirectoryAnswer::Kind::Here) granted = q.key;
+      else claiming.erase(q.key);
     }
     q.reply(std::move(a));
   }
@@ -136,15 +140,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   out.service = &service;
   ModelDirectory directory;
-  std::vector<std::pair<std::uint64_t, DirectoryAnswer>> posted;
+  struct Posted {
+    std::uint64_t question;
+    DirectoryAnswer answer;
+    std::string granted;
+  };
+  std::vector<Posted> posted;
   if (withDirectory) {
-    service.setDirectory(&directory, [&posted](std::uint64_t q, DirectoryAnswer a) { posted.emplace_back(q, std::move(a)); });
+    service.setDirectory(&directory, [&posted](std::uint64_t q, DirectoryAnswer a) { posted.push_back({q, std::move(a), {}}); });
   }
+  const auto answer = [&](std::size_t i, unsigned choice) {
+    directory.answer(i, choice);
+    if (!posted.empty()) posted.back().granted = directory.granted;
+  };
   // The answers come back to the service outside its calls, as a worker's mailbox brings them.
   auto deliver = [&] {
-    std::vector<std::pair<std::uint64_t, DirectoryAnswer>> batch;
+    std::vector<Posted> batch;
     batch.swap(posted);
-    for (auto& [q, a] : batch) service.answered(q, std::move(a), out.now);
+    for (auto& p : batch) {
+      if (!p.granted.empty()) {
+        directory.claiming.erase(p.granted);
+        directory.held.insert(p.granted);
+      }
+      service.answered(p.question, std::move(p.answer), out.now);
+    }
   };
   static const std::string kAddresses[] = {"", "192.0.2.1", "192.0.2.1", "198.51.100.7"};
   ConnectionId slots[fuzz::RoomScript::kMaxPeers] = {};
@@ -185,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Some of the open questions are answered meanwhile, in any order.
         for (std::size_t i = directory.open.size(); i-- > 0;) {
           const unsigned pick = command.ms / 10 + static_cast<unsigned>(i) * 7;
-          if (pick % 3 != 0) directory.answer(i, pick / 3);
+          if (pick % 3 != 0) answer(i, pick / 3);
         }
         deliver();
         service.tick(out.now);
@@ -220,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   service.flush();
   // The answers still out come now, to connections that are gone: the numbers come back.
-  while (!directory.open.empty()) directory.answer(0, 0);
+  while (!directory.open.empty()) answer(0, 0);
   deliver();
   if (service.questionCount() != 0) broken();
   out.now += config.graceMs + 1000;

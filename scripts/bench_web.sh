@@ -47,8 +47,73 @@ try {
   console.log(`  median ${median(firsts).toFixed(0)} ms, all ${firsts.map((x) => x.toFixed(0)).join(' ')}   (target <= 500 ms)`);
 
   // A phone on a slow network: 1.6 Mbps down, 150 ms round trip, the CPU four times slower.
-  // Bytes the page fetched (as sent, compressed), the first screen readable with its art,
-  // then a repeat visit, which the service worker serves.
+  // First launch (the name entry is the first screen to tap) and a returning player (the
+  // menu): the first frame, the first button to tap, that screen complete with its art, and
+  // every byte the page fetched (as sent, compressed, WebSocket aside) to that moment; then
+  // the whole first visit with the sound, the service worker's precache, and a repeat visit,
+  // which the service worker serves.
+  const phoneVisit = async (query, text, returning) => {
+    const phone = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true });
+    const page = await phone.newPage();
+    const cdp = await phone.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8),
+    });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const finished = [];  // [ms since navigation start, encoded bytes]
+    let navStart = 0;
+    cdp.on('Network.requestWillBeSent', (e) => { if (!navStart && e.type === 'Document') navStart = e.timestamp; });
+    cdp.on('Network.loadingFinished', (e) => finished.push([(e.timestamp - navStart) * 1000, e.encodedDataLength]));
+    // Seen from outside the page (the same for any build): the first shown button that takes
+    // presses, and when the pictures shown at that moment have all come.
+    await phone.addInitScript(() => {
+      const seen = { tap: 0, art: 0 };
+      window.__firstTap = seen;
+      const look = () => {
+        if (seen.tap) return;
+        const b = [...document.querySelectorAll('#stage button')].find((e) => e.offsetParent !== null && !e.disabled);
+        if (!b) return;
+        seen.tap = performance.now();
+        const urls = new Set();
+        for (const el of document.querySelectorAll('#stage .img')) {
+          const m = el.offsetParent !== null && /url\("([^"#]+)/.exec(el.style.backgroundImage);
+          if (m) urls.add(m[1]);
+        }
+        Promise.all([...urls].map((u) => new Promise((done) => {
+          const img = new Image();
+          img.onload = img.onerror = done;
+          img.src = u;
+        }))).then(() => { seen.art = performance.now(); });
+      };
+      new MutationObserver(look).observe(document, { subtree: true, childList: true, attributes: true });
+    });
+    if (returning) {
+      await phone.addInitScript(() => {
+        for (const [k, v] of Object.entries({ PlayerName: 'Ann', Tutorial: 100, MultiplayerSeen: 1 }))
+          localStorage.setItem(`pilorin:benchback:${typeof v === 'number' ? 'i' : 's'}:${k}`, String(v));
+      });
+    }
+    await page.goto(`${server.url}${query}`);
+    await waitForText(page, text, 60000);
+    await page.waitForFunction(() => window.__firstTap.art > 0, null, { timeout: 60000 });
+    const s = await page.evaluate(() => ({ first: window.pilorin.stats.firstFrameMs, tap: window.__firstTap.tap, art: window.__firstTap.art }));
+    const upTo = (ms) => finished.filter(([t]) => t <= ms + 1).reduce((n, [, b]) => n + b, 0);
+    await phone.close();
+    return { ...s, bytes: upTo(s.art) };
+  };
+  for (const [label, query, text, returning] of [
+    ['first launch, name entry', '?profile=benchfirst', 'What should we call you?', false],
+    ['returning player, menu', '?profile=benchback', 'Play', true],
+  ]) {
+    const runs = [];
+    for (let i = 0; i < 3; i++) runs.push(await phoneVisit(`${query}&seed=${i}`, text, returning));
+    const m = (k) => median(runs.map((r) => r[k]));
+    console.log(`== a phone (1.6 Mbps, 150 ms, 4x CPU), ${label}, median of 3`);
+    console.log(`  first frame ${m('first').toFixed(0)} ms, first button to tap ${m('tap').toFixed(0)} ms (goal <= 1600 ms), that screen complete with its art ${m('art').toFixed(0)} ms (goal <= 2000 ms)`);
+    console.log(`  bytes to that moment ${(m('bytes') / 1024).toFixed(1)} KB`);
+  }
+
   {
     const phone = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true });
     const page = await phone.newPage();
@@ -65,14 +130,17 @@ try {
     const bytes = () => [...sent].filter(([id]) => !fromWorker.has(id)).reduce((t, [, n]) => t + n, 0);
     // The service worker's own downloads (its precache) are not the page's: counted apart.
     let workerBytes = 0;
+    let workerRequests = 0;
     phone.on('requestfinished', async (r) => {
-      if (r.serviceWorker()) workerBytes += (await r.sizes().catch(() => ({ responseBodySize: 0, responseHeadersSize: 0 }))).responseBodySize;
+      if (!r.serviceWorker()) return;
+      workerRequests++;
+      workerBytes += (await r.sizes().catch(() => ({ responseBodySize: 0, responseHeadersSize: 0 }))).responseBodySize;
     });
     const t0 = Date.now();
     await page.goto(`${server.url}?profile=benchphone`);
     await waitForText(page, 'What should we call you?', 60000);
     await page.waitForFunction(() => window.pilorin.stats.artMs > 0, null, { timeout: 60000 });
-    const shown = await page.evaluate(() => ({ art: window.pilorin.stats.artMs, first: window.pilorin.stats.firstFrameMs }));
+    const shown = await page.evaluate(() => ({ art: window.pilorin.stats.artMs, first: window.pilorin.stats.firstFrameMs, tap: window.pilorin.stats.tappableMs }));
     const firstScreen = bytes();
     // The music is the last thing the page asks for.
     await page.waitForFunction(
@@ -81,12 +149,12 @@ try {
     await page.waitForTimeout(1000);
     const firstLoad = bytes();
     console.log('== a phone: 1.6 Mbps, 150 ms round trip, 4x CPU slowdown, first visit');
-    console.log(`  first frame ${shown.first.toFixed(0)} ms, first screen readable with its art ${shown.art.toFixed(0)} ms   (goal <= 2000 ms)`);
+    console.log(`  first frame ${shown.first.toFixed(0)} ms, first button ${(shown.tap ?? NaN).toFixed(0)} ms, the name entry with its art ${shown.art.toFixed(0)} ms   (goal <= 2000 ms)`);
     console.log(`  bytes to the first screen ${(firstScreen / 1024).toFixed(1)} KB, the page's whole first load with the sound ${(firstLoad / 1024).toFixed(1)} KB   (goal <= 400 KB)`);
     console.log(`  (wall clock to the name entry ${Date.now() - t0} ms including the driver's own waits)`);
     await page.evaluate(async () => { await navigator.serviceWorker.ready; });
     await page.waitForTimeout(3000); // the worker's own precache downloads
-    console.log(`  then the service worker's precache for offline play: ${(workerBytes / 1024).toFixed(1)} KB more, after the page has all it needs`);
+    console.log(`  then the service worker's precache for offline play: ${workerRequests} requests, ${(workerBytes / 1024).toFixed(1)} KB more, after the page has all it needs`);
     sent.clear();
     fromWorker.clear();
     const networkPaths = [];

@@ -42,9 +42,11 @@ const own = readdirSync(dir)
   .sort();
 writeFileSync(`${dir}/fit.json`, `${JSON.stringify({ ownAspect: own })}\n`);
 JS
-# Content-hashed names, the map of them in the page, and the service worker; then Brotli and
-# gzip variants of the text and the WebAssembly, sent by content negotiation.
+# Content-hashed names, the map of them in the page, and the service worker, whose pictures go
+# in one bundle; then Brotli and gzip variants of the text and the WebAssembly, sent by content
+# negotiation.
 node tools/web_release.mjs "$tmp" >/dev/null
+node tools/precache_bundle.mjs "$tmp" >/dev/null
 node tools/precompress.mjs "$tmp" >/dev/null
 chmod -R a+rX "$tmp"
 rm -rf "$out"

@@ -56,7 +56,17 @@ void HttpSession::readNext() {
   parser_->header_limit(kMaxHeaderBytes);
   parser_->body_limit(kMaxBodyBytes);
   stream_.expires_after(std::chrono::seconds(30));
+  // Waiting with nothing of a request read yet: the gate may close it to make room for its
+  // address (a request already begun is never cut).
+  if (buffer_.size() == 0) {
+    ticket_.idle([weak = weak_from_this()] {
+      auto self = weak.lock();
+      return self && self->closeIdle();
+    });
+  }
   http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    self->ticket_.busy();
+    if (self->closedIdle_) return;
     if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::connection_reset ||
         ec == asio::error::eof) {
       return self->closeAfterWrite();
@@ -99,6 +109,11 @@ void HttpSession::handle(http::request<http::string_body>&& req) {
     return write(res);
   }
 
+  if (path == "/store.txt") {
+    // None named: an empty answer, and the game opens its own page.
+    if (context_.storeUrl.empty()) return sendText(http::status::no_content, "", keepAlive, head, "text/plain; charset=utf-8", "no-cache");
+    return sendText(http::status::ok, context_.storeUrl + "\n", keepAlive, head, "text/plain; charset=utf-8", "no-cache");
+  }
   if (path == "/version.txt") {
     std::string body = context_.versionText;
     if (!context_.versionFile.empty()) {
@@ -160,6 +175,17 @@ void HttpSession::write(std::shared_ptr<Response> res) {
     if (ec || !res->keep_alive()) return self->closeAfterWrite();
     self->readNext();
   });
+}
+
+bool HttpSession::closeIdle() {
+  beast::error_code ec;
+  // A request has begun: bytes the parser took, bytes waiting in the buffer or in the socket.
+  if ((parser_ && parser_->got_some()) || buffer_.size() > 0 || stream_.socket().available(ec) > 0 || ec) return false;
+  closedIdle_ = true;
+  beast::error_code ignored;
+  stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  stream_.close();
+  return true;
 }
 
 void HttpSession::closeAfterWrite() {

@@ -29,12 +29,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
                 const std::string& cacheControl = "no-store");
   template <class Response> void write(std::shared_ptr<Response> res);
   void closeAfterWrite();
+  // The gate's call: its address is near its cap. Closes the socket unless a request has begun.
+  bool closeIdle();
 
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   ServerContext& context_;
   ConnectionGate::Ticket ticket_;
+  bool closedIdle_ = false;
 };
 
 }  // namespace server

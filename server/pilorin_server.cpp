@@ -63,7 +63,7 @@ struct PilorinServer::Impl {
         io(1),
         rooms(workerSettings(options, logger.lines(LogLevel::Warn, "room_service", "room service")),
               options.threads > 0 ? options.threads : defaultThreads()),
-        context{StaticFiles(options.webRoot), options.versionFile, options.appVersion + "\n", rooms,
+        context{StaticFiles(options.webRoot), options.versionFile, options.appVersion + "\n", options.storeUrl, rooms,
                 options.trustProxyHeader, options.addressLimits},
         acceptor(io),
         stopTimer(io),

@@ -66,13 +66,14 @@ if limited then
   if redis.call('ZCARD', KEYS[5]) >= tonumber(ARGV[9]) then return 2 end
 end
 if redis.call('EXISTS', KEYS[1]) == 1 then
-  -- A taken name costs a failed attempt, as a join of a free one does.
+  -- Either answer tells whether the number is in use: each costs a look-up.
   if limited then bucketTake(KEYS[3], failBurst, failRate, now) end
   return 1
 end
 if not settled(KEYS[2], now, grace) then return 3 end
 redis.call('SET', KEYS[1], ARGV[1], 'PX', lease)
 if limited then
+  bucketTake(KEYS[3], failBurst, failRate, now)
   bucketTake(KEYS[4], createBurst, createRate, now)
   redis.call('ZADD', KEYS[5], now + lease, ARGV[10])
   redis.call('PEXPIRE', KEYS[5], lease)
@@ -86,7 +87,11 @@ local limited = ARGV[2] == '1'
 local burst, rate = tonumber(ARGV[3]), tonumber(ARGV[4])
 if limited and not bucketHas(KEYS[3], burst, rate, now) then return {2} end
 local owner = redis.call('GET', KEYS[1])
-if owner then return {0, owner} end
+-- Found or not, the answer tells whether the number is in use: either costs a look-up.
+if owner then
+  if limited then bucketTake(KEYS[3], burst, rate, now) end
+  return {0, owner}
+end
 if not settled(KEYS[2], now, tonumber(ARGV[1])) then return {3} end
 if limited then bucketTake(KEYS[3], burst, rate, now) end
 return {1}

@@ -37,6 +37,9 @@ RoomWorker::RoomWorker(int index, int count, RoomWorkerSettings settings, platfo
     : index_(index), settings_(std::move(settings)), service_(settings_.rooms, *this), forward_(std::move(forward)),
       readBuffer_(RoomConnection::readBufferBytes(platform::wire::kMaxClientMessageBytes)) {
   if (!settings_.clock) settings_.clock = platform::steadyNetClock();
+  // Alive from its making: a health check between now and the thread's first tick must not
+  // read a worker that has not ticked yet as stalled.
+  metrics_.lastTickMs.set(realMs());
   service_.setLog(settings_.log);
   service_.setShard(index, count, std::move(owner), std::move(addresses));
   epoll_ = ::epoll_create1(EPOLL_CLOEXEC);

@@ -13,6 +13,7 @@ struct ServerContext {
   StaticFiles files;
   std::string versionFile;  // empty: versionText is served
   std::string versionText;
+  std::string storeUrl;  // empty: /store.txt is not found
   RoomHost& rooms;
   std::string trustProxyHeader;  // empty: the socket's peer is the client
   bool addressLimits = true;     // false: room connections are opened without an address

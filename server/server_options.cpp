@@ -52,10 +52,20 @@ bool validNodeId(const std::string& id) {
   return true;
 }
 
+// The page sends players to it: a web address, nothing a page could run or a header could split.
+bool validStoreUrl(const std::string& url) {
+  if (url.empty() || url.size() > 512) return false;
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
+  for (unsigned char c : url)
+    if (c <= ' ' || c > '~') return false;
+  return true;
+}
+
 }  // namespace
 
 const char* ServerOptions::usage() {
   return "usage: pilorin-server [--host ADDR] [--port N] [--web-root DIR] [--version-file FILE]\n"
+         "                      [--store-url URL (the store page that \"Rate now\" opens)]\n"
          "                      [--grace-seconds N] [--match-grace-seconds N] [--idle-timeout-seconds N]\n"
          "                      [--flush-ms N]\n"
          "                      [--max-connections N] [--max-connections-per-address N]\n"
@@ -99,6 +109,9 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
       o.webRoot = value;
     } else if (flag == "--version-file") {
       o.versionFile = value;
+    } else if (flag == "--store-url") {
+      if (!validStoreUrl(value)) return error = "bad store url (http:// or https://, printable, at most 512 bytes): " + value, std::nullopt;
+      o.storeUrl = value;
     } else if (flag == "--grace-seconds") {
       if (!parseNumber(value, 0, 3600, n)) return error = "bad grace: " + value, std::nullopt;
       o.rooms.graceMs = n * 1000;

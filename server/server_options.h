@@ -15,6 +15,7 @@ struct ServerOptions {
   std::uint16_t port = 8080;  // 0 picks a free port
   std::string webRoot;        // empty: no static files (the room service alone)
   std::string versionFile;    // empty: /version.txt is the app's own version and a line break
+  std::string storeUrl;       // the game's store page, published on /store.txt; empty: none (204)
   std::string appVersion;
   platform::RoomServiceConfig rooms;
   std::int64_t tickMs = 100;  // how often time-outs and seat expiry are looked at
@@ -26,9 +27,10 @@ struct ServerOptions {
   int threads = 0;            // room worker threads; 0: one per core of the machine
   platform::NetClock clock;   // the room service's clock; steady by default
   // Open client sockets: in all (0: the descriptor limit less a reserve) and per client address.
-  // A family's phones behind one address hold about seven each while the page loads, one after.
+  // A family's phones behind one address hold about seven each while the page loads, one after;
+  // a carrier's address may carry many families, and an idle socket costs a few KB.
   std::size_t maxConnections = 0;
-  std::size_t maxConnectionsPerAddress = 64;
+  std::size_t maxConnectionsPerAddress = 1024;
   // The header a reverse proxy in front of the server puts the client's address in (for example
   // X-Forwarded-For). Empty: not behind a proxy, the socket's peer is the client, and a header
   // of that name from a client is ignored.

@@ -87,7 +87,9 @@ bool compressible(std::string_view contentType) {
 }  // namespace
 
 bool acceptsEncoding(std::string_view header, std::string_view coding) {
-  if (header.size() > StaticFiles::kMaxAcceptBytes) header = header.substr(0, StaticFiles::kMaxAcceptBytes);
+  // Cut short, a header could lose the refusal at its end ("br;q=0" read as "br"): one longer
+  // than what is read gets the file as it is.
+  if (header.size() > StaticFiles::kMaxAcceptBytes) return false;
   bool named = false, starred = false, starZero = false;
   while (!header.empty()) {
     const std::size_t comma = header.find(',');

@@ -15,7 +15,8 @@ struct StaticFile {
 };
 
 // Whether an Accept-Encoding header value accepts `coding` ("br", "gzip"): named, or "*",
-// with a q-value above 0. The header is untrusted: only its first kMaxAcceptBytes are read.
+// with a q-value above 0. The header is untrusted: one longer than kMaxAcceptBytes accepts
+// nothing (the file is served as it is).
 bool acceptsEncoding(std::string_view acceptEncoding, std::string_view coding);
 
 // Maps request targets to files under one directory and nothing outside it. The target is

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/net/wire_text.h"
+
 namespace server {
 
 namespace {
@@ -82,6 +84,7 @@ WsFrameParser::Event WsFrameParser::next(std::uint8_t* data, std::size_t size, s
           e.closeCode = static_cast<std::uint16_t>(payload[0] << 8 | payload[1]);
           if (!closeCodeAllowed(e.closeCode)) return fail(1002, "bad close code");
           e.reason.assign(reinterpret_cast<const char*>(payload + 2), e.size - 2);
+          if (!platform::wire::isValidUtf8(e.reason)) return fail(1007, "close reason is not UTF-8");
         }
       }
       return e;

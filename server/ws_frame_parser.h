@@ -9,7 +9,7 @@ namespace server {
 // Reads the WebSocket frames a client sends (RFC 6455, no extensions) out of a byte buffer and
 // assembles them into messages. Everything is checked: client frames must be masked, reserved
 // bits clear, opcodes known, control frames final and at most 125 bytes, continuations in
-// order, and no message longer than the limit (refused from its header, before its payload is
+// order, a close's code one a peer may send and its reason UTF-8, and no message longer than the limit (refused from its header, before its payload is
 // read). Payloads are unmasked in place; a message in one frame is handed out where it lies.
 class WsFrameParser {
  public:

@@ -1,24 +1,38 @@
-// When the page's next frame runs. A shown page runs on the browser's animation frames; a
-// hidden page gets none (the browser stops them there), so it runs on a timer instead, as
-// often as the browser lets a hidden page's timers fire, and a room match with its heartbeats
-// goes on. Exactly one request is pending at any time: a change of visibility drops the
-// pending one and asks the other kind, so the loop never runs twice over.
+// When the page's next frame runs. A shown page runs on the browser's animation frames while
+// something moves, and rests while nothing does: no frames at all until the game's next due
+// time (a timer, a timed step) or until wake() (a tap, a key, the room socket, a resize). A
+// hidden page gets no animation frames (the browser stops them there), so it runs on a timer
+// instead, and a room match with its heartbeats goes on. That timer is a dedicated worker's
+// when the host has one (hiddenTimer): the browser lets a hidden page's own timers fire once
+// a second at best and, after a minute in the background, once a minute, while a worker's
+// keep their pace. Exactly one request is pending at any time: a change of visibility or a
+// wake drops the pending one and asks the right kind, so the loop never runs twice over.
 //
 // `frame(now)` runs one frame at `now` (ms, the animation frame's timestamp or the clock's
-// time for a timer) and returns false to stop the loop for good.
+// time for a timer) and returns false to stop the loop for good, a number of ms to rest for
+// (see RestPolicy), or anything else to run on at the screen's pace. `loop.rested` tells the
+// frame whether it follows a rest or a hidden timer, when more than a screen frame's time may
+// have passed on purpose.
 
 export const HIDDEN_FRAME_MS = 50;
+// The longest a hidden page waits between frames, resting or not.
+export const MAX_HIDDEN_MS = 1000;
 
 export class FrameLoop {
   // host: { requestAnimationFrame, cancelAnimationFrame, setTimeout, clearTimeout,
-  //         hidden() -> bool, now() -> ms }
+  //         hidden() -> bool, now() -> ms, hiddenTimer?: { setTimeout, clearTimeout } }
   constructor(host, frame, hiddenFrameMs = HIDDEN_FRAME_MS) {
     this.host = host;
     this.frame = frame;
     this.hiddenFrameMs = hiddenFrameMs;
     this.animationRequest = 0;
     this.timerRequest = 0;
+    this.timerHost = null;
+    this.resting = false;
+    this.restMs = 0;
     this.stopped = false;
+    this.rested = false;
+    this.sinceRest = false;  // a rest or a hidden spell began since the last frame
   }
 
   start() {
@@ -29,6 +43,16 @@ export class FrameLoop {
   visibilityChanged() {
     if (this.stopped || !this.pending()) return;
     this.cancel();
+    this.restMs = 0;
+    this.sinceRest = true;
+    this.schedule();
+  }
+
+  // Something from outside may have changed the game: a resting loop runs again now.
+  wake() {
+    if (this.stopped || !this.resting) return;
+    this.cancel();
+    this.restMs = 0;
     this.schedule();
   }
 
@@ -44,11 +68,16 @@ export class FrameLoop {
   schedule() {
     const h = this.host;
     if (h.hidden()) {
-      this.timerRequest = h.setTimeout(() => {
-        this.timerRequest = 0;
-        this.run(h.now());
-      }, this.hiddenFrameMs);
+      const ms = Math.min(MAX_HIDDEN_MS, Math.max(this.hiddenFrameMs, this.restMs));
+      this.resting = this.restMs > 0;
+      this.sinceRest = true;
+      this.after(h.hiddenTimer ?? h, ms);
+    } else if (this.restMs > 0) {
+      this.resting = true;
+      this.sinceRest = true;
+      this.after(h, this.restMs);
     } else {
+      this.resting = false;
       this.animationRequest = h.requestAnimationFrame((now) => {
         this.animationRequest = 0;
         this.run(now);
@@ -56,18 +85,95 @@ export class FrameLoop {
     }
   }
 
+  after(timers, ms) {
+    this.timerHost = timers;
+    this.timerRequest = timers.setTimeout(() => {
+      this.timerRequest = 0;
+      this.run(this.host.now());
+    }, ms);
+  }
+
   run(now) {
     if (this.stopped) return;
-    if (this.frame(now) === false) {
+    this.resting = false;
+    this.rested = this.sinceRest;
+    this.sinceRest = false;
+    const result = this.frame(now);
+    if (result === false) {
       this.stopped = true;
       return;
     }
+    this.restMs = typeof result === 'number' && result > 0 ? result : 0;
     if (!this.stopped && !this.pending()) this.schedule();
   }
 
   cancel() {
     if (this.animationRequest !== 0) this.host.cancelAnimationFrame(this.animationRequest);
-    if (this.timerRequest !== 0) this.host.clearTimeout(this.timerRequest);
+    if (this.timerRequest !== 0) this.timerHost.clearTimeout(this.timerRequest);
     this.animationRequest = this.timerRequest = 0;
+    this.resting = false;
   }
+}
+
+// When a shown page may rest: after a few frames in a row that changed nothing on the page,
+// until the game's next due time, never longer than MAX_REST_MS (what a step of the game might
+// count without saying so waits no longer than that).
+export const QUIET_FRAMES = 4;
+export const MAX_REST_MS = 1000;
+// Sooner than this the next animation frame serves as well.
+export const MIN_REST_MS = 24;
+
+export class RestPolicy {
+  constructor() {
+    this.quiet = 0;
+  }
+
+  // After a frame: true to run on at the screen's pace, or the ms to rest for.
+  next(changed, dueSeconds) {
+    if (changed) {
+      this.quiet = 0;
+      return true;
+    }
+    if (++this.quiet < QUIET_FRAMES) return true;
+    const ms = dueSeconds === Infinity ? Infinity : dueSeconds * 1000;  // NaN: unknown, no rest
+    if (!(ms >= MIN_REST_MS)) return true;
+    return Math.min(ms, MAX_REST_MS);
+  }
+}
+
+// A timer that keeps its pace while the page is hidden: a dedicated worker's setTimeout, its
+// firings posted back to the page. Null where workers are not available.
+export function workerTimer(WorkerImpl = globalThis.Worker, blobOf = (text) => URL.createObjectURL(new Blob([text], { type: 'text/javascript' }))) {
+  if (typeof WorkerImpl !== 'function') return null;
+  const source = `const timers = new Map();
+onmessage = (e) => {
+  const [op, id, ms] = e.data;
+  if (op === 'set') timers.set(id, setTimeout(() => { timers.delete(id); postMessage(id); }, ms));
+  else { clearTimeout(timers.get(id)); timers.delete(id); }
+};`;
+  let worker;
+  try {
+    worker = new WorkerImpl(blobOf(source));
+  } catch {
+    return null;
+  }
+  const callbacks = new Map();
+  let nextId = 1;
+  worker.onmessage = (e) => {
+    const f = callbacks.get(e.data);
+    callbacks.delete(e.data);
+    if (f) f();
+  };
+  return {
+    setTimeout(f, ms) {
+      const id = nextId++;
+      callbacks.set(id, f);
+      worker.postMessage(['set', id, ms]);
+      return id;
+    },
+    clearTimeout(id) {
+      if (!callbacks.delete(id)) return;
+      worker.postMessage(['clear', id]);
+    },
+  };
 }

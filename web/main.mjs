@@ -5,7 +5,7 @@ import createPilorin from './pilorin.js';
 import { WebAudioPlayer } from './audio.mjs';
 import { connectInput } from './input.mjs';
 import { DomRenderer } from './renderer.mjs';
-import { FrameLoop } from './frame_loop.mjs';
+import { FrameLoop, RestPolicy, workerTimer } from './frame_loop.mjs';
 import { FramePacer } from './frame_pacer.mjs';
 import { installNetSocket } from './net_socket.mjs';
 import { KeepAwake } from './wake_lock.mjs';
@@ -18,9 +18,10 @@ const MAX_TYPED_BYTES = 4096;
 const stage = document.getElementById('stage');
 const loading = document.getElementById('loading');
 // For a look from the console and for the benchmark: frames drawn, the renderer's time on
-// them (all, worst, and the last SAMPLES one by one), elements alive, when the first showed.
+// them (all, worst, and the last SAMPLES one by one), elements alive, when the first showed,
+// when the first screen with a button to press showed and when its art had come.
 const SAMPLES = 1024;
-const stats = { frames: 0, domMs: 0, domMsMax: 0, samples: new Float32Array(SAMPLES), nodes: 0, firstFrameMs: 0, artMs: 0 };
+const stats = { frames: 0, rests: 0, domMs: 0, domMsMax: 0, samples: new Float32Array(SAMPLES), nodes: 0, firstFrameMs: 0, tappableMs: 0, artMs: 0 };
 window.pilorin = { stats };
 
 // Where each file of the build lies: a release names its files by their content and puts the
@@ -59,8 +60,23 @@ async function artFit() {
   }
 }
 
+// The loop that runs the frames, once it exists: whatever may change the game wakes it.
+let loop = null;
+const wake = () => loop?.wake();
+
+// The room socket, with every event it brings waking a resting page.
+function wakingSocket(Native = globalThis.WebSocket) {
+  if (typeof Native !== 'function') return Native;
+  return class extends Native {
+    constructor(...args) {
+      super(...args);
+      for (const type of ['open', 'message', 'close', 'error']) this.addEventListener(type, wake);
+    }
+  };
+}
+
 async function start() {
-  installNetSocket();  // the room service's socket, before the game first connects
+  installNetSocket({ WebSocketImpl: wakingSocket() });  // the room service's socket, before the game first connects
   const [game, ownAspect] = await Promise.all([
     createPilorin({ print: (line) => console.log(line), printErr: (line) => console.warn(line) }),
     artFit(),
@@ -77,9 +93,18 @@ async function start() {
     game._pilorin_type(id, bytes.length);
   };
   const renderer = new DomRenderer(stage, {
-    onPress: (id) => game._pilorin_press(id),
-    onType: typeText,
-    onSubmit: (id) => game._pilorin_submit(id),
+    onPress: (id) => {
+      game._pilorin_press(id);
+      wake();
+    },
+    onType: (id, text) => {
+      typeText(id, text);
+      wake();
+    },
+    onSubmit: (id) => {
+      game._pilorin_submit(id);
+      wake();
+    },
     resolve,
     ownAspect,
   });
@@ -107,11 +132,20 @@ async function start() {
   stats.firstFrameMs = performance.now();
   loading.hidden = true;
   connectInput(stage, {
-    key: (code, down) => game._pilorin_key(code, down ? 1 : 0),
-    pointer: (x, y, down) => game._pilorin_pointer(x, y, down ? 1 : 0),
+    key: (code, down) => {
+      game._pilorin_key(code, down ? 1 : 0);
+      wake();
+    },
+    pointer: (x, y, down) => {
+      game._pilorin_pointer(x, y, down ? 1 : 0);
+      wake();
+    },
     firstGesture: () => audio.unlock(),
   });
-  window.addEventListener('resize', () => game._pilorin_resize(...screenSize()));
+  window.addEventListener('resize', () => {
+    game._pilorin_resize(...screenSize());
+    wake();
+  });
   document.addEventListener('visibilitychange', () => {
     const hidden = document.visibilityState === 'hidden';
     audio.setHidden(hidden);
@@ -123,10 +157,13 @@ async function start() {
     audio,
     keepAwake,
     bench: (frames, mode) => game._pilorin_bench(frames, mode),
+    due: () => game._pilorin_due(),
   });
 
-  // Art first: the sound waits until the pictures of the first screen have come, the music
-  // (the biggest clip) until the effects have.
+  // Art first: the sound waits until the first screen the player can tap (the name entry on a
+  // first launch, the menu afterwards) shows with all its pictures, the music (the biggest
+  // clip) until the effects have come.
+  let soundWaits = true;
   const loadSoundAfterArt = async () => {
     await Promise.all(renderer.pictureUrls().map((url) => new Promise((done) => {
       const img = new Image();
@@ -162,13 +199,24 @@ async function start() {
       document.getElementById('play-again').addEventListener('click', () => window.location.reload(), { once: true });
     }, 200);
   });
+  // Frames only while something moves; otherwise the page rests until the game's next due
+  // time or until something wakes it (see frame_loop.mjs).
+  const rest = new RestPolicy();
   const tick = (now) => {
     if (failed || quit) return false;
     try {
       const dt = pacer.frame(now);
       if (dt === null) return true;  // too soon after the last game frame
-      consume(game._pilorin_frame(dt));
-      if (stats.frames === 2) loadSoundAfterArt();
+      // After a rest (or a hidden page's timer) the whole time that passed goes to the game.
+      consume(game._pilorin_frame(dt, loop.rested ? dt : 0));
+      if (soundWaits && renderer.tappable()) {
+        soundWaits = false;
+        stats.tappableMs = performance.now();
+        loadSoundAfterArt();
+      }
+      const next = rest.next(game._pilorin_changed() !== 0, game._pilorin_due());
+      if (next !== true) stats.rests++;
+      return next;
     } catch (e) {
       failed = true;
       console.error('Pilorin stopped:', e);
@@ -177,9 +225,12 @@ async function start() {
     }
     return true;
   };
-  // Animation frames while the page shows, a timer while it is hidden (see frame_loop.mjs).
-  const loop = new FrameLoop(
+  // Animation frames while the page shows and something moves, a worker's timer while it is
+  // hidden (see frame_loop.mjs).
+  const hiddenTimer = workerTimer();
+  loop = new FrameLoop(
     {
+      hiddenTimer: hiddenTimer ?? undefined,
       requestAnimationFrame: (f) => requestAnimationFrame(f),
       cancelAnimationFrame: (id) => cancelAnimationFrame(id),
       setTimeout: (f, ms) => setTimeout(f, ms),

@@ -2,7 +2,7 @@
 // placed by the CSS matrix the game computed, changed only where the game says it changed.
 // No game logic here: what a node shows, where and when is the game's decision.
 
-import { Field, Kind } from './wire.mjs';
+import { Field, Kind, LoopKind } from './wire.mjs';
 
 const PICTURE_NAME = /^[A-Za-z0-9_-]{1,64}$/;
 const MIN_TARGET = 44; // CSS px: the smallest comfortable touch target
@@ -43,6 +43,42 @@ function fillClip(method, amount) {
   return '';
 }
 
+// The game's ease-out (1 - (1 - t)^2) is this Bézier exactly.
+const EASE_OUT = 'cubic-bezier(0.33333,0.66667,0.66667,1)';
+
+// The @keyframes of looping animations, made once per distinct loop in a style sheet of the page.
+class LoopSheet {
+  constructor() {
+    this.names = new Map();
+    this.style = null;
+  }
+
+  // A loop's keyframes: kind, its steps, and for a fade the node's own opacity it multiplies.
+  name(kind, steps, alpha) {
+    const key = JSON.stringify([kind, steps, alpha]);
+    let name = this.names.get(key);
+    if (name) return name;
+    name = `loop${this.names.size + 1}`;
+    this.names.set(key, name);
+    const period = steps.reduce((sum, s) => sum + s.seconds, 0) || 1;
+    const value = (v) => (kind === LoopKind.Fade ? `opacity:${Math.max(0, Math.min(1, v[0] * alpha))}` : `scale:${v[0]} ${v[1]}`);
+    const frames = [];
+    let at = 0;
+    for (const s of steps) {
+      frames.push(`${((at / period) * 100).toFixed(4)}%{${value(s.from)};animation-timing-function:${s.easeOut ? EASE_OUT : 'linear'}}`);
+      at += s.seconds;
+      frames.push(`${Math.min(100, (at / period) * 100 - 0.0001).toFixed(4)}%{${value(s.to)}}`);
+    }
+    if (!this.style) {
+      this.style = document.createElement('style');
+      this.style.id = 'loops';
+      document.head.append(this.style);
+    }
+    this.style.append(`@keyframes ${name}{${frames.join('')}}\n`);
+    return name;
+  }
+}
+
 class NodeView {
   constructor(id, kinds, renderer) {
     this.id = id;
@@ -69,6 +105,40 @@ class NodeView {
     this.matrix = [1, 0, 0, 1, 0, 0];
     this.image = { picture: '', color: [1, 1, 1, 1], fill: 1, method: 0, preserve: false };
     this.hidden = false;
+    this.alpha = 1;
+    this.loop = null; // { kind, phase, pivot, steps, started } of a looping animation
+  }
+
+  setAlpha(a) {
+    this.alpha = a;
+    this.el.style.opacity = a >= 1 ? '' : String(Math.max(0, a));
+    if (this.loop && this.loop.kind === LoopKind.Fade) this.playLoop();
+  }
+
+  // A looping fade or scale plays on the compositor, from where the game is in it now: a
+  // fade on the element (its own opacity folded in), a scale on what it shows, about the pivot.
+  setLoop(loop) {
+    this.loop = loop;
+    if (loop) loop.started = performance.now() / 1000 - loop.phase;
+    this.playLoop();
+  }
+
+  playLoop() {
+    const loop = this.loop;
+    const parts = [this.img, this.textEl].filter(Boolean);
+    let animation = '';
+    const period = loop ? loop.steps.reduce((sum, s) => sum + s.seconds, 0) : 0;
+    if (period > 0) {
+      const name = this.renderer.loops.name(loop.kind, loop.steps, loop.kind === LoopKind.Fade ? this.alpha : 1);
+      const into = (performance.now() / 1000 - loop.started) % period;
+      animation = `${name} ${period}s linear ${-into}s infinite`;
+    }
+    const fade = loop && loop.kind === LoopKind.Fade;
+    this.el.style.animation = fade ? animation : '';
+    for (const part of parts) {
+      part.style.animation = fade ? '' : animation;
+      part.style.transformOrigin = loop && !fade ? `${loop.pivot[0] * 100}% ${loop.pivot[1] * 100}%` : '';
+    }
   }
 
   // Elements are made when a node first needs them and kept while it exists.
@@ -77,6 +147,7 @@ class NodeView {
       this.img = document.createElement('i');
       this.img.className = 'img';
       this.el.prepend(this.img);
+      if (this.loop) this.playLoop();
     }
     return this.img;
   }
@@ -86,6 +157,7 @@ class NodeView {
       this.textEl = document.createElement('span');
       this.textEl.className = 't';
       this.el.append(this.textEl);
+      if (this.loop) this.playLoop();
     }
     return this.textEl;
   }
@@ -244,6 +316,22 @@ class NodeView {
   }
 }
 
+function readLoop(reader) {
+  const kind = reader.u8();
+  if (kind === LoopKind.None) return null;
+  const phase = reader.f32();
+  const pivot = [reader.f32(), reader.f32()];
+  const steps = [];
+  for (let n = reader.u8(); n > 0; n--) {
+    const seconds = reader.f32();
+    const from = [reader.f32(), reader.f32()];
+    const to = [reader.f32(), reader.f32()];
+    steps.push({ seconds, from, to, easeOut: reader.u8() !== 0 });
+  }
+  if (kind !== LoopKind.Fade && kind !== LoopKind.Scale) throw new RangeError(`unknown loop kind ${kind}`);
+  return { kind, phase, pivot, steps };
+}
+
 export class DomRenderer {
   // stage: the element the nodes go in; onPress(id), onType(id, text) and onSubmit(id) (Enter
   // in a text field) reach the game.
@@ -258,6 +346,7 @@ export class DomRenderer {
     this.artBase = artBase;
     this.ownAspect = new Set(ownAspect);
     this.views = new Map();
+    this.loops = new LoopSheet();
   }
 
   // A picture the game does not ask to keep its shape fills its box, as the engine means it;
@@ -269,6 +358,13 @@ export class DomRenderer {
 
   get size() {
     return this.views.size;
+  }
+
+  // Whether the screen shows a button the player can press now.
+  tappable() {
+    for (const v of this.views.values())
+      if (!v.hidden && v.kinds & Kind.Button && !v.el.disabled && v.el.style.display !== 'none') return true;
+    return false;
   }
 
   // The addresses of the pictures shown now (to wait for them before loading less urgent things).
@@ -310,10 +406,7 @@ export class DomRenderer {
         const h = reader.f32();
         view.setBox(w, h, [reader.f32(), reader.f32(), reader.f32(), reader.f32(), reader.f32(), reader.f32()]);
       }
-      if (fields & Field.Alpha) {
-        const a = reader.f32();
-        view.el.style.opacity = a >= 1 ? '' : String(Math.max(0, a));
-      }
+      if (fields & Field.Alpha) view.setAlpha(reader.f32());
       if (fields & Field.Image) {
         const picture = reader.str();
         const color = reader.color();
@@ -345,6 +438,7 @@ export class DomRenderer {
         const clip = reader.str();
         view.setVideo(clip, reader.u8() !== 0);
       }
+      if (fields & Field.Loop) view.setLoop(readLoop(reader));
     }
   }
 
@@ -356,7 +450,7 @@ export class DomRenderer {
       view.el.style.cssText = old.el.style.cssText;
       for (const child of [...old.el.children]) view.el.append(child);
       Object.assign(view, { img: old.img, textEl: old.textEl, input: old.input, video: old.video });
-      Object.assign(view, { width: old.width, height: old.height, matrix: old.matrix, hidden: old.hidden });
+      Object.assign(view, { width: old.width, height: old.height, matrix: old.matrix, hidden: old.hidden, alpha: old.alpha, loop: old.loop });
       old.el.replaceWith(view.el);
       view.setKinds(kinds);
     } else {

@@ -1,14 +1,35 @@
 // The game's service worker (the template: tools/web_release.mjs fills in the cache name and
-// the list of files when the web root is put together). It keeps the app shell, the art and
+// the list of files when the web root is put together, tools/precache_bundle.mjs moves the
+// pictures into one bundle that the install unpacks). It keeps the app shell, the art and
 // the sound, so the installed game opens with no network and the table against the computer
 // plays offline. Every file but the page has a name that carries its content's hash, so what
 // is cached is never stale; a new build comes with a new worker, which waits until the game's
 // pages are closed and takes over at the next launch.
 const CACHE = '__CACHE__';
 const PRECACHE = [/* __PRECACHE__ */];
+const BUNDLES = [];
+
+const TYPES = { svg: 'image/svg+xml', json: 'application/json' };
+
+// A bundle is {"path": "text", …}: each file goes into the cache under its own address, as if
+// fetched alone.
+async function unpack(cache, bundle) {
+  const response = await fetch(bundle);
+  if (!response.ok) throw new Error(`${bundle}: HTTP ${response.status}`);
+  const files = await response.json();
+  await Promise.all(
+    Object.entries(files).map(([file, text]) => {
+      const type = TYPES[file.slice(file.lastIndexOf('.') + 1)];
+      if (!type || typeof text !== 'string') throw new Error(`${bundle}: ${file} cannot be unpacked`);
+      return cache.put(new Request(new URL(file, self.location).href), new Response(text, { headers: { 'Content-Type': type } }));
+    }),
+  );
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(PRECACHE)));
+  event.waitUntil(
+    caches.open(CACHE).then((cache) => Promise.all([cache.addAll(PRECACHE), ...BUNDLES.map((b) => unpack(cache, b))])),
+  );
 });
 
 self.addEventListener('activate', (event) => {

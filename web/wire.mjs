@@ -77,7 +77,11 @@ export const Field = Object.freeze({
   Button: 1 << 6,
   Input: 1 << 7,
   Video: 1 << 8,
+  Loop: 1 << 9,
 });
+
+// What a looping animation changes (the game's TweenKind).
+export const LoopKind = Object.freeze({ None: 0, Scale: 2, Fade: 3 });
 
 export const Kind = Object.freeze({ Image: 1, Text: 2, Button: 4, Input: 8, Video: 16, PassThrough: 32 });
 

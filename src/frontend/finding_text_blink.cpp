@@ -2,6 +2,7 @@
 
 #include "frontend/app_services.h"
 #include "frontend/front_end_settings.h"
+#include "frontend/store_page.h"
 #include "services/ads/other_object.h"
 
 namespace frontend {
@@ -46,6 +47,13 @@ void FindingTextBlink::start() {
   if (app().timeScale() == 0) app().setTimeScale(1);
   if (sm && sm->SecondOne) sm->SecondOne->setEnabled(true);
   app().setKeepAwake(true);
+  profile::Profile p = profileOf(app());
+  if (p.get(profile::RestartRefused) == 1) {
+    // A table's restart came here for want of the entry fee: the refusal that Play shows, with
+    // its way to free coins.
+    p.set(profile::RestartRefused, 0);
+    showMessage(NotEnoughMoneyText);
+  }
 }
 
 void FindingTextBlink::update() {
@@ -440,8 +448,12 @@ void FindingTextBlink::Never() {
 void FindingTextBlink::openStorePage() {
   platform::DeviceServices* device = deviceOf(app());
   if (!device) return;
-  const FrontEndSettings& settings = FrontEndSettings::of(app());
-  device->openUrl(device->platformKind() == "android" ? settings.androidStoreUrl : settings.iosStoreUrl);
+  StorePage* page = app().findComponent<StorePage>();
+  if (!page) return showMessage(NoStorePageText);
+  page->whenKnown(device->platformKind(), [this, device](const std::string& url) {
+    if (url.empty()) showMessage(NoStorePageText);
+    else device->openUrl(url);
+  });
 }
 
 void FindingTextBlink::RateUsNow() {
@@ -456,9 +468,11 @@ void FindingTextBlink::RateUs() {
   const FrontEndSettings& settings = FrontEndSettings::of(app());
   const std::string kind = device->platformKind();
   if (kind == "android")
-    device->openUrl(settings.androidStoreUrl);
-  else if (kind == "ios")
+    openStorePage();
+  else if (kind == "ios" && !settings.makerPageUrl.empty())
     device->openUrl(settings.makerPageUrl);
+  else if (kind == "ios")
+    openStorePage();
   else if (kind == "web")
     openStorePage();  // a browser tab opens the store page, as the prompt's "Rate now" does
 }

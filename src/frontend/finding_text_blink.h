@@ -24,6 +24,7 @@ class FindingTextBlink : public engine::Component {
   static constexpr std::int32_t OnlineTableScene = 4;
   static constexpr double DailyPanelSeconds = 3.0;
   static constexpr const char* NotEnoughMoneyText = "NOT ENOUGH MONEY TO GO AHEAD";
+  static constexpr const char* NoStorePageText = "There is no store page for the game yet.";
   static constexpr const char* NotConnectedText = "You Are Not Connected To Internet";
 
   // Texts.

@@ -1,15 +1,18 @@
 #include "frontend/update_app.h"
 
 #include "frontend/app_services.h"
-#include "frontend/front_end_settings.h"
+#include "frontend/store_page.h"
 
 namespace frontend {
 
 void UpdateApp::UpdatetheApp() {
   platform::DeviceServices* device = deviceOf(app());
   if (!device) return;
-  const FrontEndSettings& settings = FrontEndSettings::of(app());
-  device->openUrl(device->platformKind() == "android" ? settings.androidStoreUrl : settings.iosStoreUrl);
+  StorePage* page = app().findComponent<StorePage>();
+  if (!page) return;
+  page->whenKnown(device->platformKind(), [device](const std::string& url) {
+    if (!url.empty()) device->openUrl(url);  // nowhere to go: the prompt stays, "Not now" goes on
+  });
 }
 
 void UpdateApp::MoveBitch() {

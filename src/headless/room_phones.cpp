@@ -48,7 +48,17 @@ void RoomPhones::reload(int i) {
   open(m);
   m.session->connect("1.0", m.name);
   runUntil([&m] { return m.session->client().isConnected(); }, realService_ ? 60 : 2);
+  // Asks as the menu does: again for a few seconds while the seat counts as played elsewhere
+  // (the old page's connection has not gone quiet yet).
+  struct Refusals : platform::RoomListener {
+    room::SeatKeeper* keeper;
+    void onJoinRoomFailed(int code, const std::string&) override { keeper->askAgainAfter(code); }
+  } refusals;
+  refusals.keeper = m.keeper.get();
+  m.session->client().addListener(&refusals);
   m.keeper->rejoinKept();
+  runUntil([&m] { return m.session->client().inRoom() || !m.keeper->kept(); }, realService_ ? 60 : room::SeatKeeper::kInUseRetrySeconds + 2);
+  m.session->client().removeListener(&refusals);
 }
 
 RoomPhones::~RoomPhones() {
@@ -113,9 +123,15 @@ bool RoomPhones::gather(const std::string& room) {
 }
 
 void RoomPhones::startMatch() {
-  // As the lobby's start does: the master closes the room for the match.
-  if (!members_.empty()) members_.front().session->client().setRoomFlags(false, false);
-  for (Member& m : members_) m.driver->app().loadScene(scenes::kRoomTableScene);
+  // As the lobby's start does: the master closes the room for the match and loads the table
+  // through the service, so the room knows its scene (a page loaded again follows it there);
+  // the others load it by themselves in the same frame.
+  if (members_.empty()) return;
+  platform::RoomClient& master = members_.front().session->client();
+  master.setRoomFlags(false, false);
+  master.setAutomaticallySyncScene(true);
+  master.loadLevel(scenes::kRoomTableScene);
+  for (std::size_t i = 1; i < members_.size(); ++i) members_[i].driver->app().loadScene(scenes::kRoomTableScene);
 }
 
 }  // namespace headless

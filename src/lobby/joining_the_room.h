@@ -1,11 +1,14 @@
 #pragma once
+#include <array>
+
 #include "platform/engine/app.h"
 #include "platform/net/room_listener.h"
 
 namespace lobby {
 
 // The waiting panel of a player who joined someone else's room: the host's nickname, the
-// room number (both written by MenuController) and a wait text whose dots cycle every half
+// room number (both written by MenuController), who is in the room (one row per player, in
+// seat order, this phone's own player among them) and a wait text whose dots cycle every half
 // second.
 class JoiningTheRoom : public engine::Component, public platform::RoomListener {
  public:
@@ -15,6 +18,7 @@ class JoiningTheRoom : public engine::Component, public platform::RoomListener {
   engine::ObjectRef HostName;
   engine::ObjectRef RoomId;
   engine::ObjectRef WaitText;
+  std::array<engine::ObjectRef, 5> Players;  // the rows, texts; rows without a player hide
 
   // For the panel's back button: leaves the room.
   void Leaveroom();
@@ -24,9 +28,11 @@ class JoiningTheRoom : public engine::Component, public platform::RoomListener {
   // (a hidden panel runs no sequences, so they could not start any earlier).
   void onShown() override;
   void onJoinedRoom() override;
+  void update() override;
 
  private:
   void startDots();
+  static bool stillAtTheTable(const platform::NetPlayer& player);
 };
 
 }  // namespace lobby

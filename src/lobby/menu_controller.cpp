@@ -9,6 +9,7 @@
 #include "lobby/joining_the_room.h"
 #include "lobby/lobby_settings.h"
 #include "lobby/player_listing.h"
+#include "lobby/room_nickname.h"
 #include "platform/share/share_service.h"
 #include "profile/profile.h"
 #include "room/room_calls.h"
@@ -57,6 +58,7 @@ void MenuController::start() {
     else if (session->client().inRoom()) backInTheRoom();
   }
   openJoinPanelFromLink();
+  joinPanelWasOpen_ = isShown(JoinPanel);  // opened by a link: its number stays
 }
 
 void MenuController::openJoinPanelFromLink() {
@@ -73,6 +75,7 @@ void MenuController::openJoinPanelFromLink() {
 }
 
 void MenuController::update() {
+  emptyJoinFieldOnOpening();
   if (auto* share = app().service<platform::ShareService>()) isFocus = share->hasFocus();
   profile::Profile p = frontend::profileOf(app());
   platform::RoomClient* c = client();
@@ -110,9 +113,7 @@ void MenuController::ConnectWithNetwork() {
   auto* device = frontend::deviceOf(app());
   std::string version = device ? device->appVersion() : std::string();
   if (version.empty()) version = "0";
-  std::string nickname = frontend::profileOf(app()).get(profile::PlayerName);
-  if (nickname.empty()) nickname = DefaultNickname;
-  if (!session->connect(version, nickname)) {
+  if (!session->connect(version, nickname())) {
     // Refused at once (a nickname the service would not take): try with the plain one.
     session->connect(version, DefaultNickname);
   }
@@ -126,6 +127,7 @@ void MenuController::CreateRoom() {
   }
   auto* menu = app().findComponent<frontend::FindingTextBlink>();
   const std::int32_t number = menu ? menu->RandomRoom() : app().random().range(11111, 99999);
+  c->setNickname(nickname());  // the name as it is now: it may have changed since the connect
   platform::RoomOptions options;
   options.maxPlayers = MaxPlayers;
   options.isOpen = true;
@@ -152,6 +154,7 @@ void MenuController::JoinRoom() {
     return;
   }
   c->setAutomaticallySyncScene(true);
+  c->setNickname(nickname());
   c->joinRoom(typed);  // exactly as typed: the service says what it makes of it
 }
 
@@ -272,8 +275,24 @@ void MenuController::onConnected() {
   c->setAutomaticallySyncScene(true);
   // The page was loaded again while it held a seat: back to it first.
   if (room::SeatKeeper* keeper = room::SeatKeeper::of(app())) rejoiningKept_ = keeper->rejoinKept();
-  const std::string nickname = frontend::profileOf(app()).get(profile::PlayerName);
-  if (!nickname.empty()) c->setNickname(nickname);
+  c->setNickname(nickname());
+}
+
+std::string MenuController::nickname() const {
+  return roomNickname(frontend::profileOf(app()).get(profile::PlayerName), DefaultNickname);
+}
+
+void MenuController::emptyJoinFieldOnOpening() {
+  const bool open = isShown(JoinPanel);
+  if (open && !joinPanelWasOpen_) {
+    // A new opening: the last number typed is gone, so new typing is not swallowed by the
+    // five-digit limit and a second join goes where it is meant to.
+    if (GameObject* field = JoinText.get()) {
+      if (field->inputField()) field->inputField()->text.clear();
+      else setText(field, "");
+    }
+  }
+  joinPanelWasOpen_ = open;
 }
 
 void MenuController::onDisconnected(platform::DisconnectCause cause) {
@@ -308,10 +327,12 @@ void MenuController::dimEnter() {
 
 void MenuController::onCreateRoomFailed(int, const std::string& message) { showMessage(message); }
 
-void MenuController::onJoinRoomFailed(int, const std::string& message) {
-  if (std::exchange(rejoiningKept_, false)) {
-    // The seat this page held is gone, or taken by another page: the menu, and why.
-    if (room::SeatKeeper* keeper = room::SeatKeeper::of(app())) keeper->discardKept();
+void MenuController::onJoinRoomFailed(int code, const std::string& message) {
+  if (rejoiningKept_) {
+    room::SeatKeeper* keeper = room::SeatKeeper::of(app());
+    if (keeper && keeper->askAgainAfter(code)) return;  // its old connection may still be going
+    // The seat this page held is gone, or played on another screen: the menu, and why.
+    rejoiningKept_ = false;
     return showMenuMessage(message.c_str());
   }
   showMessage(message);

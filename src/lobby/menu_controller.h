@@ -102,9 +102,12 @@ class MenuController : public engine::Component, public platform::RoomListener {
   static bool atTable(const platform::NetPlayer& player);
   int playersBack() const;
   bool listed(int seat) const;
+  std::string nickname() const;  // the profile's name as the room service takes it
+  void emptyJoinFieldOnOpening();
 
   bool shareAnswered_ = true;
   bool rejoiningKept_ = false;  // asking for the seat this page held before it was loaded again
+  bool joinPanelWasOpen_ = false;
   // Enter's look as the scene built it (dim), for every new room to start from.
   engine::Color enterPicture_{}, enterLabel_{};
 };

@@ -42,6 +42,8 @@ inline constexpr std::string_view RateUs = "RateUs";
 inline constexpr std::string_view LastDay = "LastDay";
 inline constexpr std::string_view MultiplayerSeen = "MultiplayerSeen";
 inline constexpr std::string_view HostLeft = "HostLeft";
+// 1 while the menu owes the player the refusal of a table's restart that lacked the coins.
+inline constexpr std::string_view RestartRefused = "RestartRefused";
 inline constexpr std::string_view Winning = "Winning";
 
 }  // namespace profile::keys
@@ -84,6 +86,7 @@ inline constexpr IntKey RateUs{keys::RateUs};
 inline constexpr StringKey LastDay{keys::LastDay};
 inline constexpr IntKey MultiplayerSeen{keys::MultiplayerSeen};
 inline constexpr IntKey HostLeft{keys::HostLeft};
+inline constexpr IntKey RestartRefused{keys::RestartRefused};
 inline constexpr IntKey Winning{keys::Winning};
 
 struct KeyInfo {
@@ -97,7 +100,7 @@ constexpr KeyInfo infoOf(Key<Value> key) {
 }
 
 // All keys in the order above, for tools that list a profile.
-inline constexpr std::array<KeyInfo, 27> AllKeys = {
+inline constexpr std::array<KeyInfo, 28> AllKeys = {
     // Player and economy
     infoOf(PlayerName), infoOf(Coins), infoOf(Trophies), infoOf(YourWins),
     // Hand-over to the next table
@@ -110,7 +113,7 @@ inline constexpr std::array<KeyInfo, 27> AllKeys = {
     infoOf(Volume), infoOf(Sound), infoOf(Mute),
     // Progress and prompts
     infoOf(Tutorial), infoOf(RateUs), infoOf(LastDay), infoOf(MultiplayerSeen), infoOf(HostLeft),
-    infoOf(Winning),
+    infoOf(RestartRefused), infoOf(Winning),
 };
 
 }  // namespace profile

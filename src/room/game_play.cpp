@@ -129,6 +129,12 @@ engine::Sequence GamePlay::FixingPositionOfPlayers() {
 void GamePlay::update() {
   PlayWithFriendsGameManager* gm = Gm.get();
   if (!gm) return;
+  step(gm);
+  if (isMine()) gm->keepSeat();  // what this frame changed of the own seat, for a reload
+}
+
+void GamePlay::step(PlayWithFriendsGameManager* gmPtr) {
+  PlayWithFriendsGameManager* gm = gmPtr;
   MyCards.assign(PlayerCards.begin(), PlayerCards.end());
   showAway();
   Card = app().findWithTag("CurrentPlayerCard");
@@ -293,8 +299,11 @@ void GamePlay::GoMiddle(const CallSender& from, const std::string& Tag, std::int
 }
 
 engine::Sequence GamePlay::Middle(std::string Tag, std::int32_t Address, std::int32_t no) {
+  // The pile counts the card while it is in the air, until it lands or its flight ends
+  // otherwise (the seat's object went with its player).
+  TableMiddle::Flight flight(app().findComponent<TableMiddle>());
   co_await engine::wait(0.5);
-  if (TableMiddle* pile = app().findComponent<TableMiddle>()) pile->push(Address, Tag, no);
+  flight.land(Address, Tag, no);
 }
 
 void GamePlay::OtherScreen(const CallSender& from, std::int32_t num) {

@@ -87,6 +87,8 @@ class GamePlay : public engine::Component, public platform::RoomListener {
   static constexpr double kCaptureWaitSeconds = 5;
   engine::Sequence Middle(std::string Tag, std::int32_t Address, std::int32_t no);
   void put();
+  // The per-frame step: deal, count, put, out test.
+  void step(PlayWithFriendsGameManager* gm);
   bool admit(std::string_view call, const CallSender& from, std::int32_t seatArg = CallGate::kNoSeatArg);
   void announceCount(std::int32_t count);
   engine::Sequence AnnounceCountAfterLanding();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/ads/ads_service.h"
 #include "platform/ads/ads_settings.h"
@@ -213,7 +214,6 @@ void PlayWithFriendsGameManager::update() {
   }
 
   leaveIfTheNextMatchStarted();
-  keepSeat();
 
   // The end test. Sent once per phone per match: receivers act on the first anyway.
   if (players >= 2 && !gameOverSent_) {
@@ -320,7 +320,7 @@ void PlayWithFriendsGameManager::showEnd(std::int32_t Winner, bool countWin) {
       if (const PLAYERSDATA* e = entryOf(Winner)) name = e->Name;  // the winner has left since
     headline = name.empty() ? "The match is over" : name + " won the game";
   }
-  showAd(app());
+  adOwed_ = true;  // shown when the player leaves the panel: the result is read first
   if (sm) sm->PlayGameOverSound2();
   table::show(GameOverPanel.get(), true);
   table::setText(panelLine(GameOverPanel, 0), headline);
@@ -347,6 +347,7 @@ void PlayWithFriendsGameManager::PutButton() {
 void PlayWithFriendsGameManager::GotoMainMenu() {
   app().setTimeScale(1);
   if (SeatKeeper* keeper = SeatKeeper::of(app())) keeper->tableLeft();
+  if (std::exchange(adOwed_, false)) showAd(app());
   platform::RoomClient* client = clientOf(app());
   if (!client) return app().loadScene("MainMenu");
   // Through the service, for this phone only: the session loads the scene in the App.
@@ -369,6 +370,7 @@ void PlayWithFriendsGameManager::showSoundState() {
 void PlayWithFriendsGameManager::PlayAgain() {
   app().setTimeScale(1);
   if (SeatKeeper* keeper = SeatKeeper::of(app())) keeper->tableLeft();
+  if (std::exchange(adOwed_, false)) showAd(app());  // leaving the end panel, as Main Menu does
   platform::RoomClient* client = clientOf(app());
   // The others started their next match without this phone: nothing to go back to.
   if (!client || !client->inRoom()) return GotoMainMenu();
@@ -426,16 +428,29 @@ void PlayWithFriendsGameManager::Sound() {
 
 // ---- service events
 
-void PlayWithFriendsGameManager::onPlayerLeft(const platform::NetPlayer&) {
+void PlayWithFriendsGameManager::onPlayerLeft(const platform::NetPlayer& player) {
   platform::RoomClient* client = clientOf(app());
   if (!client) return;
+  if (!player.nickname.empty()) leavers_.push_back(player.nickname);
   if (client->playerCount() == 1) {
+    // "Players left", and who: "Players left: Bob, Cem".
+    std::string line = "Players left";
+    for (std::size_t i = 0; i < leavers_.size(); ++i) line += (i == 0 ? ": " : ", ") + leavers_[i];
     table::show(GameOverPanel.get(), true);
     table::setText(panelLine(GameOverPanel, 0), "You won the game");
-    table::setText(panelLine(GameOverPanel, 1), "Players left");
+    table::setText(panelLine(GameOverPanel, 1), line);
     app().setTimeScale(0);
   }
   // When the room master leaves, the service hands the role to a remaining player itself.
+}
+
+void PlayWithFriendsGameManager::onPlayerActivity(const platform::NetPlayer& player) {
+  // A phone went away in the frames after its put, perhaps before it announced the turn it
+  // handed on: the master announces the turn as its own table has it, so the next seat's
+  // phone shows its put button.
+  platform::RoomClient* client = clientOf(app());
+  MultiplayerTurnManager* turns = turnDisplay.get();
+  if (player.isInactive && client && client->isMasterClient() && turns && !endPanelShown()) turns->TheGame();
 }
 
 void PlayWithFriendsGameManager::onReconnecting(int) {

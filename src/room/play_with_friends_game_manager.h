@@ -67,6 +67,9 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   void announcePlayer(platform::RpcTarget to);
   // This start of the table takes up a match this phone's page was in before it was loaded again.
   bool returning() const { return returning_; }
+  // Writes this phone's part of the seat to the tab when it changed, for a page loaded again
+  // (the own seat calls it at the end of its step, after a put).
+  void keepSeat();
   void GotoMainMenu();
   // Back to this room's waiting panel for another match with the same players.
   void PlayAgain();
@@ -100,6 +103,7 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   void onPlayerLeft(const platform::NetPlayer& player) override;
   void onDisconnected(platform::DisconnectCause cause) override;
   void onReconnecting(int attempt) override;
+  void onPlayerActivity(const platform::NetPlayer& player) override;
   void onJoinedRoom() override;
   void onObjectCreated(const platform::NetworkObject& object) override;
   void onObjectDestroyed(const platform::NetworkObject& object) override;
@@ -109,8 +113,7 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   void spawnSeat(std::int32_t seatId);
   void showSoundState();
   void skipOpening();
-  // Writes this phone's part of the seat to the tab when it changed, for a page loaded again.
-  void keepSeat();
+
   struct SeatSignature {
     std::size_t cards = 0;
     std::int32_t current = 0, left = 0, missed = 0;
@@ -129,6 +132,8 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   bool roomWaited_ = false;  // after this match ended, the room went back to waiting
   bool returning_ = false;
   std::optional<SeatSignature> kept_;
+  bool adOwed_ = false;  // the match ended: the "GameOver" ad comes as the player leaves the end panel
+  std::vector<std::string> leavers_;  // the nicknames of the players who left this match, in order
   CallGate gate_;
 };
 

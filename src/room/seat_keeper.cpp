@@ -1,5 +1,7 @@
 #include "room/seat_keeper.h"
 
+#include "platform/net/join_failure.h"
+
 namespace room {
 
 SeatKeeper::SeatKeeper(engine::App& app, RoomSession& session, platform::TabStore& store)
@@ -10,9 +12,11 @@ SeatKeeper::SeatKeeper(engine::App& app, RoomSession& session, platform::TabStor
   }
   session_.client().addListener(this);
   app_.provide<SeatKeeper>(this);
+  hook_ = app_.addFrameHook(engine::App::Phase::FrameStart, [this] { tick(); });
 }
 
 SeatKeeper::~SeatKeeper() {
+  app_.removeFrameHook(hook_);
   if (app_.service<SeatKeeper>() == this) app_.provide<SeatKeeper>(nullptr);
   session_.client().removeListener(this);
 }
@@ -50,6 +54,27 @@ bool SeatKeeper::rejoinKept() {
   if (!kept_ || client.inRoom() || !client.isConnected()) return false;
   client.setAutomaticallySyncScene(true);
   return client.rejoinRoom(kept_->room, kept_->token);
+}
+
+bool SeatKeeper::askAgainAfter(int code) {
+  if (kept_ && code == static_cast<int>(platform::JoinFailure::SeatInUse)) {
+    if (askUntil_ < 0) askUntil_ = elapsed_ + kInUseRetrySeconds;
+    if (elapsed_ < askUntil_) {
+      askAt_ = elapsed_ + 1;
+      return true;
+    }
+  }
+  askUntil_ = askAt_ = -1;
+  discardKept();
+  return false;
+}
+
+void SeatKeeper::tick() {
+  elapsed_ += app_.unscaledDeltaTime();
+  if (askAt_ >= 0 && elapsed_ >= askAt_) {
+    askAt_ = -1;
+    rejoinKept();
+  }
 }
 
 void SeatKeeper::tableChanged(const std::vector<std::int32_t>& stack, std::int32_t current, std::int32_t left,

@@ -34,6 +34,11 @@ class SeatKeeper : private platform::RoomListener {
   void discardKept();
   // Asks the service for the kept seat, once connected; the room's scene follows when it has one.
   bool rejoinKept();
+  // The service refused the kept seat with `code`. A seat still counted as played elsewhere
+  // may be this page's own old connection, which goes quiet a moment after a reload: the keeper
+  // asks again each second for a few seconds (true). Otherwise the seat is discarded (false).
+  bool askAgainAfter(int code);
+  static constexpr double kInUseRetrySeconds = 8;
   // The kept seat's table part, when its room is `roomName` (the room the phone is back in).
   std::optional<SeatRecord> keptFor(const std::string& roomName) const;
 
@@ -46,6 +51,7 @@ class SeatKeeper : private platform::RoomListener {
  private:
   void onRejoinTokenChanged(const std::string& roomName, const std::string& token) override;
   void write();
+  void tick();
 
   engine::App& app_;
   RoomSession& session_;
@@ -53,6 +59,10 @@ class SeatKeeper : private platform::RoomListener {
   SeatRecord now_;
   bool seated_ = false;
   std::optional<SeatRecord> kept_;
+  double elapsed_ = 0;        // unscaled seconds since this keeper began
+  double askUntil_ = -1;      // asking again for a seat in use until then
+  double askAt_ = -1;         // the next ask
+  int hook_ = 0;
 };
 
 }  // namespace room

@@ -26,6 +26,26 @@ void TableMiddle::push(std::int32_t address, const std::string& tag, std::int32_
   CardNos.push_back(no);
 }
 
+TableMiddle::Flight::Flight(TableMiddle* pile) : pile_(pile) {
+  if (pile) ++pile->inFlight_;
+}
+
+TableMiddle::Flight::~Flight() {
+  if (TableMiddle* p = pile_.get(); p && p->inFlight_ > 0) --p->inFlight_;
+}
+
+void TableMiddle::Flight::land(std::int32_t address, const std::string& tag, std::int32_t no) {
+  TableMiddle* p = pile_.get();
+  if (!p) return;
+  if (p->inFlight_ > 0) --p->inFlight_;
+  pile_ = nullptr;  // landed: the destructor has nothing more to count
+  if (p->captureTakesNext_ > 0) {
+    --p->captureTakesNext_;  // this card went with a capture that came before it
+    return;
+  }
+  p->push(address, tag, no);
+}
+
 void TableMiddle::restore(const std::vector<std::int32_t>& seatIds, const std::vector<std::int32_t>& cardNos) {
   PlayWithFriendsGameManager* gm = Gm.get();
   if (!gm) return;
@@ -98,9 +118,14 @@ void TableMiddle::WinningPanelCoroutine(const CallSender& from, std::int32_t add
     table::show(WinningPanel->parent(), true);
     table::setText(WinningPanel->child(0), name + " Won " + std::to_string(count) + " Cards");
   }
-  CardsAdresses.clear();
-  CardsNames.clear();
-  CardNos.clear();
+  // The master's pile held `count` cards: the oldest of this phone's, and those of them still in
+  // the air here, which the capture takes as they land. Later cards stay.
+  const std::size_t landed = CardsAdresses.size();
+  const std::size_t taken = std::min<std::size_t>(landed, static_cast<std::size_t>(count));
+  CardsAdresses.erase(CardsAdresses.begin(), CardsAdresses.begin() + static_cast<std::ptrdiff_t>(taken));
+  CardsNames.erase(CardsNames.begin(), CardsNames.begin() + static_cast<std::ptrdiff_t>(taken));
+  CardNos.erase(CardNos.begin(), CardNos.begin() + static_cast<std::ptrdiff_t>(taken));
+  captureTakesNext_ = std::min(count - static_cast<std::int32_t>(taken), inFlight_);
 }
 
 void TableMiddle::Close() {

@@ -32,6 +32,22 @@ class TableMiddle : public engine::Component {
   void update() override;
 
   void push(std::int32_t address, const std::string& tag, std::int32_t no);
+
+  // A card on its way to this phone's pile: counted from its "GoMiddle" to its landing. A
+  // capture that reaches this phone before cards the master had already counted in it have
+  // landed here (a phone that lags, or catches up after a cut) takes those too, as they land.
+  class Flight {
+   public:
+    explicit Flight(TableMiddle* pile);
+    ~Flight();
+    Flight(const Flight&) = delete;
+    Flight& operator=(const Flight&) = delete;
+    void land(std::int32_t address, const std::string& tag, std::int32_t no);
+
+   private:
+    ComponentRef<TableMiddle> pile_;
+  };
+  int cardsInFlight() const { return inFlight_; }
   // The pile as the room master has it, bottom first, for a phone back at the table.
   void restore(const std::vector<std::int32_t>& seatIds, const std::vector<std::int32_t>& cardNos);
   void Close();
@@ -40,6 +56,10 @@ class TableMiddle : public engine::Component {
   void UpdateCardOnTable(const CallSender& from);
   void WinningPanelCoroutine(const CallSender& from, std::int32_t address, std::int32_t NoOfcards);
   static void addCalls(CallTable& calls);
+
+ private:
+  int inFlight_ = 0;
+  int captureTakesNext_ = 0;  // landings a capture already took
 };
 
 }  // namespace room

@@ -76,6 +76,9 @@ void TableReturn::answer(int askerSeat) {
   send(app(), kRoomManagerId, call::TableState,
        {turns ? turns->WhoseTurn : 0, pile ? encodePile(pile->CardsAdresses, pile->CardNos) : std::string(), out, winner},
        to);
+  // The page went in the frames after its put, perhaps before it announced the next turn:
+  // every phone hears it from the master.
+  if (MultiplayerTurnManager* t = gm->turnDisplay.get(); t && gm->j) t->TheGame();
 }
 
 std::string TableReturn::encodePile(const std::vector<std::int32_t>& seatIds, const std::vector<std::int32_t>& cardNos) {

@@ -11,6 +11,7 @@ void BannerPresentation::onShown() {
 void BannerPresentation::update() {
   shownFor_ += app().unscaledDeltaTime();
   if (shownFor_ >= displaySeconds) skip();
+  else app().dueIn(displaySeconds - shownFor_, true);
 }
 
 void BannerPresentation::skip() {

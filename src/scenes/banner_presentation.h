@@ -10,7 +10,8 @@ class BannerPresentation : public engine::Component {
  public:
   engine::ObjectRef text;
   engine::ObjectRef closeControl;
-  float displaySeconds = 1.5f;
+  static constexpr float kShownSeconds = 1.5f;  // the room table's banner goes after as long
+  float displaySeconds = kShownSeconds;
 
   void onShown() override;
   void update() override;

@@ -1,6 +1,7 @@
 #include "scenes/fit_text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace scenes {
 namespace {
@@ -35,6 +36,23 @@ float FitText::widthAtOne(const std::string& text, bool bold) {
   return static_cast<float>(codePoints(text)) * (bold ? 0.64f : 0.6f);
 }
 
+std::string FitText::cut(const std::string& line, float width, float fontSize, bool bold) const {
+  if (widthAtOne(line, bold) * fontSize <= width) return line;
+  std::string head = line, tail;
+  if (!keepSuffix.empty() && line.size() > keepSuffix.size() &&
+      line.compare(line.size() - keepSuffix.size(), keepSuffix.size(), keepSuffix) == 0) {
+    head = line.substr(0, line.size() - keepSuffix.size());
+    tail = keepSuffix;
+  }
+  // As many characters as fit beside "…" and the kept end.
+  const float room = width / (fontSize * widthAtOne("a", bold));
+  const std::size_t fits = static_cast<std::size_t>(room);
+  const std::size_t keep = fits > codePoints(tail) + 1 ? fits - codePoints(tail) - 1 : 0;
+  std::string shown = firstCodePoints(head, keep);
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return shown + kEllipsis + tail;
+}
+
 void FitText::fit() {
   engine::Text* t = gameObject().text();
   if (!t) return;
@@ -45,16 +63,21 @@ void FitText::fit() {
   }
   source_ = t->text;
   const float width = gameObject().transform().size.x;
-  const float perSize = widthAtOne(source_, t->bold);
+  std::vector<std::string> lines;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = source_.find('\n', from);
+    lines.push_back(source_.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  float perSize = 0;
+  for (const std::string& line : lines) perSize = std::max(perSize, widthAtOne(line, t->bold));
   float fontSize = size;
   if (width > 0 && perSize * size > width) fontSize = std::max(minSize, width / perSize);
-  std::string shown = source_;
-  if (width > 0 && perSize * fontSize > width) {
-    // Still too wide at the smallest size: as many characters as fit, then "…".
-    const std::size_t fits = static_cast<std::size_t>(width / (fontSize * widthAtOne("a", t->bold)));
-    shown = firstCodePoints(source_, fits > 1 ? fits - 1 : 0);
-    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-    shown += kEllipsis;
+  std::string shown;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) shown += '\n';
+    shown += width > 0 ? cut(lines[i], width, fontSize, t->bold) : lines[i];
   }
   t->fontSize = fontSize;
   t->text = shown;

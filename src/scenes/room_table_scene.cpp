@@ -15,11 +15,14 @@
 #include "room/select_table_multiplayer.h"
 #include "room/table_middle.h"
 #include "room/table_return.h"
+#include "scenes/banner_presentation.h"
+#include "scenes/bubble_placement.h"
 #include "scenes/button_binding.h"
 #include "scenes/fit_text.h"
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
 #include "scenes/table_kit.h"
+#include "scenes/timed_close.h"
 #include "scenes/ui_kit.h"
 #include "services/sound_manager.h"
 
@@ -82,11 +85,14 @@ RoomLayout roomLayoutFor(const engine::Screen& screen, int players) {
   return l;
 }
 
-// A speech bubble of a seat: bubble → panel → text.
+// A speech bubble of a seat: bubble → panel → text. BubblePlacement moves it beside its seat.
+constexpr Vec2 kBubbleSize{104, 40};
 GameObject& bubble(engine::App& app, GameObject& seat, std::string name, Vec2 at) {
-  GameObject& b = ui::box(app, &seat, std::move(name), centered(at, {120, 40}));
+  GameObject& b = ui::box(app, &seat, std::move(name), centered(at, kBubbleSize));
   GameObject& panel = ui::image(app, &b, "Panel", "panel", Transform::stretch());
-  inked(ui::label(app, &panel, "Text", "", 13, Transform::stretch(), true));
+  inked(ui::label(app, &panel, "Text", "", 13, centered({0, 0}, kBubbleSize - Vec2{8, 4}), true))
+      .addComponent<FitText>()
+      .size = 13;
   b.setActive(false);
   return b;
 }
@@ -98,15 +104,18 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
   seat.setTag("Player");
   GameObject& body = ui::box(app, &seat, "Body", Transform::stretch());
   GameObject& avatars = ui::box(app, &body, "Avatars", centered({0, -18}, {56, 56}));
+  // Until the player's own choice arrives, and for a player who never chose one, each seat
+  // shows a face of its own, so seats are told apart as the computer seats are.
+  const int ownFace = std::max(0, room::seatIndexOfId(seatId)) % table_kit::kAvatarCount;
   for (int k = 0; k < table_kit::kAvatarCount; ++k) {
     const std::string name = "avatar_" + std::to_string(k);
-    ui::image(app, &avatars, name, name, Transform::stretch()).setActive(k == 0);
+    ui::image(app, &avatars, name, name, Transform::stretch()).setActive(k == ownFace);
   }
   GameObject& token = ui::image(app, &body, "Token", "card_back", centered({0, 0}, {26, 36}));
   token.setActive(true);
 
-  bubble(app, seat, "MyBubble", {0, -82});
-  bubble(app, seat, "Bubble", {0, -82});
+  bubble(app, seat, "MyBubble", {0, -18});
+  bubble(app, seat, "Bubble", {0, -18});
 
   GameObject& frame = ui::image(app, &seat, "Frame", "frame_default", centered({0, -18}, {66, 66}));
   GameObject& rocky = ui::image(app, &seat, "RockyFrame", "frame_Rocky", centered({0, -18}, {66, 66}));
@@ -169,6 +178,26 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
   return &seat;
 }
 
+// What the bubbles keep clear of, in the table's own pixels: the middle card, this phone's hand
+// and the controls over the table, whose places on the screen are mapped onto the table.
+std::vector<BubblePlacement::Rect> bubbleKeepClear(const engine::Screen& screen, const RoomLayout& l, bool wide) {
+  std::vector<BubblePlacement::Rect> out = {{l.middle, {64, 90}}, {l.hand + Vec2{16, 0}, {94, 84}}};  // the hand and its count
+  const float k = ScaleControls::factorFor(screen);
+  const float fit = std::min(screen.width / l.design.x, screen.height / l.design.y);
+  const Vec2 centre{screen.width / 2, screen.height / 2};
+  auto onTable = [&](float left, float top, float right, float bottom) {
+    const Vec2 a = (Vec2{left, top} - centre) * (1 / fit), b = (Vec2{right, bottom} - centre) * (1 / fit);
+    out.push_back({(a + b) * 0.5f, b - a});
+  };
+  const float W = screen.width, H = screen.height;
+  onTable(0, 0, 112 * k, 70 * k);             // pause and sound, with their captions
+  onTable(W - 60 * k, 0, W, 70 * k);          // chat
+  onTable(W - 186 * k, H - 76 * k, W, H);     // the put button and the timer
+  if (wide) onTable(W - 128 * k, H - 132 * k, W, H - 68 * k);  // the turn banner, beside them
+  else onTable(W / 2 - 73 * k, 0, W / 2 + 73 * k, 66 * k);    // the turn banner, at the top
+  return out;
+}
+
 struct Hud {
   GameObject* root;
   GameObject* putButton;
@@ -191,9 +220,9 @@ Hud buildHud(engine::App& app, GameObject& canvas, bool wide) {
   h.pauseButton = &iconButton(app, &hud, "Pause_Button", "Pause", "icon_pause", ui::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
   h.soundButton = &iconButton(app, &hud, "SoundButton", "Sound", "icon_sound_on", ui::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
   h.chatButton = &iconButton(app, &hud, "Chat_Button", "Chat", "icon_menu", ui::at({1, 0}, {-8, 8}, {44, 44}, {1, 0}));
-  GameObject& turnBox = ui::image(app, &hud, "TurnBox", "panel",
-                                  wide ? ui::at({1, 1}, {-8, -76}, {112, 48}, {1, 1}) : ui::at({0.5f, 0}, {0, 8}, {130, 50}, {0.5f, 0}));
-  h.turnLabel = &inked(ui::label(app, &turnBox, "TurnLabel", "Get\nReady", 15, Transform::stretch(), true));
+  const Transform turnAt = wide ? ui::at({1, 1}, {-8, -76}, {112, 48}, {1, 1}) : ui::at({0.5f, 0}, {0, 8}, {130, 50}, {0.5f, 0});
+  GameObject& turnBox = ui::image(app, &hud, "TurnBox", "panel", turnAt);
+  h.turnLabel = &inked(ui::label(app, &turnBox, "TurnLabel", "Get\nReady", 15, centered({0, 0}, turnAt.size - Vec2{8, 4}), true));
 
   h.putButton = &ui::button(app, &hud, "Put_Button", "PUT", "button", ui::at({1, 1}, {-8, -8}, {112, 60}, {1, 1}), nullptr, 22);
   h.putButton->setActive(false);
@@ -278,6 +307,14 @@ void buildRoomTable(engine::App& app) {
 
   GameObject& seats = ui::box(app, &board, "Seats", centered({0, 0}, {0, 0}));
   seats.transform().size = {0, 0};
+  {
+    BubblePlacement& bubbles = board.addComponent<BubblePlacement>();
+    bubbles.seats = &seats;
+    bubbles.design = l.design;
+    bubbles.seatSize = l.seatSize;
+    bubbles.bubbleSize = kBubbleSize;
+    bubbles.keepClear = bubbleKeepClear(app.screen(), l, wide);
+  }
 
   // This phone's own hand beside its seat: the next card, the card that flies, the count.
   GameObject& hand = ui::box(app, &board, "Hand", centered(l.hand, {60, 84}));
@@ -303,7 +340,8 @@ void buildRoomTable(engine::App& app) {
   // The capture banner: play goes on underneath, so it covers only a strip of the table.
   GameObject& banner = ui::box(app, &canvas, "CaptureBanner", ui::at({0.5f, 0.5f}, {0, -80}, {300, 70}));
   GameObject& winning = ui::image(app, &banner, "WinningPanel", "banner", Transform::stretch());
-  ui::label(app, &winning, "WhoWonText", "", 20, centered({-10, 0}, {240, 50}), true);
+  GameObject& whoWon = ui::label(app, &winning, "WhoWonText", "", 20, centered({-10, 0}, {240, 50}), true);
+  whoWon.addComponent<FitText>().size = 20;  // a long name shrinks the line, never past the banner
   GameObject& bannerClose = iconButton(app, &winning, "CloseButton", "Close", "icon_close", ui::at({1, 0.5f}, {-4, -8}, {44, 44}, {1, 0.5f}));
   banner.setActive(false);
 
@@ -333,7 +371,10 @@ void buildRoomTable(engine::App& app) {
   inked(ui::label(app, &endBox, "Title", "MATCH OVER", 22, centered({0, -82}, {280, 30}), true));
   GameObject& lines = ui::box(app, &endBox, "Lines", centered({0, -20}, {280, 80}));
   inked(ui::label(app, &lines, "Headline", "", 20, centered({0, -16}, {280, 30}), true));
-  inked(ui::label(app, &lines, "SecondLine", "Thanks for playing together!", 15, centered({0, 18}, {280, 24})));
+  // "Players left: …" names who left: many long names shrink, then end in "…", on the line.
+  inked(ui::label(app, &lines, "SecondLine", "Thanks for playing together!", 15, centered({0, 18}, {280, 24})))
+      .addComponent<FitText>()
+      .size = 15;
   GameObject& endAgain = ui::button(app, &endBox, "End_PlayAgain", "Play again", "button", centered({-72, 70}, {130, 48}), nullptr);
   GameObject& endMenu = ui::button(app, &endBox, "End_MainMenu", "Main Menu", "button", centered({72, 70}, {130, 48}), nullptr);
   endPanel.setActive(false);
@@ -372,6 +413,13 @@ void buildRoomTable(engine::App& app) {
   // the seats come later still, as they are made when their objects arrive), then the pile.
   auto& gm = canvas.addComponent<room::PlayWithFriendsGameManager>();
   auto& turns = hud.root->addComponent<room::MultiplayerTurnManager>();
+  {
+    // After the turn display, which writes the label: a long nickname shrinks, then ends in
+    // "…'s", inside the banner.
+    FitText& fit = hud.turnLabel->addComponent<FitText>();
+    fit.size = 15;
+    fit.keepSuffix = "'s";
+  }
   auto& pile = middleCard.addComponent<room::TableMiddle>();
   auto& tableLook = look.addComponent<room::SelectTableMultiplayer>();
   auto& messages = hud.messageList->addComponent<room::MultiPlayerButtonScript>();
@@ -442,6 +490,13 @@ void buildRoomTable(engine::App& app) {
   hud.missedTurnsOk->button()->addListener(on<Turns>(*hud.root, [](Turns& tm) { tm.CloseWarning(); }));
   hud.missedTurnsOk->button()->addListener(showing(*hud.missedTurns, false));
   bannerClose.button()->addListener(on<room::TableMiddle>(middleCard, [](room::TableMiddle& p) { p.Close(); }));
+  {
+    // The banner goes by itself, as on the offline table; its close control only goes sooner.
+    TimedClose& timed = banner.addComponent<TimedClose>();
+    timed.seconds = BannerPresentation::kShownSeconds;
+    timed.text = &whoWon;
+    timed.close = on<room::TableMiddle>(middleCard, [](room::TableMiddle& p) { p.Close(); });
+  }
   resume.button()->addListener(showing(pauseMenu, false));
   outWatch.button()->addListener(showing(outPanel, false));
   infoClose.button()->addListener(showing(info, false));

@@ -12,6 +12,7 @@
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
 #include "scenes/stack_presentation.h"
+#include "scenes/stand_in.h"
 #include "scenes/state_mirror.h"
 #include "scenes/table_kit.h"
 #include "scenes/turn_presentation.h"
@@ -160,6 +161,11 @@ Seat buildPlayerSeat(engine::App& app, GameObject* board, const Layout& l) {
   s.badge = &badge;
   s.glow = &turnGlow(app, info, {0, -16}, 50);
   s.avatars = addAvatars(app, info, {0, -16}, 50, true);
+  // No avatar chosen: a face of the game's own instead of an empty ring.
+  GameObject& face = ui::image(app, &info, "DefaultAvatar", "avatar_0", centered({0, -16}, {50, 50}));
+  StandIn& standIn = info.addComponent<StandIn>();
+  standIn.standIn = &face;
+  standIn.others = s.avatars;
   ui::image(app, &info, "PlayerFrame", "frame_default", centered({0, -16}, {62, 62}));
 
   GameObject& spot = ui::box(app, &seat, "CardSpot", centered(l.playerCard, {60, 84}));
@@ -252,7 +258,8 @@ void buildOfflineTable(engine::App& app) {
   GameObject& view = ui::box(app, nullptr, "TableView", Transform::stretch());
   GameObject& canvas = ui::box(app, nullptr, "Canvas", Transform::stretch());
 
-  GameObject& board = ui::box(app, &canvas, "Table_Canvas", centered({0, 0}, l.design));
+  // The table lies in the view, which stands back from it on tall screens (GiveNamesToOrphans).
+  GameObject& board = ui::box(app, &view, "Table_Canvas", centered({0, 0}, l.design));
   {
     engine::Animator& a = board.addAnimator();
     a.addState(state("Idle", 0));
@@ -313,7 +320,7 @@ void buildOfflineTable(engine::App& app) {
   GameObject& pause = iconButton(app, &hud, "Pause_Button", "Pause", "icon_pause", ui::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
   GameObject& theButton = iconButton(app, &hud, "The_Button", "Info", "icon_menu", ui::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
   GameObject& turnBox = ui::image(app, &hud, "TurnBox", "panel", l.turnBox);
-  GameObject& turnLabel = inked(ui::label(app, &turnBox, "TurnLabel", "Get\nReady", 16, Transform::stretch(), true));
+  GameObject& turnLabel = inked(ui::label(app, &turnBox, "TurnLabel", "Get\nReady", 16, centered({0, 0}, l.turnBox.size - Vec2{8, 4}), true));
   GameObject& countdown = ui::image(app, &hud, "Countdown", "timer_ring", ui::at({1, 0}, {-8, 8}, {72, 44}, {1, 0}));
   countdown.addText("00:20", 18).bold = true;
   GameObject& theButton2 = iconButton(app, &hud, "The_Button2", "Zoom", "icon_play", ui::at({1, 0}, {-8, 70}, {44, 44}, {1, 0}));
@@ -460,6 +467,13 @@ void buildOfflineTable(engine::App& app) {
   }
   // After the seats' mirrors, so it sees the player's card take off in the frame it does.
   auto& turnShown = turnBox.addComponent<TurnPresentation>();
+  {
+    // After the rotation, which writes the label every frame: a long name shrinks, then ends
+    // in "…'s", inside the banner.
+    FitText& fit = turnLabel.addComponent<FitText>();
+    fit.size = 16;
+    fit.keepSuffix = "'s";
+  }
   auto& stacksShown = board.addComponent<StackPresentation>();
 
   // ---- fields
@@ -475,7 +489,6 @@ void buildOfflineTable(engine::App& app) {
 
   turnShown.turns = &turns;
   turnShown.game = &gm;
-  turnShown.label = &turnLabel;
   turnShown.playerSeat = player.seat;
   turnShown.flyingCard = player.useme;
   turnShown.glows[0] = player.glow;

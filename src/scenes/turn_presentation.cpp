@@ -7,18 +7,15 @@
 namespace scenes {
 
 void TurnPresentation::update() {
-  engine::GameObject* text = label.get();
   const bool started = game && game->GAMESTARTED;
-  if (started && shown_ == 0 && playersCardInTheAir(playerSeat.get(), flyingCard.get())) {
-    if (text && text->text() && text->text()->text != heldText_) text->text()->text = heldText_;
-  } else if (started && turns) {
+  const bool cardInTheAir = shown_ == 0 && playersCardInTheAir(playerSeat.get(), flyingCard.get());
+  if (started && turns && !cardInTheAir) {
     const std::size_t count = std::min<std::size_t>(turns->playerGroup.size(), glows.size());
     for (std::size_t i = 0; i < count; ++i)
       if (turns->playerGroup[i].isTurn) {
         shown_ = static_cast<int>(i);
         break;
       }
-    if (text && text->text()) heldText_ = text->text()->text;
   }
   for (std::size_t i = 0; i < glows.size(); ++i) {
     const bool on = static_cast<int>(i) == shown_;

@@ -11,15 +11,14 @@ class TurnManager;
 
 namespace scenes {
 
-// How the table shows whose turn it is: a glow behind the seat that holds the turn, and the
-// turn label. While the player's own card is in the air the label and the glow stay on the
-// player, and move on once the card has landed on the pile, so the eye follows the card.
-// The rotation itself is not touched: only what is shown waits.
+// How the table shows whose turn it is: a glow behind the seat that holds the turn and its
+// warmed name plate. While the player's own card is in the air the glow stays on the player,
+// and moves on once the card has landed on the pile, so the eye follows the card. The turn
+// label is the rotation's own, written in the frame the turn changes.
 class TurnPresentation : public engine::Component {
  public:
   table::TurnManager* turns = nullptr;
   table::GameManager* game = nullptr;
-  engine::ObjectRef label;                    // the turn label the rotation writes
   engine::ObjectRef playerSeat;               // its animator takes "Middle" on every put
   engine::ObjectRef flyingCard;               // the player's card on its way to the pile
   std::array<engine::ObjectRef, 5> glows{};   // one per seat, in seat order
@@ -34,7 +33,6 @@ class TurnPresentation : public engine::Component {
 
  private:
   int shown_ = -1;
-  std::string heldText_;
 };
 
 }  // namespace scenes

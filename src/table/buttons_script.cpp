@@ -165,6 +165,8 @@ void Buttons_Script::LoadScene(std::int32_t) {
   if (prof.get(profile::Coins) >= 100) {
     prof.add(profile::Coins, -100);
     scene = app().activeScene().name;
+  } else {
+    prof.set(profile::RestartRefused, 1);  // the menu says why the table did not start again
   }
   startSequence(LoadAsynchronously(std::move(scene)));
 }

@@ -1,5 +1,6 @@
 #include "table/cards_left_per_player.h"
 
+#include <algorithm>
 #include <string>
 
 #include "table/game_manager.h"
@@ -77,9 +78,24 @@ void CardsLeftPerPlayer::GameOver2() {
     if (services::SoundManager* sm = soundOf(app())) sm->PlayGameOverSound();
     i = false;
   }
+  // The winner line names who won, as a win does: the computer seat holding the most cards.
+  setText(WhoWon.get(), leaderName() + " Won the match");
   show(GameOverThingsActual.get(), true);
   effects(false);
   app().setTimeScale(0);
+}
+
+std::string CardsLeftPerPlayer::leaderName() {
+  const std::int32_t n = profileOf(app()).get(profile::No);
+  int leader = 1;
+  for (int seat = 2; seat < std::min<std::int32_t>(n, 5); ++seat)
+    if (*counter(seat) > *counter(leader)) leader = seat;  // a tie goes to the seat first in turn
+  const std::string plain = "AI" + std::to_string(leader);
+  if (profileOf(app()).get(profile::NameGiven) != 1) return plain;
+  static constexpr std::string_view kNameKeys[5] = {"", profile::keys::AI1name, profile::keys::AI2name,
+                                                    profile::keys::AI3name, profile::keys::AI4name};
+  const std::string drawn = app().service<platform::PrefsStore>()->getString(kNameKeys[leader]);
+  return drawn.empty() ? plain : drawn;
 }
 
 void CardsLeftPerPlayer::ResetGameOver() { effects(true); }

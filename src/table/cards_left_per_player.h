@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/app.h"
 
@@ -38,6 +39,8 @@ class CardsLeftPerPlayer : public engine::Component {
 
   // The counter of seat 0 (the player) to 4 (AI4); null for any other seat.
   std::int32_t* counter(int seat);
+  // The computer seat that won a lost match: the one holding the most cards, by its label.
+  std::string leaderName();
 
  private:
   void effects(bool on);

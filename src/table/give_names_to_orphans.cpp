@@ -1,5 +1,7 @@
 #include "table/give_names_to_orphans.h"
 
+#include <limits>
+
 #include "table/lookup.h"
 
 namespace table {
@@ -40,6 +42,21 @@ void GiveNamesToOrphans::start() {
     const int k = scene[3] - '0';
     for (int seat = 0; seat < k; ++seat) store.setString(kNameKeys[seat], draw(app()));
   }
+  standBack();
+}
+
+void GiveNamesToOrphans::standBack() {
+  // The screen's height in inches: its device pixels over its dots per inch. A screen that
+  // reports no density has no dots per inch, so an infinite height, and takes the far view.
+  const engine::Screen& screen = app().screen();
+  const float dotsPerInch = screen.density * CssPixelsPerInch;
+  const float inches = dotsPerInch > 0 ? screen.height * screen.density / dotsPerInch
+                                       : std::numeric_limits<float>::infinity();
+  viewDistance = inches < TallScreenInches ? NearDistance : FarDistance;
+  engine::Transform& t = gameObject().transform();
+  t.position = {0, 0};
+  const float k = NearDistance / viewDistance;
+  t.scale = {k, k};
 }
 
 }  // namespace table

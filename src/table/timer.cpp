@@ -1,5 +1,6 @@
 #include "table/timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -25,6 +26,9 @@ void Timer::update() {
     if (seconds > 99) seconds = 99;
     std::snprintf(label_, sizeof label_, "00:%02ld", seconds);
     setText(bruh.get(), label_);
+    // Nothing else moves here between the label's turns (at each half second) and the
+    // automatic put (below one second): a resting screen wakes for them.
+    app().dueIn(std::min(time - (std::floor(time + 0.5f) - 0.5f), time - 1.0f));
   }
   if (time < 1) {
     if (services::SoundManager* sm = soundOf(app())) sm->TimesUpSoundFunction();

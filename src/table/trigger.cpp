@@ -40,7 +40,7 @@ void Trigger::update() {
   // up waiting refreshes.
   if (!sprites.empty() && app().time() != lastRefreshStart_) {
     lastRefreshStart_ = app().time();
-    startSequence(enumerator());
+    startQuietSequence(enumerator());  // shows the pile's top card, already shown unless a card landed
   }
 
   if (h.size() >= 2 && h[0] == h[1]) {

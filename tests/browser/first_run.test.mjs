@@ -23,7 +23,6 @@ import { openFrontEnd, returningPlayer, unexpectedProblems } from './support/fro
 const SHOP_STEP = 'Welcome to Pilorin! Open the shop to see what your coins can buy.';
 const AVATAR_STEP = 'Now pick a face for your seat.';
 const CHOOSE_STEP = 'Tap a free avatar to wear it.';
-const STORE_PAGE = 'https://pilorin.example/store/';
 
 let server;
 let browser;
@@ -152,15 +151,16 @@ test('Quit in a browser tab says goodbye and the game can be opened again', { ti
   await ctx.close();
 });
 
-test('Settings, Rate the game opens the store page in a new tab', { timeout: 60000 }, async () => {
+// A deployment that names no store page (the server's --store-url): the button opens the
+// game's own page, never a made-up address.
+test('Settings, Rate the game opens the game\'s own page when the deployment names no store', { timeout: 60000 }, async () => {
   const profile = 'rater';
   const game = await openFrontEnd(browser, server, profile, { values: returningPlayer('Ines'), query: '&seed=2' });
   const { page, ctx } = game;
-  await ctx.route(`${STORE_PAGE}**`, (route) => route.fulfill({ contentType: 'text/html', body: '<title>store</title>' }));
   await tap(page, 'Settings');
   const [store] = await Promise.all([ctx.waitForEvent('page', { timeout: 10000 }), tap(page, 'Rate the game')]);
   await store.waitForLoadState();
-  assert.ok(store.url().startsWith(STORE_PAGE), `the store page: ${store.url()}`);
+  assert.equal(new URL(store.url()).origin, new URL(server.url).origin, `the game's own page: ${store.url()}`);
   await store.close();
   assert.deepEqual(unexpectedProblems(game), []);
   await ctx.close();

@@ -174,3 +174,44 @@ test('where the browser has a share sheet the invitation goes there, one share a
   assert.deepEqual(unexpectedProblems(ann), []);
   await ann.ctx.close();
 });
+
+// What the page's own field shows: the number typed at the last opening is gone when the join
+// panel opens again, so new typing is not swallowed by the five-digit limit and the second
+// join goes where it is meant to; the waiting panel shows who is in, the renamed player
+// under the new name.
+test('the join field opens empty, and a renamed player joins under the new name', async () => {
+  const ann = await openFrontEnd(browser, server, 'field-ann', { values: returningPlayer('Ann') });
+  const bob = await openFrontEnd(browser, server, 'field-bob', { values: returningPlayer('Mom') });
+  await openFriends(ann.page);
+  await tap(ann.page, 'Create a room');
+  await waitForText(ann.page, 'Your room');
+  const number = await roomNumber(ann.page);
+
+  // Bob renames himself in the menu, connected all along.
+  await tap(bob.page, 'Settings');
+  await tap(bob.page, 'Change name');
+  await bob.page.getByRole('textbox', { name: 'New name' }).fill('Grandpa Joe');
+  await tap(bob.page, 'Save');
+  await tap(bob.page, 'Back');
+  await waitForText(bob.page, 'Grandpa Joe');
+
+  await openFriends(bob.page);
+  await tap(bob.page, 'Join a room');
+  const field = bob.page.getByRole('textbox', { name: '5 digits' });
+  await field.fill('12345');
+  await tap(bob.page, 'Back');
+  await tap(bob.page, 'Join a room');
+  await waitForText(bob.page, 'Room number');
+  assert.equal(await field.inputValue(), '', 'the last number is gone');
+  await field.pressSequentially(number);
+  assert.equal(await field.inputValue(), number);
+  await tap(bob.page, 'Join');
+  await waitForText(bob.page, 'Waiting room');
+  await waitForText(bob.page, '1.  Ann');
+  await waitForText(bob.page, '2.  Grandpa Joe (you)');
+  await waitForText(ann.page, '2.  Grandpa Joe');
+  for (const p of [ann, bob]) {
+    assert.deepEqual(unexpectedProblems(p), []);
+    await p.ctx.close();
+  }
+});

@@ -71,7 +71,7 @@ test(
     }
     await page.waitForFunction(() => localStorage.getItem('pilorin:centres:s:SelectedAvatar') !== null, null, { timeout: 5000 });
     assert.ok(await stored(page, 'centres', 's', 'SelectedAvatar'));
-    await waitForText(page, 'Avatar 5', 5000);
+    await waitForText(page, 'Avatar 5\n25 wins', 5000);  // locked: named in white over its shade
     assert.ok(!(await shownTexts(page)).includes('Avatar 1'), 'page 2 replaces page 1');
     await ctx.close();
   },
@@ -88,7 +88,7 @@ test(
     await waitForText(page, 'Table colour');
     await tap(page, 'Back');
     await tap(page, 'Avatars'); // the lock and the chosen mark
-    await waitForText(page, '15 wins');
+    await waitForText(page, 'Avatar 4\n15 wins');
     await tap(page, 'Avatar 1');
     await page.waitForFunction(() => localStorage.getItem('pilorin:pictures:s:SelectedAvatar') !== null);
     await page.waitForLoadState('networkidle');

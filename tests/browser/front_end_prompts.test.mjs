@@ -21,7 +21,8 @@ import { openFrontEnd, returningPlayer, unexpectedProblems } from './support/fro
 
 const RATE_TEXT = 'Enjoying Pilorin? A rating helps other families find it.';
 const UPDATE_TEXT = 'A new version of Pilorin is ready in the store.';
-const STORE_PAGE = 'https://pilorin.example/store/';
+// The store page the deployment names (pilorin-server --store-url); the tests answer for it.
+const STORE_PAGE = 'https://store.test/pilorin';
 
 let browser;
 
@@ -38,7 +39,7 @@ const player = (extra) => returningPlayer('Ines', { Coins: 300, ...extra });
 describe('the rate-us prompt', () => {
   let server;
   before(async () => {
-    server = await startGameServer();
+    server = await startGameServer({ args: ['--store-url', STORE_PAGE] });
   });
   after(async () => {
     await server?.close();
@@ -107,7 +108,7 @@ describe('the update prompt', () => {
     test(`published ${c.name}: ${c.prompt ? 'the prompt' : 'no prompt'}`, { timeout: 60000 }, async () => {
       const file = join(dir, `version-${i}.txt`);
       writeFileSync(file, c.body);
-      const server = await startGameServer({ versionFile: file });
+      const server = await startGameServer({ versionFile: file, args: ['--store-url', STORE_PAGE] });
       const profile = `update${i}`;
       try {
         // The real clock: the version answer has to come within the launch's 0.2 s.

@@ -69,7 +69,8 @@ test('a repeat visit fetches only the page and the version file from the network
   await installed(page);
   const fromNetwork = [];
   page.on('response', (r) => {
-    if (!r.fromServiceWorker()) fromNetwork.push(new URL(r.url()).pathname);
+    // The page's own blob: (its frame timer's worker) never leaves the browser.
+    if (!r.fromServiceWorker() && !r.url().startsWith('blob:')) fromNetwork.push(new URL(r.url()).pathname);
   });
   await page.reload();
   await page.waitForFunction(() => document.querySelector('#stage button') !== null);

@@ -194,3 +194,46 @@ test('a node that becomes a button turns into a real button and keeps what it sh
   assert.deepEqual(await page.evaluate(() => events.splice(0)), [['press', 50]]);
   assert.equal(await page.locator('[data-id="50"]').count(), 1);
 });
+
+test('a looping fade plays on the element by itself, its own opacity folded in; a scale on what it shows', async () => {
+  const pulse = { kind: 3, phase: 0.3, steps: [
+    { seconds: 0.6, from: [1, 0], to: [0.6, 0], easeOut: true },
+    { seconds: 0.6, from: [0.6, 0], to: [1, 0], easeOut: true },
+  ] };
+  await apply([['node', { id: 70, kinds: IMAGE, order: 70, box: [40, 40, 1, 0, 0, 1, 10, 10], alpha: 0.5, image: { picture: 'button' }, loop: pulse }]]);
+  const look = () => page.evaluate(() => {
+    const e = document.querySelector('[data-id="70"]');
+    const sheet = document.getElementById('loops')?.textContent ?? '';
+    return { name: e.style.animationName, duration: e.style.animationDuration, count: e.style.animationIterationCount,
+             delay: e.style.animationDelay, sheet, img: e.querySelector('.img').style.animationName };
+  });
+  const on = await look();
+  assert.match(on.name, /^loop\d+$/);
+  assert.equal(on.duration, '1.2s');
+  assert.equal(on.count, 'infinite');
+  assert.ok(parseFloat(on.delay) <= -0.3, `starts where the game is in it (${on.delay})`);
+  assert.ok(on.sheet.includes(`@keyframes ${on.name}`));
+  assert.ok(on.sheet.includes('opacity:0.3'), 'the low point times the node\'s own opacity');
+  assert.equal(on.img, '');
+  // The page's animation is running: the computed opacity moves without any diff.
+  const samples = [];
+  for (let i = 0; i < 6; i++) {
+    samples.push(await page.evaluate(() => getComputedStyle(document.querySelector('[data-id="70"]')).opacity));
+    await page.waitForTimeout(110);
+  }
+  assert.ok(new Set(samples).size > 2, `opacity over time: ${samples}`);
+  await apply([['node', { id: 70, loop: { kind: 0 } }]]);
+  const off = await look();
+  assert.equal(off.name, '');
+  assert.equal(await style(70, null, 'opacity'), '0.5', 'back to its own opacity');
+
+  await apply([['node', { id: 71, kinds: TEXT, order: 71, box: [60, 20, 1, 0, 0, 1, 60, 10], text: { text: 'GO' },
+    loop: { kind: 2, pivot: [0, 1], steps: [{ seconds: 0.5, from: [1, 1], to: [1.2, 1.2] }, { seconds: 0.5, from: [1.2, 1.2], to: [1, 1] }] } }]]);
+  const beat = await page.evaluate(() => {
+    const t = document.querySelector('[data-id="71"] .t');
+    return { name: t.style.animationName, origin: t.style.transformOrigin, own: document.querySelector('[data-id="71"]').style.animationName };
+  });
+  assert.match(beat.name, /^loop\d+$/);
+  assert.equal(beat.origin, '0% 100%');
+  assert.equal(beat.own, '', 'the element keeps its matrix');
+});

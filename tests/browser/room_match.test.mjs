@@ -18,6 +18,8 @@ useGameServer((s, b) => {
   browser = b;
 });
 
+const HOUSE_AD_TITLE = 'Pilorin';  // the house ads' full-screen card
+
 // n phones in one room, at the room table, the first the room master.
 const roomOf = (n, options) => room.roomOf(browser, server, n, options);
 
@@ -31,15 +33,16 @@ test('two phones play a whole match to the end panels', async () => {
   const winner = heads[0] === 'You won the game' ? 0 : 1;
   assert.equal(heads[winner], 'You won the game');
   assert.equal(heads[1 - winner], `${NAMES[winner]} won the game`);
-  // The end shows the house ad over the panel; closing it leaves the panel.
+  // Nothing covers the result: the house ad comes as the player leaves the end panel.
   for (const p of phones) {
-    await p.page.waitForTimeout(300);
-    const close = p.page.locator('#stage button[aria-label="Close"]').last();
-    if (await close.isVisible().catch(() => false)) await close.click();
+    await p.page.waitForTimeout(1000);
+    assert.ok(!(await texts(p.page)).includes(HOUSE_AD_TITLE), 'no ad over the result');
   }
   await waitForText(phones[winner].page, 'You won the game');
   await screenshot(phones[winner].page, 'room-end-winner-360x640');
   await screenshot(phones[1 - winner].page, 'room-end-loser-360x640');
+  await tap(phones[0].page, 'Main Menu');
+  await waitForText(phones[0].page, HOUSE_AD_TITLE);
   for (const [i, p] of phones.entries()) {
     assert.equal(await stored(p.page, p.profile, 'i', 'YourWins'), i === winner ? '3' : '2');
     assert.equal(await stored(p.page, p.profile, 'i', 'Coins'), '300', 'a room match pays no coins');

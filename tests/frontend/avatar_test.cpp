@@ -38,6 +38,25 @@ TEST_F(Avatars, UnlockByWins) {
   }
 }
 
+// No dark text under the lock's dark shade: a locked entry is named in white over the shade,
+// and its dark caption shows once the wins unlock it.
+TEST_F(Avatars, ALockedEntryIsNamedInWhiteOverItsShadeAndTheCaptionShowsOnceUnlocked) {
+  openAvatars(9);
+  frame(2);
+  engine::GameObject& locked = entry(2);  // 10 wins
+  EXPECT_FALSE(locked.child(1)->activeInHierarchy()) << "the dark caption under the shade";
+  EXPECT_TRUE(locked.child(5)->activeInHierarchy());
+  EXPECT_EQ(locked.child(5)->text()->text, "Avatar 3\n10 wins");
+  const engine::Color c = locked.child(5)->text()->color;
+  EXPECT_GT(std::min({c.r, c.g, c.b}), 0.9f) << "light text over the dark shade";
+  EXPECT_TRUE(entry(0).child(1)->activeInHierarchy()) << "a free entry keeps its caption";
+  profile.set(profile::YourWins, 10);
+  frame(2);
+  EXPECT_TRUE(unlocked(2));
+  EXPECT_TRUE(locked.child(1)->activeInHierarchy()) << "unlocked: the caption shows";
+  EXPECT_EQ(locked.child(1)->text()->text, "Avatar 3");
+}
+
 TEST_F(Avatars, ALockedEntryCannotBeChosen) {
   openAvatars(9);
   EXPECT_FALSE(press("Avatar3"));

@@ -118,13 +118,26 @@ TEST_F(Launch, WithoutAnHttpClientTheLaunchStillMovesOn) {
   EXPECT_EQ(scene(), "TakeName");
 }
 
+// The prompt shows in the frame its scene is built, before the scene's first steps ask where
+// the store is: a press that quick waits for the deployment's answer, and opens that page.
+TEST_F(Launch, AnUpdatePressedAtOnceWaitsForTheDeploymentsStorePage) {
+  http.setRoute("/store.txt", platform::HttpResponse::success(200, "https://shop.test/pilorin\n"));
+  device.setPlatformKind("web");
+  app.loadScene("UpdateScene");
+  frame();  // built and shown, not started
+  ASSERT_TRUE(press("UpdateButton"));
+  frame(3);
+  ASSERT_EQ(device.openedUrls().size(), 1u);
+  EXPECT_EQ(device.openedUrls().back(), "https://shop.test/pilorin");
+}
+
 TEST_F(Launch, TheUpdatePromptOpensTheStoreOrGoesOn) {
   struct Case {
     const char* kind;
     const char* url;
   };
-  for (const Case& c : {Case{"android", "https://pilorin.example/store/android"},
-                        Case{"web", "https://pilorin.example/store/ios"}}) {
+  http.setRoute("/store.txt", platform::HttpResponse::success(200, "https://shop.test/pilorin\n"));
+  for (const Case& c : {Case{"android", "https://shop.test/pilorin"}, Case{"web", "https://shop.test/pilorin"}}) {
     SCOPED_TRACE(c.kind);
     device.setPlatformKind(c.kind);
     open("UpdateScene");

@@ -1,6 +1,7 @@
 // The front end's screens on phones held upright and turned, and on a desktop window.
 #include "front_end_fixture.h"
 #include "frontend/screen_layout.h"
+#include "scenes/fit_text.h"
 
 namespace fetest {
 namespace {
@@ -98,6 +99,71 @@ INSTANTIATE_TEST_SUITE_P(Screens, Layout,
                          ::testing::Values(engine::Screen{360, 640, 3}, engine::Screen{640, 360, 3},
                                            engine::Screen{1280, 720, 1}),
                          [](const ::testing::TestParamInfo<engine::Screen>& i) {
+                           return std::to_string(static_cast<int>(i.param.width)) + "x" +
+                                  std::to_string(static_cast<int>(i.param.height));
+                         });
+
+// The shop at every supported size: its tiles' pictures never cover a letter of their
+// captions, and the house banner at the bottom of the screen never lies over a shop panel.
+struct Size {
+  float width, height;
+};
+
+class ShopLayout : public FrontEnd, public ::testing::WithParamInterface<Size> {
+ protected:
+  const engine::DisplayNode* node(const engine::DisplayList& list, const engine::GameObject* o) {
+    for (const engine::DisplayNode* n : list.nodes)
+      if (o && n->id == o->id()) return n;
+    return nullptr;
+  }
+  static bool overlap(const Box& a, const Box& b) {
+    return a.left < b.right - 1 && b.left < a.right - 1 && a.top < b.bottom - 1 && b.top < a.bottom - 1;
+  }
+  // Where a centred one-line text is drawn in its node, by the same estimate the game fits by.
+  static Box textBox(const engine::DisplayNode& n) {
+    const Box b = boxOf(n);
+    const float k = (b.right - b.left) / (n.width > 0 ? n.width : 1);
+    const float w = scenes::FitText::widthAtOne(n.text.text, n.text.bold) * n.text.fontSize * k;
+    const float h = n.text.fontSize * 1.2f * k;
+    const float cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+    return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+  }
+  void checkPanel(const char* panel, std::initializer_list<const char*> tiles) {
+    SCOPED_TRACE(panel);
+    const engine::DisplayList& list = app.buildDisplayList();
+    const engine::DisplayNode* shop = node(list, obj(panel));
+    ASSERT_NE(shop, nullptr) << panel << " is not drawn";
+    const engine::DisplayNode* banner = node(list, obj("HouseBanner"));
+    ASSERT_NE(banner, nullptr) << "the house banner is up";
+    EXPECT_FALSE(overlap(boxOf(*banner), boxOf(*shop))) << "the banner lies over " << panel;
+    for (const char* tile : tiles) {
+      const engine::DisplayNode* caption = node(list, obj(std::string(tile) + "/Label"));
+      const engine::DisplayNode* picture = node(list, obj(std::string(tile) + "/Picture"));
+      ASSERT_NE(caption, nullptr) << tile;
+      ASSERT_NE(picture, nullptr) << tile;
+      EXPECT_FALSE(overlap(textBox(*caption), boxOf(*picture))) << "the picture covers " << caption->text.text;
+    }
+  }
+};
+
+TEST_P(ShopLayout, PicturesClearOfCaptionsAndTheBannerClearOfThePanels) {
+  app.screen() = {GetParam().width, GetParam().height, 2};
+  profile.set(profile::PlayerName, "Ada");
+  profile.set(profile::Tutorial, 100);
+  profile.set(profile::MultiplayerSeen, 1);
+  open("MainMenu");
+  run(1.0);  // the menu asks for its ads; the banner comes up
+  ASSERT_TRUE(press("ShopButton"));
+  checkPanel("ShopPanel", {"FramesTile", "FreeCoinsTile"});
+  ASSERT_TRUE(press("FramesTile"));
+  checkPanel("PanelForFrames", {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShopLayout,
+                         ::testing::Values(Size{360, 640}, Size{390, 844}, Size{640, 360}, Size{844, 390},
+                                           Size{1280, 720}, Size{720, 1280}, Size{1024, 768}, Size{768, 1024},
+                                           Size{1920, 1080}, Size{1080, 1920}),
+                         [](const ::testing::TestParamInfo<Size>& i) {
                            return std::to_string(static_cast<int>(i.param.width)) + "x" +
                                   std::to_string(static_cast<int>(i.param.height));
                          });

@@ -3,9 +3,12 @@
 
 #include "front_end_fixture.h"
 #include "frontend/finding_text_blink.h"
+#include "frontend/front_end_settings.h"
 
 namespace fetest {
 namespace {
+
+constexpr const char* kStore = "https://shop.test/pilorin";  // a store page the deployment names
 
 using frontend::FindingTextBlink;
 
@@ -127,6 +130,7 @@ TEST_F(Menu, EveryPressOfPlayCountsTowardRateUsAndTheTenthShowsThePrompt) {
 }
 
 TEST_F(Menu, RateUsLaterComesBackAfterTenMorePressesAndNeverStopsIt) {
+  http.setRoute("/store.txt", platform::HttpResponse::success(200, std::string(kStore) + "\n"));
   openMenu(500);
   auto& m = component<FindingTextBlink>();
   for (int i = 0; i < 10; ++i) m.PlayButton();
@@ -145,7 +149,7 @@ TEST_F(Menu, RateUsLaterComesBackAfterTenMorePressesAndNeverStopsIt) {
 
   ASSERT_TRUE(press("RateNowButton"));
   ASSERT_EQ(device.openedUrls().size(), 1u);
-  EXPECT_EQ(device.openedUrls()[0], "https://pilorin.example/store/ios") << "not Android: the other store";
+  EXPECT_EQ(device.openedUrls()[0], kStore) << "the deployment's store page";
   frame();
   EXPECT_TRUE(shown("RateUsPanel")) << "rating now leaves the prompt up";
 
@@ -161,10 +165,10 @@ TEST_F(Menu, TheSeparateRateButtonDependsOnThePlatform) {
     const char* kind;
     const char* url;  // null: nothing opened
   };
-  for (const Case& c : {Case{"android", "https://pilorin.example/store/android"},
-                        Case{"ios", "https://pilorin.example/maker"},
+  http.setRoute("/store.txt", platform::HttpResponse::success(200, std::string(kStore) + "\n"));
+  for (const Case& c : {Case{"android", kStore}, Case{"ios", kStore},
                         // In a browser the button opens the store page, as the prompt does.
-                        Case{"web", "https://pilorin.example/store/ios"}, Case{"native", nullptr}}) {
+                        Case{"web", kStore}, Case{"native", nullptr}}) {
     SCOPED_TRACE(c.kind);
     device.setPlatformKind(c.kind);
     openMenu(0);
@@ -176,6 +180,51 @@ TEST_F(Menu, TheSeparateRateButtonDependsOnThePlatform) {
     } else {
       EXPECT_EQ(device.openedUrls().size(), before);
     }
+  }
+}
+
+// The store page is the deployment's: what the server publishes, else the build's store
+// settings, else the game's own page; with none of them "Rate now" says there is none.
+// Nothing made up, and nothing that is not a web address, is ever opened.
+TEST_F(Menu, RateNowOpensTheDeploymentsStorePageOrTheGamesOwnOrSaysThereIsNone) {
+  struct Case {
+    const char* what;
+    platform::HttpResponse published;
+    const char* ownPage;
+    const char* opened;  // null: the message instead
+  };
+  const Case cases[] = {
+      {"published", platform::HttpResponse::success(200, "https://shop.test/app?id=7\r\n"), "https://game.test/", "https://shop.test/app?id=7"},
+      {"none published, the game's page", platform::HttpResponse::success(404, "Not found\n"), "https://game.test/", "https://game.test/"},
+      {"not a web address", platform::HttpResponse::success(200, "javascript:alert(1)\n"), "https://game.test/", "https://game.test/"},
+      {"not reached", platform::HttpResponse::failure(platform::HttpResult::NetworkError, "down"), "", nullptr},
+      {"none anywhere", platform::HttpResponse::success(404, ""), "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frontend::FrontEndSettings settings;
+    settings.ownPageUrl = c.ownPage;
+    app.provide<frontend::FrontEndSettings>(&settings);
+    http.setRoute("/store.txt", c.published);
+    device.setPlatformKind("web");
+    profile.set(profile::RateUs, 9);
+    openMenu(500);
+    frame(2);
+    component<FindingTextBlink>().PlayButton();
+    frame();
+    const std::size_t before = device.openedUrls().size();
+    ASSERT_TRUE(press("RateNowButton"));
+    if (c.opened) {
+      ASSERT_EQ(device.openedUrls().size(), before + 1);
+      EXPECT_EQ(device.openedUrls().back(), c.opened);
+      EXPECT_FALSE(shown("NotEnoughMoney"));
+    } else {
+      EXPECT_EQ(device.openedUrls().size(), before);
+      EXPECT_TRUE(shown("NotEnoughMoney"));
+      EXPECT_EQ(text("NotEnoughMoney/Message"), FindingTextBlink::NoStorePageText);
+    }
+    for (const std::string& url : device.openedUrls()) EXPECT_EQ(url.find(".example"), std::string::npos) << url;
+    app.provide<frontend::FrontEndSettings>(nullptr);
   }
 }
 

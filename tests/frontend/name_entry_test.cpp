@@ -58,19 +58,18 @@ TEST_F(NameEntry, TheFirstLaunchGoesFromAnEmptyProfileThroughTheNameIntoTheMenu)
   EXPECT_TRUE(shown("EmptyNamePanel"));
   ASSERT_TRUE(press("EmptyNamePanel/Card/OkButton"));
   run(0.3);
-  EXPECT_EQ(text("NameField/Label"), "Your name, up to 16 letters") << "the entry says where typing stops";
-  type("NameField", "Juniper the Brave and Bold");  // longer than a name may be
-  EXPECT_EQ(must("NameField").inputField()->text, "Juniper the Brav");
+  type("NameField", "Maximilian Alexander");  // stored as typed: it is fitted wherever it shows
+  EXPECT_EQ(must("NameField").inputField()->text, "Maximilian Alexander");
   ASSERT_TRUE(press("NameCard/PlayButton"));
   run(0.2);
   ASSERT_EQ(scene(), "MainMenu");
   frame();
-  EXPECT_EQ(profile.get(profile::PlayerName), "Juniper the Brav");
+  EXPECT_EQ(profile.get(profile::PlayerName), "Maximilian Alexander");
   EXPECT_EQ(profile.get(profile::Coins), 500);
   EXPECT_EQ(profile.get(profile::Volume), 100);
   EXPECT_EQ(profile.get(profile::Tutorial), 0);
   EXPECT_EQ(text("CoinsCount"), "500");
-  EXPECT_EQ(text("PlayerName"), "Juniper the Brav");
+  EXPECT_EQ(must("PlayerName").text()->text.substr(0, 10), "Maximilian") << "fitted to the top bar";
   EXPECT_TRUE(shown("TutorialShop")) << "the tutorial's first step";
   EXPECT_FALSE(shown("MultiplayerIntro")) << "it waits for the first visit of the play screen";
   EXPECT_FLOAT_EQ(sound().music()->volume(), 1.0f);
@@ -101,15 +100,17 @@ TEST(PlayerName, KeepsPrintableTextAndCutsItToTheLimit) {
       {"\xed\xa0\x80surrogate", "surrogate"},                   // an encoded surrogate
       {"\xc0\xafoverlong", "overlong"},
       {"\xc2\x85next line", "next line"},                       // C1 control
-      {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnop"},
-      {"\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f"
-       "\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f"
-       "\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f",
-       "\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f"
-       "\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f"
-       "\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f"},  // 17 cards: 16 kept
+      {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz"},
+      {"Maximilian Alexander", "Maximilian Alexander"},
+      {"\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f", "\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f\xf0\x9f\x83\x8f"},  // 3 cards, 12 bytes
   };
   for (const Case& c : cases) EXPECT_EQ(frontend::cleanPlayerName(c.typed), c.kept) << c.typed;
+  // A pasted page stops at the bound, on a whole character.
+  std::string pasted;
+  for (int i = 0; i < 150; ++i) pasted += "\xc3\xab";  // ë
+  const std::string kept = frontend::cleanPlayerName(pasted);
+  EXPECT_EQ(kept.size(), 2 * frontend::MaxPlayerNameLength);
+  EXPECT_EQ(kept, pasted.substr(0, kept.size()));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct LookTable {
   static void build(engine::App& app) {
     services::buildSoundObjects(app);
     engine::GameObject& view = app.create("View");
+    view.transform().position = {12, 34};  // the view component puts it back at the origin
     engine::GameObject& player = app.create("Player", &view);
     player.setTag("Player");
     engine::GameObject& seatInfo = app.create("Info", &player);
@@ -110,6 +111,29 @@ TEST_F(TableLook, WritesTheNamesToTheLog) {
   profile.set(profile::PlayerName, "Ada");
   open("1AI");
   EXPECT_EQ(count(logs, "Ada"), 1);
+}
+
+// The view stands back on a screen 15 inches tall or more: position (0, 0), and the table drawn
+// at 6.5 / 8 of its size. A screen's inches are its CSS pixels over 96 (the CSS inch).
+TEST_F(TableLook, TheViewStandsBackOnATallScreen) {
+  struct Case {
+    const char* what;
+    engine::Screen screen;
+    float scale;
+  };
+  for (const Case& c : {Case{"a 6.7 in phone", {360, 6.7f * 96, 3}, 1.0f},
+                        Case{"a 16.7 in screen", {940, 16.7f * 96, 1}, 6.5f / 8.0f},
+                        Case{"just under 15 in", {800, 14.9f * 96, 1}, 1.0f},
+                        Case{"no density reported", {360, 640, 0}, 6.5f / 8.0f}}) {
+    SCOPED_TRACE(c.what);
+    app.screen() = c.screen;
+    open("1AI");
+    const engine::Transform& t = must("View").transform();
+    EXPECT_EQ(t.position.x, 0);
+    EXPECT_EQ(t.position.y, 0);
+    EXPECT_FLOAT_EQ(t.scale.x, c.scale);
+    EXPECT_FLOAT_EQ(t.scale.y, c.scale);
+  }
 }
 
 TEST_F(TableLook, TheChosenFrameShowsOnThePlayersSeat) {

@@ -68,7 +68,7 @@ engine::GameObject* root(engine::App& app, std::string_view name) {
 // The real table with the menu's look put on its own objects.
 void buildLookedTable(engine::App& app) {
   scenes::buildOfflineTable(app);
-  engine::GameObject* board = below(root(app, "Canvas"), "Table_Canvas");
+  engine::GameObject* board = below(root(app, "TableView"), "Table_Canvas");
   frontend::TableLookParts parts;
   parts.cloths = below(board, "TableLook");
   parts.playerFrame = below(board, "Player/Info/PlayerFrame");
@@ -118,3 +118,37 @@ TEST(WithTheTables, TheRegisteredTablesCarryTheMenusChoices) {
 
 }  // namespace
 }  // namespace fetest
+
+namespace {
+
+// A restart without the entry fee goes to the menu, as it always did, and the menu says why:
+// the refusal the Play path shows, with its way to free coins. Only once.
+TEST(WithTheTables, ARestartShortOfCoinsOpensTheMenuOnTheRefusalWithFreeCoins) {
+  headless::Setup setup;
+  setup.ints = {{"No", 2}, {"NameGiven", 0}, {"Coins", 99}, {"Tutorial", 100}, {"MultiplayerSeen", 1}};
+  setup.strings = {{"PlayerName", "Sam"}};
+  headless::Driver phone(setup);
+  scenes::registerFrontEndScenes(phone.app());
+  profile::Profile p(phone.prefs());
+  phone.load("1AI");
+  ASSERT_TRUE(phone.runUntil([&] { return phone.shown("Put_Button"); }, 15));
+  phone.object("GameOverThingsActual")->setActive(true);  // the end panel, as a lost match shows it
+  phone.frame();
+  ASSERT_TRUE(phone.press("End_Restart"));
+  ASSERT_TRUE(phone.runUntil([&] { return phone.app().activeScene().name == "MainMenu"; }, 2));
+  phone.frames(2);
+  EXPECT_EQ(p.get(profile::Coins), 99) << "no coin taken";
+  ASSERT_TRUE(phone.shown("NotEnoughMoney"));
+  EXPECT_EQ(phone.text("NotEnoughMoney/Message"), "NOT ENOUGH MONEY TO GO AHEAD");
+  EXPECT_TRUE(phone.shown("NotEnoughMoney/FreeCoinsButton"));
+  ASSERT_TRUE(phone.press("NotEnoughMoney/FreeCoinsButton"));
+  phone.frames(2);
+  EXPECT_TRUE(phone.shown("GiftPanel")) << "the way to free coins";
+
+  // The next visit of the menu owes nothing.
+  phone.app().loadScene("MainMenu");
+  phone.frames(3);
+  EXPECT_FALSE(phone.shown("NotEnoughMoney"));
+}
+
+}  // namespace

@@ -26,8 +26,9 @@ engine::GameObject* search(engine::GameObject* o, std::string_view name) {
 }  // namespace
 
 LobbyPhone::LobbyPhone(std::string nick, std::unique_ptr<platform::NetTransport> transport, std::string url,
-                       platform::NetClock clock, std::uint32_t seed)
+                       platform::NetClock clock, std::uint32_t seed, const platform::MemoryTabStore* keptTab)
     : nickname(std::move(nick)), app(seed) {
+  if (keptTab) tab = *keptTab;
   app.setLogSink([this](std::string_view l) { logs.emplace_back(l); });
   app.setAudioSink(&audio);
   app.provide<platform::PrefsStore>(&prefs);
@@ -40,6 +41,7 @@ LobbyPhone::LobbyPhone(std::string nick, std::unique_ptr<platform::NetTransport>
   ads = std::make_unique<services::HouseAds>(app);
   app.provide<platform::AdsService>(ads.get());
   session = std::make_unique<room::RoomSession>(app, std::move(transport), std::move(url), std::move(clock));
+  keeper = std::make_unique<room::SeatKeeper>(app, *session, tab);
   app.scenes().add("1AI", -1, buildStubTable);
   app.scenes().add("OnlineTable", 4, buildStubTable);
   scenes::registerFrontEndScenes(app);
@@ -53,6 +55,7 @@ LobbyPhone::LobbyPhone(std::string nick, std::unique_ptr<platform::NetTransport>
 }
 
 LobbyPhone::~LobbyPhone() {
+  keeper.reset();
   session.reset();  // before the App, as its hooks live there
 }
 
@@ -105,12 +108,28 @@ bool LobbyPhone::has(const std::string& line) const {
 
 // ---- LobbyPhones
 
-LobbyPhone& LobbyPhones::add(const std::string& nickname) {
+LobbyPhone& LobbyPhones::add(const std::string& nickname, const platform::MemoryTabStore* tab) {
   phones.push_back(std::make_unique<LobbyPhone>(nickname, transport(), url(), clock(),
-                                                static_cast<std::uint32_t>(7 + phones.size())));
+                                                static_cast<std::uint32_t>(7 + phones.size()), tab));
   LobbyPhone& p = *phones.back();
   p.app.loadScene("MainMenu");
   if (!until([&] { return p.client().isConnected(); })) throw std::runtime_error(nickname + " did not connect");
+  return p;
+}
+
+LobbyPhone& LobbyPhones::reload(LobbyPhone& old) {
+  const platform::MemoryTabStore tab = old.tab;
+  const platform::MemoryPrefs prefs = old.prefs;
+  const std::string nickname = old.nickname;
+  for (std::size_t i = 0; i < phones.size(); ++i)
+    if (phones[i].get() == &old) {
+      phones.erase(phones.begin() + static_cast<std::ptrdiff_t>(i));
+      removed(i);
+      break;
+    }
+  LobbyPhone& p = add(nickname, &tab);
+  for (const auto& [key, value] : prefs.ints()) p.prefs.setInt(key, value);
+  for (const auto& [key, value] : prefs.strings()) p.prefs.setString(key, value);
   return p;
 }
 

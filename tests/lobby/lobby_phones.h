@@ -17,7 +17,9 @@
 #include "platform/prefs/memory_prefs.h"
 #include "platform/share/fake_share.h"
 #include "profile/profile.h"
+#include "platform/prefs/tab_store.h"
 #include "room/room_session.h"
+#include "room/seat_keeper.h"
 #include "services/ads/house_ads.h"
 
 namespace lobbytest {
@@ -31,7 +33,7 @@ inline constexpr const char* kStorePage = "https://pilorin.example/play/?room={r
 class LobbyPhone {
  public:
   LobbyPhone(std::string nickname, std::unique_ptr<platform::NetTransport> transport, std::string url,
-             platform::NetClock clock, std::uint32_t seed);
+             platform::NetClock clock, std::uint32_t seed, const platform::MemoryTabStore* keptTab = nullptr);
   ~LobbyPhone();
 
   std::string nickname;
@@ -46,6 +48,8 @@ class LobbyPhone {
   engine::App app;
   std::unique_ptr<services::HouseAds> ads;   // after the App: it goes first
   std::unique_ptr<room::RoomSession> session;
+  platform::MemoryTabStore tab;              // what the browser tab keeps across a reload
+  std::unique_ptr<room::SeatKeeper> keeper;  // after the session: it goes first
   profile::Profile profile{prefs};
 
   platform::RoomClient& client() { return session->client(); }
@@ -66,8 +70,12 @@ class LobbyPhone {
 class LobbyPhones {
  public:
   virtual ~LobbyPhones() = default;
-  // A phone in the main menu, connected.
-  LobbyPhone& add(const std::string& nickname);
+  // A phone in the main menu, connected. `tab`: what its browser tab kept (a reload, or a
+  // second tab opened with the same storage).
+  LobbyPhone& add(const std::string& nickname, const platform::MemoryTabStore* tab = nullptr);
+  // The phone's page is loaded again: it goes as a closed page goes, and a new page with its
+  // profile and its tab's store opens the menu. The returned phone replaces it.
+  LobbyPhone& reload(LobbyPhone& p);
   void frames(int count = 1);
   // Frames until `done()` holds (at most `maxFrames`); whether it held.
   bool until(const std::function<bool()>& done, int maxFrames = 300);
@@ -85,6 +93,7 @@ class LobbyPhones {
   virtual std::string url() const = 0;
   virtual platform::NetClock clock() = 0;
   virtual void tick() {}
+  virtual void removed(std::size_t) {}  // phone number i is gone
 };
 
 // Over the in-process service, with a clock that moves with the frames.
@@ -101,6 +110,7 @@ class LoopbackPhones : public LobbyPhones {
     return [this] { return now_; };
   }
   void tick() override;
+  void removed(std::size_t i) override { links_.erase(links_.begin() + static_cast<std::ptrdiff_t>(i)); }
 
  private:
   std::int64_t now_ = 1000;

@@ -7,6 +7,7 @@
 
 #include "frontend/finding_text_blink.h"
 #include "lobby/player_listing.h"
+#include "lobby/room_nickname.h"
 #include "scenes/fit_text.h"
 #include "room/play_with_friends_game_manager.h"
 #include "lobby_phones.h"
@@ -438,7 +439,7 @@ TEST(Lobby, RoomNumbersAreFiveDigitsFrom11111To99998) {
 
 namespace {
 
-// The longest name a player may choose stays whole on one line of the room's list, inside its row.
+// A sixteen-character name stays whole on one line of the room's list, inside its row.
 TEST(Lobby, ASixteenCharacterNameFitsItsRowOfThePlayerList) {
   LoopbackPhones net;
   LobbyPhone& juniper = net.add("Juniper the Brav");
@@ -449,6 +450,99 @@ TEST(Lobby, ASixteenCharacterNameFitsItsRowOfThePlayerList) {
   const engine::Text& t = *line->text();
   EXPECT_EQ(t.text, "1.  Juniper the Brav");
   EXPECT_LE(scenes::FitText::widthAtOne(t.text, t.bold) * t.fontSize, line->parent()->transform().size.x);
+}
+
+}  // namespace
+
+namespace {
+
+// The connection outlives the menu: a name changed since the connect is the nickname of the
+// next room this phone creates or joins, without a reload.
+TEST(Lobby, ARenamedPlayerCreatesAndJoinsUnderTheNewName) {
+  LoopbackPhones net;
+  LobbyPhone& mom = net.add("Mom");
+  LobbyPhone& bob = net.add("Bob");
+  mom.profile.set(profile::PlayerName, "Grandma");  // renamed in the menu, connected all along
+  bob.profile.set(profile::PlayerName, "Uncle Bob");
+  const std::string number = net.createRoom(mom);
+  EXPECT_EQ(mom.text("JoiningPanel/Card/Players/PlayerEntry/Text"), "1.  Grandma");
+  net.joinRoom(bob, number);
+  ASSERT_TRUE(net.until([&] { return bob.shown("OneMorePanel"); }));
+  EXPECT_EQ(bob.text("OneMorePanel/Card/HostName"), "Grandma");
+  net.frames(2);
+  ASSERT_EQ(mom.lobby()._listing.size(), 2u);
+  EXPECT_EQ(mom.lobby()._listing[1]->findChild("Text")->text()->text, "2.  Uncle Bob");
+}
+
+// A name stored as typed may be longer than the room service takes (64 bytes): the nickname
+// is cut there on a whole character, and the room still forms.
+TEST(Lobby, ANameLongerThanTheServiceTakesIsCutOnAWholeCharacter) {
+  std::string longName;
+  for (int i = 0; i < 30; ++i) longName += "\xc3\xab";  // ë: 60 bytes
+  longName += "abc\xe5\xb0\x8f";                         // 63 bytes, then a character that ends at 66
+  EXPECT_EQ(lobby::roomNickname(longName, "Player"), longName.substr(0, 63));
+  EXPECT_EQ(lobby::roomNickname("", "Player"), "Player");
+  EXPECT_EQ(lobby::roomNickname("Maximilian Alexander", "Player"), "Maximilian Alexander");
+
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  ann.profile.set(profile::PlayerName, longName);
+  net.createRoom(ann);
+  ASSERT_NE(ann.client().localPlayer(), nullptr);
+  EXPECT_EQ(ann.client().localPlayer()->nickname, longName.substr(0, 63));
+}
+
+// The join panel opens empty each time, so the five-digit limit never swallows new typing and
+// a second join goes where it is meant to; a number from an invitation link stays.
+TEST(Lobby, TheJoinFieldIsEmptyEachTimeThePanelOpens) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  const std::string first = net.createRoom(ann);
+  LobbyPhone& bob = net.add("Bob");
+  net.joinRoom(bob, "12345");  // no such room
+  ASSERT_TRUE(net.until([&] { return bob.shown("LobbyMessage"); }));
+  ASSERT_TRUE(bob.press("LobbyMessage/Message/OkButton"));
+  net.frames(1);
+  ASSERT_TRUE(bob.press("JoinPanel/Card/BackButton"));
+  net.frames(1);
+  ASSERT_TRUE(bob.press("JoinRoomButton"));
+  net.frames(1);
+  EXPECT_EQ(bob.text("RoomNumberField"), "") << "the last number is gone";
+  bob.type("RoomNumberField", first);
+  net.frames(1);
+  EXPECT_EQ(bob.text("RoomNumberField"), first);
+  ASSERT_TRUE(bob.press("JoinPanel/Card/JoinButton"));
+  ASSERT_TRUE(net.until([&] { return bob.shown("OneMorePanel"); }));
+  EXPECT_EQ(bob.client().room()->name, first);
+}
+
+// The guest's waiting panel shows who is in: every player of the room in seat order, this
+// phone's own marked, kept up as players come and go.
+TEST(Lobby, TheGuestsWaitingPanelListsWhoIsIn) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  LobbyPhone& cem = net.add("Cem");
+  const std::string number = net.createRoom(ann);
+  net.joinRoom(bob, number);
+  ASSERT_TRUE(net.until([&] { return bob.shown("OneMorePanel"); }));
+  net.frames(2);
+  auto rows = [](LobbyPhone& p) {
+    std::vector<std::string> out;
+    for (int k = 1; k <= 5; ++k)
+      if (p.shown("OneMorePanel/Card/Players/Player" + std::to_string(k)))
+        out.push_back(p.text("OneMorePanel/Card/Players/Player" + std::to_string(k)));
+    return out;
+  };
+  EXPECT_EQ(rows(bob), (Lines{"1.  Ann", "2.  Bob (you)"}));
+  net.joinRoom(cem, number);
+  ASSERT_TRUE(net.until([&] { return cem.shown("OneMorePanel"); }));
+  net.frames(2);
+  EXPECT_EQ(rows(bob), (Lines{"1.  Ann", "2.  Bob (you)", "3.  Cem"}));
+  EXPECT_EQ(rows(cem), (Lines{"1.  Ann", "2.  Bob", "3.  Cem (you)"}));
+  ASSERT_TRUE(cem.press("OneMorePanel/Card/BackButton"));
+  ASSERT_TRUE(net.until([&] { return rows(bob).size() == 2; }));
+  EXPECT_EQ(rows(bob), (Lines{"1.  Ann", "2.  Bob (you)"}));
 }
 
 }  // namespace

@@ -314,3 +314,59 @@ TEST(PlayAgain, WhoChoosesTheMenuOrWaitsIsLeftOutAndTheRestPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page loaded again in the middle of a match: back at the table through the menu.
+TEST(SeatKept, APageLoadedAgainMidMatchIsBackAtItsSeatAndTheMatchEndsOnEveryPhone) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone* bob = &net.add("Bob");
+  LobbyPhone& cem = net.add("Cem");
+  playTogether(net, {&ann, bob, &cem});
+  for (int k = 0; k < 200; ++k) {
+    for (LobbyPhone* p : {&ann, bob, &cem})
+      if (p->shown("Put_Button")) p->press("Put_Button");
+    net.frames(1);
+  }
+  const std::size_t held = tableOf(*bob)->seat(2001)->PlayerCards.size();
+  bob = &net.reload(*bob);
+  ASSERT_TRUE(net.until([&] { return bob->scene() == "OnlineBaby" && bob->client().inRoom(); }, 30 * 12));
+  net.frames(10);
+  auto* table = tableOf(*bob);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->seat(2001)->PlayerCards.size(), held) << "its own stack, from the tab";
+  EXPECT_FALSE(bob->shown("LoadingScreen"));
+  for (LobbyPhone* p : {&ann, &cem}) EXPECT_NE(tableOf(*p)->seat(2001), nullptr) << "the seat never left " << p->nickname;
+  std::vector<LobbyPhone*> all = {&ann, bob, &cem};
+  endMatch(net, all);
+}
+
+// What the tab kept cannot take a seat: a forged or stale token, or the seat is played on in
+// another tab (a second tab opened with the same storage). The page ends in the menu, told why.
+TEST(SeatKept, ASeatTheTabCannotTakeBackEndsInTheMenuWithTheReason) {
+  struct Case {
+    const char* what;
+    const char* message;
+  };
+  for (const Case& c : {Case{"a forged token", "The room cannot be rejoined"},
+                        Case{"the seat is played in another tab", "This seat is being played on another screen"}}) {
+    SCOPED_TRACE(c.what);
+    LoopbackPhones net;
+    LobbyPhone& ann = net.add("Ann");
+    LobbyPhone& bob = net.add("Bob");
+    playTogether(net, {&ann, &bob});
+    platform::MemoryTabStore copy = bob.tab;
+    if (std::string(c.what) == "a forged token") copy.setString("seat.token", std::string(32, 'a'));
+    LobbyPhone& second = net.add("Bob", &copy);  // its own page beside Bob's, which plays on
+    ASSERT_TRUE(net.until([&] { return second.shown("NotEnoughMoney"); }, 30 * 12));
+    EXPECT_EQ(second.text("NotEnoughMoney/Message"), c.message);
+    EXPECT_EQ(second.scene(), "MainMenu");
+    EXPECT_FALSE(second.client().inRoom());
+    EXPECT_TRUE(second.tab.values().strings().empty() || second.tab.getString("seat.token").empty()) << "forgotten";
+    EXPECT_TRUE(bob.client().inRoom()) << "the seat stays with the page that plays it";
+    EXPECT_EQ(bob.scene(), "OnlineBaby");
+  }
+}
+
+}  // namespace

@@ -3,7 +3,10 @@
 // behind one shared address plays as if there were no limits.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <map>
+#include <thread>
 
 #include "platform/net/room_service.h"
 #include "raw_peer.h"
@@ -129,6 +132,62 @@ TEST_F(AddressBudgets, CreateIsNoFreeOracle) {
   EXPECT_EQ(created, static_cast<int>(service.config().roomCreateBurstPerAddress));
 }
 
+// Creates of free numbers, creates of taken ones, joins that find a room and joins that do not
+// all spend the one look-up budget: over ten minutes an address learns no more numbers than
+// it allows (30, then one every two seconds), whichever way it asks.
+TEST_F(AddressBudgets, EveryAnswerAboutANumberSpendsOneLookUpBudget) {
+  const ConnectionId host = hello("192.0.2.1");
+  ASSERT_EQ(send(host, {CreateRoom{"77777", 2}}), Result::Entered);
+  const std::string scanner = "198.51.100.7";
+  int answered = 0, refused = 0, n = 0;
+  const std::int64_t start = now;
+  while (now - start < 10 * 60 * 1000) {
+    const ConnectionId probe = hello(scanner);  // a fresh connection each time: its own budget is full
+    ASSERT_NE(probe, 0u);
+    std::vector<ClientRecord> ask;
+    switch (n++ % 4) {
+      case 0: ask = {CreateRoom{std::to_string(10000 + n)}, LeaveRoom{}}; break;  // free: a room, ended at once
+      case 1: ask = {CreateRoom{"77777"}}; break;                                  // taken
+      case 2: ask = {JoinRoom{std::to_string(10000 + n)}}; break;                  // nobody's
+      case 3: ask = {JoinRoom{"77777"}, LeaveRoom{}}; break;                       // found
+    }
+    const Result r = send(probe, ask);
+    if (r == Result::TooMany) ++refused;
+    else ++answered;
+    close(probe);
+    advance(250);
+  }
+  const double minutes = 10;
+  const int allowed = static_cast<int>(service.config().failedJoinBurstPerAddress +
+                                       service.config().failedJoinsPerSecondPerAddress * 60 * minutes);
+  EXPECT_LE(answered, allowed + 1);
+  EXPECT_GE(answered, allowed - 1);
+  EXPECT_GT(refused, 0);
+}
+
+// A rejoin answered here tells nothing of the number (a wrong token gets the answer a free number
+// gets), so it takes nothing from the address's look-ups: a phone whose link drops gets back in
+// however the address's budget stands, and wrong tokens are refused as wrong, never as too many.
+TEST_F(AddressBudgets, RejoinsAnsweredHereSpendNoLookUp) {
+  const ConnectionId host = hello("192.0.2.1");
+  ASSERT_EQ(send(host, {CreateRoom{"55555"}}), Result::Entered);
+  const ConnectionId guest = hello("192.0.2.1");
+  ASSERT_EQ(send(guest, {JoinRoom{"55555"}}), Result::Entered);
+  const int left = static_cast<int>(service.config().failedJoinBurstPerAddress) - 2;
+  for (int i = 0; i < left; ++i) ASSERT_EQ(send(hello("192.0.2.1"), {JoinRoom{std::to_string(10000 + i)}}), Result::NoSuchRoom);
+  ASSERT_EQ(send(hello("192.0.2.1"), {JoinRoom{"10"}}), Result::TooMany) << "the address has no look-up left";
+  ConnectionId phone = guest;
+  for (int i = 0; i < 10; ++i) {
+    const RejoinToken token = out.token[phone];
+    close(phone);
+    phone = hello("192.0.2.1");
+    ASSERT_EQ(send(phone, {RejoinRoom{"55555", token}}), Result::Entered) << i;
+  }
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(send(hello("192.0.2.1"), {RejoinRoom{"55555", RejoinToken{}}}), Result::OtherFailure) << i;
+  }
+}
+
 // One address holds at most so many rooms at once, however slowly it creates them, and gets
 // its share back as its rooms end.
 TEST_F(AddressBudgets, RoomsCreatedAndHeldPerAddressAreCapped) {
@@ -211,6 +270,45 @@ TEST_F(AddressBudgets, AFamilyBehindOneAddressNeverNoticesTheLimits) {
     advance(120000);
   }
   EXPECT_EQ(service.roomCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Connections of one address on many threads spending at once never get more than the budget:
+// each check spends in the same step.
+TEST(AddressLimitsAcrossThreads, SpendingAtOnceNeverOverspends) {
+  const platform::RoomServiceConfig config;
+  struct Case {
+    const char* what;
+    std::function<bool(platform::AddressLimits&)> spend;
+    int budget;
+  };
+  const std::vector<Case> cases = {
+      {"look-ups", [](platform::AddressLimits& a) { return a.lookUp("198.51.100.7", 1000); },
+       static_cast<int>(config.failedJoinBurstPerAddress)},
+      {"creates",
+       [](platform::AddressLimits& a) { return a.startCreate("198.51.100.7", 1000) == platform::AddressLimits::Refusal::None; },
+       static_cast<int>(config.roomCreateBurstPerAddress)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int trial = 0; trial < 80; ++trial) {
+      platform::AddressLimits limits(config);
+      std::atomic<int> ready{0}, granted{0};
+      std::vector<std::thread> threads;
+      for (int t = 0; t < 32; ++t) {
+        threads.emplace_back([&] {
+          ++ready;
+          while (ready < 32) std::this_thread::yield();
+          if (c.spend(limits)) ++granted;
+        });
+      }
+      for (auto& t : threads) t.join();
+      ASSERT_EQ(granted, c.budget) << "trial " << trial;
+    }
+  }
 }
 
 }  // namespace

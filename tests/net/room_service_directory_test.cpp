@@ -502,20 +502,26 @@ TEST_F(Directory, ASecondCreateOfANumberBeingClaimedIsTakenAndTheFirstKeepsIt) {
   EXPECT_EQ(directory.questions[2].address, "192.0.2.1");
 }
 
-TEST_F(Directory, AGrantedClaimTheAddressCanNoLongerUseIsGivenBack) {
+// A claim out holds the address's room: a second create while it waits is refused here, and a
+// claim the directory refused gives the room back.
+TEST_F(Directory, AClaimOutHoldsTheAddresssRoomUntilItIsAnswered) {
   RoomServiceConfig config = base();
   config.maxRoomsPerAddress = 1;
   start(1, config);
   const int a = lobby("A"), b = lobby("B");  // one address
   send(a, {CreateRoom{"11", 5, true, true}});
   send(b, {CreateRoom{"12", 5, true, true}});
-  ASSERT_EQ(directory.questions.size(), 2u) << "neither room exists yet: both pass the local check";
-  reply(0, DirectoryAnswer::here());
-  reply(1, DirectoryAnswer::here());
-  EXPECT_EQ(all<RoomEntered>(a).size(), 1u);
+  ASSERT_EQ(directory.questions.size(), 1u) << "the first claim holds the address's one room";
   ASSERT_EQ(all<JoinFailed>(b).size(), 1u);
   EXPECT_EQ(all<JoinFailed>(b)[0].code, code(JoinFailure::TooManyAttempts));
-  EXPECT_EQ(directory.released, std::vector<std::string>{key("12")});
+  reply(0, DirectoryAnswer::refused(JoinFailure::NameTaken));
+  send(b, {CreateRoom{"12", 5, true, true}});
+  ASSERT_EQ(directory.questions.size(), 2u) << "the refused claim gave the room back";
+  reply(1, DirectoryAnswer::here());
+  EXPECT_EQ(all<RoomEntered>(b).size(), 1u);
+  send(a, {CreateRoom{"13", 5, true, true}});
+  EXPECT_EQ(directory.questions.size(), 2u);
+  EXPECT_EQ(all<JoinFailed>(a).back().code, code(JoinFailure::TooManyAttempts));
   EXPECT_EQ(roomCount(), 1u);
 }
 

@@ -54,6 +54,7 @@ const std::vector<ExpectedKey>& expectedKeys() {
       {infoOf(profile::LastDay), k::LastDay, "LastDay", KeyType::String},
       {infoOf(profile::MultiplayerSeen), k::MultiplayerSeen, "MultiplayerSeen", KeyType::Int},
       {infoOf(profile::HostLeft), k::HostLeft, "HostLeft", KeyType::Int},
+      {infoOf(profile::RestartRefused), k::RestartRefused, "RestartRefused", KeyType::Int},
       {infoOf(profile::Winning), k::Winning, "Winning", KeyType::Int},
   };
   return table;
@@ -61,7 +62,7 @@ const std::vector<ExpectedKey>& expectedKeys() {
 
 TEST(ProfileKeys, EveryKeyHasItsExactNameAndType) {
   const auto& expected = expectedKeys();
-  ASSERT_EQ(expected.size(), 27u);
+  ASSERT_EQ(expected.size(), 28u);
   ASSERT_EQ(profile::AllKeys.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const ExpectedKey& key = expected[i];

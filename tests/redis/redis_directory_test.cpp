@@ -392,6 +392,24 @@ TEST_F(RedisDirectoryTest, FailedJoinsOfOneAddressAddUpOverTheNodes) {
   EXPECT_EQ(find(*a, room(9), y).nodeUrl, urlOf("b"));
 }
 
+// A claim of a free number and a find of a held one tell as much as the refusals: each spends
+// a look-up of the address over the nodes.
+TEST_F(RedisDirectoryTest, EveryAnswerAboutANumberSpendsALookUpOverTheNodes) {
+  platform::RoomServiceConfig budgets;
+  budgets.failedJoinBurstPerAddress = 3;
+  budgets.failedJoinsPerSecondPerAddress = 0.001;
+  auto a = node("a", 400, budgets), b = node("b", 400, budgets);
+  ASSERT_TRUE(settle(*a) && settle(*b));
+  ASSERT_EQ(claim(*b, room(9)).kind, Kind::Here);
+  const std::string x = "203.0.113.7";
+  EXPECT_EQ(claim(*a, room(1), x).kind, Kind::Here) << "a free number";
+  EXPECT_EQ(find(*a, room(9), x).nodeUrl, urlOf("b")) << "a held number";
+  EXPECT_TRUE(refusedFor(claim(*b, room(9), x), JoinFailure::NameTaken));
+  EXPECT_TRUE(refusedFor(find(*b, room(2), x), JoinFailure::TooManyAttempts));
+  EXPECT_TRUE(refusedFor(claim(*b, room(3), x), JoinFailure::TooManyAttempts));
+  EXPECT_TRUE(refusedFor(find(*a, room(9), x), JoinFailure::TooManyAttempts));
+}
+
 TEST_F(RedisDirectoryTest, TheFailedJoinBudgetGrowsBackAtItsRate) {
   platform::RoomServiceConfig budgets;
   budgets.failedJoinBurstPerAddress = 1;

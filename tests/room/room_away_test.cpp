@@ -48,6 +48,22 @@ TEST(RoomAway, AnAwaySeatIsMarkedAndItsTurnsPassAfterTheTurnTimeUntilThreePutItO
   EXPECT_EQ(rig.drops(), std::vector<std::string>{});
 }
 
+TEST(RoomAway, ASeatThatPutsAgainStartsItsMissedTurnsAfresh) {
+  RoomRig rig(2);
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.dealt());
+  ASSERT_TRUE(untilTurnOf(rig, 0, 2001, 10));
+  rig.phones.hold(1, true);  // Bob is away through one whole turn
+  rig.phones.run(kTurn + 1);
+  EXPECT_EQ(rig.turns(0).awayMisses(2001), 1);
+  rig.phones.hold(1, false);  // back (its connection dropped meanwhile: it rejoins)
+  ASSERT_TRUE(rig.phones.runUntil([&] { return !rig.phones.client(0).player(2)->isInactive; }, 20));
+  ASSERT_TRUE(untilTurnOf(rig, 0, 2001, 30));
+  ASSERT_TRUE(rig.playUntil([&] { return rig.turns(0).WhoseTurn == 1001; }, 10)) << "Bob puts";
+  EXPECT_EQ(rig.turns(0).awayMisses(2001), 0);
+  EXPECT_FALSE(rig.seat(0, 2001)->isDead);
+}
+
 TEST(RoomAway, WhenTheMasterIsAwayAPhoneThatIsHereTakesTheRoleAtOnce) {
   RoomRig rig(3);
   ASSERT_TRUE(rig.start());

@@ -64,11 +64,24 @@ TEST(RoomLeave, ThePhoneLeftAloneWinsWithPlayersLeftAndCountsNothing) {
   rig.phone(1).app().findComponent<room::PlayWithFriendsGameManager>()->GotoMainMenu();
   ASSERT_TRUE(rig.phones.runUntil([&] { return rig.ended(0); }, 1));
   EXPECT_EQ(rig.headline(0), "You won the game");
-  EXPECT_EQ(rig.phone(0).text("GameOverPanel/Box/Lines/SecondLine"), "Players left");
+  EXPECT_EQ(rig.phone(0).text("GameOverPanel/Box/Lines/SecondLine"), "Players left: Bob") << "says who left";
   EXPECT_EQ(rig.prefInt(0, "YourWins"), 3) << "no win counted";
   EXPECT_TRUE(rig.phone(0).ads().placementsCalled("show").empty());
   EXPECT_EQ(rig.phone(0).app().timeScale(), 0.f);
   EXPECT_EQ(rig.phone(1).app().timeScale(), 1.f) << "leaving sets the clock going again";
+}
+
+// Everyone else leaves one after the other: the last phone names them all, in order.
+TEST(RoomLeave, ThePlayersLeftLineNamesEveryoneWhoLeft) {
+  RoomRig rig(3);
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.dealt());
+  rig.phone(2).app().findComponent<room::PlayWithFriendsGameManager>()->GotoMainMenu();
+  rig.phones.run(0.5);
+  EXPECT_FALSE(rig.ended(0)) << "two still play";
+  rig.phone(1).app().findComponent<room::PlayWithFriendsGameManager>()->GotoMainMenu();
+  ASSERT_TRUE(rig.phones.runUntil([&] { return rig.ended(0); }, 1));
+  EXPECT_EQ(rig.phone(0).text("GameOverPanel/Box/Lines/SecondLine"), "Players left: Cem, Bob");
 }
 
 // A lost connection in a match: the phone keeps trying to get back, with a small note and

@@ -43,8 +43,14 @@ TEST(RoomMatch, TwoAndFivePhonesPlayToTheEndWithOneWinner) {
       EXPECT_EQ(rig.prefInt(i, "YourWins"), i == winner ? 4 : 3) << "one more win on the winner's phone only";
       EXPECT_EQ(rig.prefInt(i, "Coins"), 500) << "a room match pays no coins";
       EXPECT_EQ(rig.prefInt(i, "Trophies"), 7);
-      EXPECT_EQ(rig.phone(i).ads().placementsCalled("show"), std::vector<std::string>{"GameOver"});
+      EXPECT_TRUE(rig.phone(i).ads().placementsCalled("show").empty()) << "nothing covers the result";
       EXPECT_EQ(rig.phone(i).app().timeScale(), 0.f);
+    }
+    // The ad comes as each player leaves the end panel, once.
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(rig.phone(i).press("End_MainMenu"));
+      rig.phone(i).frame();
+      EXPECT_EQ(rig.phone(i).ads().placementsCalled("show"), std::vector<std::string>{"GameOver"}) << "phone " << i;
     }
     EXPECT_EQ(rig.drops(), std::vector<std::string>{}) << "honest phones send nothing a receiver drops";
   }

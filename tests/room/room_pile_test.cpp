@@ -49,6 +49,27 @@ TEST(RoomPile, TheMasterAloneCapturesOnceAndTheCapturersPhoneGainsTheCards) {
   for (int i = 0; i < 3; ++i) rig.phones.client(i).removeListener(&heard[i]);
 }
 
+// The banner goes by itself as on the offline table: a moment after the capture, on every
+// phone, without a press; until then its close control goes sooner.
+TEST(RoomPile, TheCaptureBannerGoesByItselfAMomentLater) {
+  RoomRig rig(3);
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.dealt());
+  rig.stackOf(0, {"3S", "QH", "9C"});
+  rig.stackOf(1, {"KH", "4C", "9D"});
+  rig.stackOf(2, {"KD", "5C", "9H"});
+  ASSERT_TRUE(rig.putsUntil({1, 1, 1}, [&] { return rig.phone(2).shown("CaptureBanner"); }, 5));
+  const double shownAt = rig.phone(2).app().time();
+  rig.phones.run(1.0);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(rig.phone(i).shown("CaptureBanner")) << "readable first, phone " << i;
+  ASSERT_TRUE(rig.phones.runUntil([&] {
+    for (int i = 0; i < 3; ++i)
+      if (rig.phone(i).shown("CaptureBanner")) return false;
+    return true;
+  }, 1.0)) << "the banner stayed";
+  EXPECT_NEAR(rig.phone(2).app().time() - shownAt, 1.5, 0.1);
+}
+
 TEST(RoomPile, APhoneThatIsNotTheMasterNeverSendsACapture) {
   RoomRig rig(2);
   ASSERT_TRUE(rig.start());
@@ -64,7 +85,9 @@ TEST(RoomPile, APhoneThatIsNotTheMasterNeverSendsACapture) {
   rig.phones.client(0).removeListener(&heard);
 }
 
-TEST(RoomPile, ACaptureArrivingBeforeTheCapturingCardLandedLeavesThatCardAlone) {
+// A capture reaching a phone before the capturing card has landed there (it lags behind, or
+// catches up after a cut) takes that card too as it lands: every pile ends the same.
+TEST(RoomPile, ACaptureArrivingBeforeTheCapturingCardLandedTakesItAsItLands) {
   RoomRig rig(3);
   ASSERT_TRUE(rig.start());
   ASSERT_TRUE(rig.dealt());
@@ -82,8 +105,11 @@ TEST(RoomPile, ACaptureArrivingBeforeTheCapturingCardLandedLeavesThatCardAlone) 
   EXPECT_TRUE(rig.pile(2).CardsNames.empty());
   rig.phones.run(0.6);
   EXPECT_TRUE(rig.pile(0).CardsNames.empty());
-  EXPECT_EQ(rig.pile(2).CardsNames, std::vector<std::string>{"Q"}) << "Cem's copy of the queen landed after the capture";
-  EXPECT_EQ(rig.pile(2).CardsAdresses, std::vector<std::int32_t>{2001});
+  EXPECT_TRUE(rig.pile(2).CardsNames.empty()) << "Cem's copy of the queen went with the capture";
+  EXPECT_EQ(rig.pile(2).cardsInFlight(), 0);
+  // The next card lands as usual.
+  ASSERT_TRUE(rig.putsUntil({0, 0, 1}, [&] { return rig.pile(0).CardsNames.size() == 1 && rig.pile(2).CardsNames.size() == 1; }, 3));
+  EXPECT_EQ(rig.pile(2).CardsNames, rig.pile(0).CardsNames);
   EXPECT_EQ(rig.phone(2).text("CaptureBanner/WinningPanel/WhoWonText"), "Bob Won 2 Cards");
 }
 

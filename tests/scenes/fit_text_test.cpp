@@ -45,3 +45,32 @@ TEST(FitText, ShrinksThenCutsAndLeavesWhatFits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A turn label: two lines, the widest decides the size, and a name cut short keeps its "'s".
+TEST(FitText, FitsEveryLineAndKeepsTheEndItIsToldTo) {
+  engine::App app;
+  engine::GameObject& o = app.create("TurnLabel");
+  o.transform().size = {130, 50};
+  o.addText("Bob's\nTurn", 15).bold = true;
+  scenes::FitText& fit = o.addComponent<scenes::FitText>();
+  fit.size = 15;
+  fit.keepSuffix = "'s";
+  app.frame(0.016f);
+  EXPECT_EQ(o.text()->text, "Bob's\nTurn");
+  EXPECT_FLOAT_EQ(o.text()->fontSize, 15);
+
+  o.text()->text = "Maximilian Alexander's\nTurn";
+  app.frame(0.016f);
+  const std::string& shown = o.text()->text;
+  EXPECT_FLOAT_EQ(o.text()->fontSize, 11) << "as small as it may be";
+  ASSERT_NE(shown.find('\n'), std::string::npos);
+  const std::string first = shown.substr(0, shown.find('\n'));
+  EXPECT_EQ(shown.substr(shown.find('\n')), "\nTurn");
+  EXPECT_EQ(first.rfind("Maximilian", 0), 0u) << first;
+  EXPECT_EQ(first.substr(first.size() - 5), "\xE2\x80\xA6's") << first;
+  EXPECT_LE(scenes::FitText::widthAtOne(first, true) * o.text()->fontSize, 130.01f) << "inside its box";
+}
+
+}  // namespace

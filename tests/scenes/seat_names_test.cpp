@@ -17,7 +17,7 @@ TEST(SeatNames, SixteenCharacterNamesFitThePlayersAndTheComputerSeatsPlates) {
     headless::Driver d(s);
     d.load(scenes::kOfflineTableScene);
     ASSERT_TRUE(d.runUntil([&] { return d.shown("Put_Button"); }, 15));
-    // A drawn opponent's name as long as the longest a player may choose.
+    // A drawn opponent's name as long as the player's.
     for (int k = 1; k <= 4; ++k) d.object("AI" + std::to_string(k) + "/Info/Badge/Plaque/Name")->text()->text = longName;
     d.frame();
     auto check = [&](const std::string& path) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "headless/driver.h"
+#include "scenes/fit_text.h"
 #include "scenes/table_scene.h"
+#include "table/turn_manager.h"
 
 namespace {
 
@@ -113,6 +115,41 @@ TEST_P(TableAtAGlance, TheTableToggleKeepsEverySeatOnTheScreen) {
   }
 }
 
+// The turn banner holds a long seat name: the label, fitted line by line, stays inside the
+// banner (a cut name keeps its "'s" and the second line), and the banner inside the screen.
+TEST_P(TableAtAGlance, TheTurnBannerHoldsALongNameInside) {
+  headless::Setup setup;
+  setup.screen = {GetParam().width, GetParam().height, 2};
+  setup.ints = {{"No", 3}, {"NameGiven", 1}, {"Coins", 500}};
+  setup.strings = {{"PlayerName", "Mira"}};
+  headless::Driver d(setup);
+  d.load(scenes::kOfflineTableScene);
+  ASSERT_TRUE(d.runUntil([&] { return d.shown("Put_Button"); }, 15));
+  d.prefs().setString("AI1name", "Maximilian Alexander");  // after the table drew its names
+  d.component<table::TurnManager>()->PlayerTurn(0);          // AI1 holds the turn next
+  d.frame();
+  const engine::GameObject* label = d.object("TurnLabel");
+  const engine::GameObject* box = d.object("TurnBox");
+  ASSERT_NE(label, nullptr);
+  const engine::Text& t = *label->text();
+  ASSERT_EQ(t.text.rfind("Maximilian", 0), 0u) << t.text;
+  EXPECT_EQ(t.text.substr(t.text.find('\n')), "\nTurn");
+  EXPECT_GE(t.fontSize, 11.0f) << "still readable";
+  for (const std::string line : {t.text.substr(0, t.text.find('\n')), std::string("Turn")}) {
+    EXPECT_LE(scenes::FitText::widthAtOne(line, t.bold) * t.fontSize, box->transform().size.x + 0.01f) << line;
+  }
+  EXPECT_EQ(t.text.substr(t.text.find('\n') - 2, 2), "'s");
+  const engine::DisplayList& list = d.app().buildDisplayList();
+  for (const engine::DisplayNode* n : list.nodes) {
+    if (n->id != box->id()) continue;
+    const Box b = boxOf(*n);
+    EXPECT_GE(b.left, -0.5f);
+    EXPECT_GE(b.top, -0.5f);
+    EXPECT_LE(b.right, GetParam().width + 0.5f);
+    EXPECT_LE(b.bottom, GetParam().height + 0.5f);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, TableAtAGlance,
                          ::testing::Values(Size{360, 640}, Size{390, 844}, Size{640, 360}, Size{844, 390},
                                            Size{1280, 720}, Size{720, 1280}, Size{1024, 768}, Size{768, 1024},
@@ -121,5 +158,32 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TableAtAGlance,
                            return std::to_string(static_cast<int>(i.param.width)) + "x" +
                                   std::to_string(static_cast<int>(i.param.height));
                          });
+
+}  // namespace
+
+namespace {
+
+// The table lies in its view, which stands back on a screen 15 inches tall or more: there the
+// whole table is drawn at 6.5/8 of the size it has on a screen under 15 inches of the same width.
+TEST(TableView, TheTableIsDrawnSmallerOnATallScreen) {
+  auto drawnWidth = [](engine::Screen screen) {
+    headless::Setup setup;
+    setup.screen = screen;
+    setup.ints = {{"No", 2}, {"NameGiven", 0}, {"Coins", 500}};
+    headless::Driver d(setup);
+    d.load(scenes::kOfflineTableScene);
+    d.frames(2);
+    const engine::DisplayList& list = d.app().buildDisplayList();
+    const engine::GameObject* cloth = d.object("TableLook/cloth_blue");
+    for (const engine::DisplayNode* n : list.nodes)
+      if (cloth && n->id == cloth->id()) return boxOf(*n).right - boxOf(*n).left;
+    return 0.0f;
+  };
+  // Upright and narrow enough that the width sets the table's fit on both screens.
+  const float phone = drawnWidth({700, 14.0f * 96, 1});  // 14 in tall
+  const float tall = drawnWidth({700, 16.7f * 96, 1});   // 16.7 in tall
+  ASSERT_GT(phone, 0);
+  EXPECT_NEAR(tall / phone, 6.5f / 8.0f, 0.01f);
+}
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Whose turn it is, as the table shows it: the glow on the seat and the turn label follow the
-// player's card to the pile, while the rotation underneath keeps its own rhythm.
+// Whose turn it is, as the table shows it: the turn label follows the rotation frame by frame,
+// and the glow on the seat follows the player's card to the pile.
 #include "table_rig.h"
 
 namespace tabletest {
@@ -30,8 +30,9 @@ TEST(TurnShown, TheGlowMarksTheSeatHoldingTheTurnAndNoneBeforeTheDeal) {
   }
 }
 
-// The rotation gives AI1 the turn at once; the label and the glow wait until the card is down.
-TEST(TurnShown, TheLabelMovesOnOnlyOnceThePlayersCardHasLanded) {
+// The rotation gives AI1 the turn at once, and the label says so in that frame; only the glow
+// stays on the player until the card is down, so the eye follows the card.
+TEST(TurnShown, TheLabelFollowsTheTurnWhileTheGlowWaitsForTheCard) {
   Rig r(2);
   r.untilDealt();
   r.hand(0, {"Q", "7", "3"});
@@ -44,8 +45,9 @@ TEST(TurnShown, TheLabelMovesOnOnlyOnceThePlayersCardHasLanded) {
   bool sawAI1HoldWhileCardFlies = false;
   while (r.pile().CardsTags.size() == before) {
     ASSERT_LT(r.app().time() - pressed, 1.0) << "the card never landed";
+    const char* expected = r.turnHolder() == 1 ? "AI1's Turn" : "Your\nTurn";
     if (r.turnHolder() == 1) sawAI1HoldWhileCardFlies = true;
-    EXPECT_EQ(r.d.text("TurnLabel"), "Your\nTurn") << "at " << r.app().time() - pressed << " s";
+    EXPECT_EQ(r.d.text("TurnLabel"), expected) << "at " << r.app().time() - pressed << " s";
     EXPECT_EQ(glowing(r, 2), 0) << "at " << r.app().time() - pressed << " s";
     r.d.frame();
   }

@@ -115,4 +115,17 @@ TEST(ServerVersionFile, ServesTheGivenFile) {
   EXPECT_EQ(statusOf(httpGet(server.port(), "/index.html")), 404) << "no web root: no files";
 }
 
+// The store page is the deployment's: named by the flag, published as one line; without the
+// flag, an empty answer (the game opens its own page then).
+TEST(ServerStorePage, PublishesTheNamedStorePageOrAnEmptyAnswer) {
+  server::ServerOptions named;
+  named.storeUrl = "https://shop.test/app?id=7";
+  servertest::LiveServer withStore(named);
+  const std::string answer = httpGet(withStore.port(), "/store.txt");
+  EXPECT_EQ(statusOf(answer), 200);
+  EXPECT_EQ(servertest::bodyOf(answer), "https://shop.test/app?id=7\n");
+  servertest::LiveServer without(server::ServerOptions{});
+  EXPECT_EQ(statusOf(httpGet(without.port(), "/store.txt")), 204);
+}
+
 }  // namespace

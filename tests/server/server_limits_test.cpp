@@ -3,8 +3,12 @@
 // per client address (by the socket, or by a proxy's header only when told to trust it).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <deque>
 #include <memory>
+#include <thread>
 
+#include "connection_gate.h"
 #include "live_server.h"
 #include "platform/net/wire_codec.h"
 #include "raw_socket.h"
@@ -68,8 +72,8 @@ TEST(ServerHttpFraming, UnsoundFramingGets400AndAClose) {
   }
 }
 
-// Silent sockets from one address take no more than that address's share; the rest are told
-// why and closed, and everyone else is served.
+// Sockets from one address that hold requests open take no more than that address's share; the
+// rest are told why and closed, and everyone else is served.
 TEST(ServerConnections, OneAddressCannotHoldEveryConnection) {
   server::ServerOptions o;
   o.maxConnectionsPerAddress = 8;
@@ -78,7 +82,9 @@ TEST(ServerConnections, OneAddressCannotHoldEveryConnection) {
   for (int i = 0; i < 8; ++i) {
     silent.push_back(std::make_unique<RawSocket>());
     ASSERT_TRUE(silent.back()->connect(server.port(), "127.0.0.3"));
+    silent.back()->sendAll("GET / HTTP/1.1\r\n");  // begun, never finished: not idle
   }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // their bytes reach the server
   RawSocket over;
   ASSERT_TRUE(over.connect(server.port(), "127.0.0.3"));
   const std::string refusal = over.readFor(5000);
@@ -208,3 +214,191 @@ TEST(ServerConnections, AFamilyOfFiveBehindOneAddressPlaysThroughTheLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page load kept alive: one request answered, the socket left open and idle.
+std::unique_ptr<RawSocket> keptAlivePageLoad(int port, const std::string& from = "") {
+  auto s = std::make_unique<RawSocket>();
+  if (!s->connect(port, from)) return nullptr;
+  s->sendAll("GET /version.txt HTTP/1.1\r\nHost: x\r\n\r\n");
+  if (statusOf(s->readFor(5000, "\r\n\r\n1.0\n")) != 200) return nullptr;
+  return s;
+}
+
+// Whether the server has closed the socket (end of stream within the wait).
+bool closedByServer(RawSocket& s, int timeoutMs) {
+  s.sendAll("GET /version.txt HTTP/1.1\r\nHost: x\r\n\r\n");
+  return s.readFor(timeoutMs).empty();
+}
+
+}  // namespace
+
+// Near its cap an address gets room by closing its own idle sockets, the longest idle first:
+// kept-alive ones between requests and fresh ones that have sent nothing. A socket in the middle
+// of a request is never closed for it, and an address whose sockets are all busy is refused.
+TEST(ServerConnections, AnAddressNearItsCapClosesItsIdleSocketsLongestIdleFirst) {
+  server::ServerOptions o;
+  o.appVersion = "1.0";
+  o.maxConnectionsPerAddress = 8;  // idle sockets are closed from 6 open on
+  LiveServer server(o);
+  const std::string from = "127.0.0.5";
+  std::vector<std::unique_ptr<RawSocket>> kept;
+  for (int i = 0; i < 4; ++i) {
+    kept.push_back(keptAlivePageLoad(server.port(), from));
+    ASSERT_TRUE(kept.back());
+  }
+  RawSocket halfRequest;
+  ASSERT_TRUE(halfRequest.connect(server.port(), from));
+  halfRequest.sendAll("GET /version.txt HTTP/1.1\r\nHo");
+  std::vector<std::unique_ptr<RawSocket>> fresh;
+  for (int i = 0; i < 3; ++i) {
+    fresh.push_back(std::make_unique<RawSocket>());
+    ASSERT_TRUE(fresh.back()->connect(server.port(), from));
+  }
+  // Six open and more: each new socket closes the longest idle one.
+  auto next = keptAlivePageLoad(server.port(), from);
+  EXPECT_TRUE(next) << "served at the cap, not refused";
+  EXPECT_TRUE(closedByServer(*kept[0], 5000)) << "the longest idle";
+  EXPECT_FALSE(closedByServer(*kept[3], 200)) << "a younger one is still open";
+  // However many come after, the request begun is not cut.
+  std::vector<std::unique_ptr<RawSocket>> more;
+  for (int i = 0; i < 20; ++i) {
+    more.push_back(std::make_unique<RawSocket>());
+    ASSERT_TRUE(more.back()->connect(server.port(), from));
+    EXPECT_EQ(statusOf(more.back()->readFor(20)), 0) << "admitted, not refused: " << i;
+  }
+  halfRequest.sendAll("st: x\r\n\r\n");
+  EXPECT_EQ(statusOf(halfRequest.readFor(5000, "\r\n\r\n1.0\n")), 200) << "the request begun was not cut";
+
+  // Eight requests begun, none idle: the ninth socket is refused.
+  more.clear();
+  std::vector<std::unique_ptr<RawSocket>> busy;
+  for (int i = 0; i < 8; ++i) {
+    busy.push_back(std::make_unique<RawSocket>());
+    ASSERT_TRUE(busy.back()->connect(server.port(), "127.0.0.6"));
+    busy.back()->sendAll("GET / HTTP/1.1\r\n");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // their bytes reach the server
+  RawSocket over;
+  ASSERT_TRUE(over.connect(server.port(), "127.0.0.6"));
+  EXPECT_EQ(statusOf(over.readFor(5000)), 429);
+}
+
+// Three families of five behind one carrier address play match after match, reloading their
+// pages, while a fourth party on that address opens silent sockets, kept-alive page loads and
+// room connections as fast as it can. The bound on the fourth party: it holds at most the room
+// connections the address may have (the room service's maxConnectionsPerAddress, 512, less the
+// families' own) and never more sockets than the address's cap (1024); its idle sockets are
+// closed to make room for the families' page loads, and none of the families' sockets or phones
+// is refused or closed.
+TEST(ServerConnections, ThreeFamiliesOnOneAddressPlayWhileAFourthPartyFloodsIt) {
+  server::ServerOptions o;
+  o.appVersion = "1.0";
+  LiveServer server(o);
+  const platform::RoomServiceConfig rooms;
+  std::vector<std::unique_ptr<servertest::SocketPhone>> owned;
+  std::vector<std::vector<servertest::SocketPhone*>> families(3);
+  std::vector<servertest::SocketPhone*> all;
+  for (int f = 0; f < 3; ++f) {
+    for (int i = 0; i < 5; ++i) {
+      owned.push_back(std::make_unique<servertest::SocketPhone>("F" + std::to_string(f) + "P" + std::to_string(i)));
+      families[f].push_back(owned.back().get());
+      all.push_back(owned.back().get());
+    }
+  }
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> roomWelcomed{0}, roomRefused{0}, refused429{0}, opened{0};
+  const auto fourthParty = [&] {
+    // It lets go of its oldest sockets, long closed by the server, to stay within the test
+    // process's descriptors; the server closes them sooner than that.
+    std::deque<std::unique_ptr<RawSocket>> silent, kept;
+    const auto hold = [](std::deque<std::unique_ptr<RawSocket>>& held, std::unique_ptr<RawSocket> s) {
+      held.push_back(std::move(s));
+      if (held.size() > 1500) held.pop_front();
+    };
+    std::vector<std::unique_ptr<servertest::RawWebSocket>> rooms;
+    while (!stop) {
+      auto s = std::make_unique<RawSocket>();
+      if (s->connect(server.port())) {
+        ++opened;
+        hold(silent, std::move(s));
+      }
+      if (auto k = keptAlivePageLoad(server.port())) {
+        ++opened;
+        hold(kept, std::move(k));
+      } else {
+        ++refused429;
+      }
+      auto ws = std::make_unique<servertest::RawWebSocket>();
+      if (!ws->open(server.port())) {
+        ++refused429;
+        continue;
+      }
+      ++opened;
+      ws->sendFrame(2, encoded({platform::wire::Hello{"1.0", "X"}}));
+      int opcode = 0;
+      std::string payload;
+      if (ws->readFrame(opcode, payload, 2000) && opcode == 2) {
+        ++roomWelcomed;
+        rooms.push_back(std::move(ws));
+      } else {
+        ++roomRefused;
+      }
+    }
+  };
+
+  const auto loadPages = [&] {
+    std::vector<std::unique_ptr<RawSocket>> loads;
+    for (int i = 0; i < 15 * 7; ++i) {
+      auto s = keptAlivePageLoad(server.port());
+      EXPECT_TRUE(s) << "a family's page load " << i;
+      if (s) loads.push_back(std::move(s));
+    }
+    return loads;
+  };
+  // The families' phones are connected when the fourth party sets off; the families play once it
+  // has reached the address's caps.
+  ASSERT_TRUE(servertest::connectAll(server, all));
+  std::thread fourth(fourthParty);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const int socketCap = static_cast<int>(server::ServerOptions{}.maxConnectionsPerAddress);
+  while ((roomRefused == 0 || opened < 3 * socketCap) && std::chrono::steady_clock::now() < deadline) {
+    servertest::frames(all, [] { return false; }, 10);
+  }
+  EXPECT_GT(roomRefused, 0) << "the fourth party reached the room connections' cap";
+  EXPECT_GE(opened, 3 * socketCap) << "the fourth party opened sockets well past the address's cap";
+  auto pages = loadPages();
+  for (int match = 0; match < 4; ++match) {
+    SCOPED_TRACE(match);
+    pages = loadPages();
+    for (int f = 0; f < 3; ++f) {
+      const std::string room = std::to_string(40000 + 10 * match + f);
+      servertest::SocketPhone& creator = *families[f][match % 5];
+      creator.client->createRoom(room, platform::RoomOptions{});
+      ASSERT_TRUE(servertest::frames(all, [&] { return creator.client->inRoom(); })) << "family " << f;
+      for (auto* p : families[f]) {
+        if (p == &creator) continue;
+        p->client->joinRoom(room);
+        ASSERT_TRUE(servertest::frames(all, [&] { return p->client->inRoom(); })) << p->nickname;
+      }
+      EXPECT_EQ(creator.client->playerCount(), 5);
+    }
+    for (auto* p : all) p->client->leaveRoom();
+    ASSERT_TRUE(servertest::frames(all, [&] {
+      for (auto* p : all) {
+        if (p->client->inRoom()) return false;
+      }
+      return true;
+    }));
+    for (auto* p : all) EXPECT_TRUE(p->client->isConnected()) << p->nickname;
+    server.advance(30000);
+  }
+  stop = true;
+  fourth.join();
+  EXPECT_LE(roomWelcomed, rooms.maxConnectionsPerAddress - 15) << "its room connections are bounded";
+  for (auto* p : all) {
+    for (const auto& line : p->events.lines) EXPECT_NE(line.rfind("disconnected", 0), 0u) << p->nickname << ": " << line;
+  }
+}

@@ -58,7 +58,7 @@ TEST(ServerProcess, RaisesItsDescriptorLimitAndKeepsServingPastSilentSockets) {
     raised.rlim_cur = std::min<rlim_t>(ours.rlim_max, 4096);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
   }
-  Child server({"--port", "0"}, 128);
+  Child server({"--port", "0", "--max-connections-per-address", "64"}, 128);
   const std::string line = server.read("Pilorin at ");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(Pilorin at http://127\.0\.0\.1:(\d+)/)"))) << line;
@@ -69,6 +69,7 @@ TEST(ServerProcess, RaisesItsDescriptorLimitAndKeepsServingPastSilentSockets) {
   for (int i = 0; i < kSilent; ++i) {
     silent.push_back(std::make_unique<servertest::RawSocket>());
     ASSERT_TRUE(silent.back()->connect(port, "127.0.0.5")) << i;
+    silent.back()->sendAll("GET / HTTP/1.1\r\n");  // a request begun and never finished
   }
   for (int i = 0; i < 3; ++i) {
     servertest::RawSocket other;
@@ -115,7 +116,7 @@ TEST(ServerOptions, ParsesTheFlags) {
   EXPECT_EQ(d->flushMs, 4);
   EXPECT_EQ(d->rooms.matchGraceMs, 180000);
   EXPECT_EQ(d->maxConnections, 0u) << "from the descriptor limit";
-  EXPECT_EQ(d->maxConnectionsPerAddress, 64u);
+  EXPECT_EQ(d->maxConnectionsPerAddress, 1024u) << "many families behind one carrier address";
   EXPECT_EQ(d->trustProxyHeader, "") << "no proxy is trusted unless named";
   EXPECT_TRUE(d->addressLimits);
   EXPECT_FALSE(server::ServerOptions::parse({"--trust-proxy-header", "X-Bad: y"}, error));
@@ -125,6 +126,13 @@ TEST(ServerOptions, ParsesTheFlags) {
   EXPECT_EQ(error, "bad port: -1");
   EXPECT_FALSE(server::ServerOptions::parse({"--match-grace-seconds", "3601"}, error));
   EXPECT_EQ(error, "bad match grace: 3601");
+  // The store page: a web address, nothing a page could run or a header could split.
+  auto s = server::ServerOptions::parse({"--store-url", "https://shop.test/app?id=7"}, error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->storeUrl, "https://shop.test/app?id=7");
+  EXPECT_EQ(d->storeUrl, "") << "none unless named";
+  for (const char* bad : {"javascript:alert(1)", "https://a b", "https://x\r\nSet-Cookie: y", "ftp://x", ""})
+    EXPECT_FALSE(server::ServerOptions::parse({"--store-url", bad}, error)) << bad;
 }
 
 TEST(ServerOptions, ParsesTheNodeFlags) {

@@ -123,7 +123,16 @@ TEST(AcceptEncoding, NamedOrStarredWithAWeightAboveZero) {
     EXPECT_EQ(server::acceptsEncoding(c.header, "gzip"), c.gzip) << c.header;
   }
   const std::string huge = std::string(StaticFiles::kMaxAcceptBytes, ' ') + ", br";
-  EXPECT_FALSE(server::acceptsEncoding(huge, "br")) << "only the first bytes of a long header are read";
+  EXPECT_FALSE(server::acceptsEncoding(huge, "br")) << "a header longer than what is read accepts nothing";
+  // A refusal straddling the last byte read: "br;q" is all that fits, and must not read as "br".
+  for (std::size_t at = StaticFiles::kMaxAcceptBytes - 6; at <= StaticFiles::kMaxAcceptBytes; ++at) {
+    std::string straddling = "gzip;q=0, x";
+    straddling += std::string(at - straddling.size() - 2, 'x') + ", br;q=0";
+    EXPECT_FALSE(server::acceptsEncoding(straddling, "br")) << "br;q=0 from byte " << at;
+    EXPECT_FALSE(server::acceptsEncoding(straddling, "gzip")) << "br;q=0 from byte " << at;
+  }
+  const std::string longest = std::string(StaticFiles::kMaxAcceptBytes - 4, ' ') + ", br";
+  EXPECT_TRUE(server::acceptsEncoding(longest, "br")) << "a header of the most that is read is read whole";
 }
 
 TEST_F(StaticFilesTest, PrecompressedVariantsGoToClientsThatTakeThem) {

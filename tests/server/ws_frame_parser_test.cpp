@@ -102,6 +102,7 @@ TEST(WsFrameParser, ReadsWhatPhonesSendWholeOrInPieces) {
       {"fragmented text", {{0x01, "h"}, {0x80, "i"}}, {"text hi"}},
       {"pong", {{0x8A, "x"}}, {"pong x"}},
       {"close with code and reason", {{0x88, std::string("\x03\xe8") + "bye"}}, {"close 1000 bye"}},
+      {"close with a reason in UTF-8", {{0x88, std::string("\x03\xe9") + "\xc3\xa0 bient\xc3\xb4t"}}, {"close 1001 \xc3\xa0 bient\xc3\xb4t"}},
       {"close without a code", {{0x88, ""}}, {"close 1005 "}},
       {"close in the application range", {{0x88, std::string("\x0f\xa0", 2)}}, {"close 4000 "}},
   };
@@ -129,6 +130,10 @@ TEST(WsFrameParser, ProtocolBreachesCloseWithTheirCode) {
       {"new message mid-fragments", {{0x02, "a"}, {0x82, "b"}}, "error 1002 new message inside a fragmented one"},
       {"one byte close", {{0x88, "x"}}, "error 1002 bad close frame"},
       {"reserved close code", {{0x88, std::string("\x03\xed", 2)}}, "error 1002 bad close code"},
+      {"close reason not UTF-8", {{0x88, std::string("\x03\xe8" "bye\xff", 6)}}, "error 1007 close reason is not UTF-8"},
+      {"close reason overlong", {{0x88, std::string("\x03\xe8\xc0\xaf", 4)}}, "error 1007 close reason is not UTF-8"},
+      {"close reason a surrogate", {{0x88, std::string("\x03\xe9\xed\xa0\x80", 5)}}, "error 1007 close reason is not UTF-8"},
+      {"close reason cut mid-character", {{0x88, std::string("\x03\xe8\xc3", 3)}}, "error 1007 close reason is not UTF-8"},
       {"over the limit", {{0x82, std::string(kLimit + 1, 'x')}}, "error 1009 message too big"},
       {"fragments over the limit", {{0x02, std::string(kLimit, 'x')}, {0x80, "y"}}, "error 1009 message too big"},
   };

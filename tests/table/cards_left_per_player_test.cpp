@@ -31,6 +31,37 @@ TEST(MatchEnd, ThePlayersLastCardLosesTheMatchAndWritesNothing) {
   EXPECT_EQ(r.shots("gameover"), 1) << "handled once";
 }
 
+// A lost match names who won, as a won match names the player: the computer seat holding
+// the most cards, by the label it carries at the table.
+TEST(MatchEnd, ALostMatchNamesTheComputerSeatWithTheMostCards) {
+  struct Case {
+    const char* what;
+    int nameGiven;
+    std::initializer_list<const char*> ai1, ai2, ai3;
+    const char* winnerLine;
+  };
+  for (const Case& c : {Case{"AI2 holds most", 0, {"5"}, {"5", "8", "9"}, {"2", "3"}, "AI2 Won the match"},
+                        Case{"a tie goes to the seat first in turn", 0, {"5"}, {"2", "3"}, {"4", "6"}, "AI2 Won the match"},
+                        Case{"AI1 holds most", 0, {"5", "8", "9", "J"}, {"2"}, {"4"}, "AI1 Won the match"},
+                        Case{"named seats", 1, {"5"}, {"2"}, {"5", "8", "9", "4"}, nullptr}}) {
+    SCOPED_TRACE(c.what);
+    Rig r(4, c.nameGiven);
+    r.untilDealt();
+    r.hand(0, {"K"});
+    r.hand(1, c.ai1);
+    r.hand(2, c.ai2);
+    r.hand(3, c.ai3);
+    r.pressPut();
+    ASSERT_TRUE(r.d.runUntil([&] { return !r.counters().i; }, 2));
+    EXPECT_TRUE(r.d.shown("Messages/LossMessage"));
+    EXPECT_TRUE(r.d.shown("WhoWon"));
+    // Named seats carry the names the table drew for them.
+    const std::string expected = c.winnerLine ? c.winnerLine : r.prefs().getString("AI3name") + " Won the match";
+    ASSERT_NE(expected, " Won the match");
+    EXPECT_EQ(r.d.text("WhoWon"), expected);
+  }
+}
+
 struct Win {
   int seats;
   int winnings;

@@ -184,6 +184,40 @@ TEST(DisplayDiffWriter, AFreshObjectAfterASceneLoadIsSentWhole) {
   EXPECT_EQ(second.changed[0].picture, "card_QS") << "a new id starts from the defaults";
 }
 
+// The player types into the page's field and the game empties it before the next diff (the
+// field hidden meanwhile, or cleared in the same frames): the empty text still goes out,
+// since the page's field holds the typing.
+TEST(DisplayDiffWriter, AFieldTypedOnThePageAndEmptiedByTheGameIsSentEmpty) {
+  for (bool hiddenMeanwhile : {false, true}) {
+    SCOPED_TRACE(hiddenMeanwhile ? "hidden meanwhile" : "shown all along");
+    engine::App app;
+    auto& field = app.create("RoomNumberField");
+    field.addInputField();
+    W writer([&app](std::uint32_t id) { return app.objectById(id) != nullptr; });
+    auto diff = [&] {
+      ByteWriter out;
+      writer.write(app.buildDisplayList(), out);
+      std::vector<webtest::Removal> removed;
+      std::vector<webtest::NodeUpdate> changed;
+      webtest::Reader(out.data(), out.size()).diff(removed, changed);
+      return changed;
+    };
+    diff();
+    writer.typedOnPage(field.id(), "12345");
+    field.inputField()->type("12345");
+    if (hiddenMeanwhile) {
+      field.setActive(false);
+      diff();
+      field.setActive(true);
+    }
+    field.inputField()->text.clear();
+    const auto changed = diff();
+    ASSERT_EQ(changed.size(), 1u);
+    ASSERT_TRUE(changed[0].has(W::InputFields));
+    EXPECT_EQ(changed[0].inputText, "");
+  }
+}
+
 TEST(DisplayDiffWriter, InputFieldsCarryTheirTextLimitAndPlaceholder) {
   engine::App app;
   auto& field = app.create("NameField");
@@ -204,6 +238,37 @@ TEST(DisplayDiffWriter, InputFieldsCarryTheirTextLimitAndPlaceholder) {
   EXPECT_TRUE(changed[0].numeric);
   EXPECT_TRUE(changed[0].interactable);
   EXPECT_FALSE(changed[0].has(W::ButtonFields));
+}
+
+// The turn glow's pulse goes to the page once, as a loop in the page's seconds, and then
+// nothing for it frame after frame; a frozen clock takes it back.
+TEST(DisplayDiffWriter, ALoopGoesOnceInThePagesSecondsAndLeavesWhenTheClockStops) {
+  Table t;
+  t.writer.setClockRate(2);  // ?speed=2
+  engine::GameObject& glow = t.app.create("TurnGlow", t.panel);
+  glow.addImage("button_round");
+  engine::Animator& a = glow.addAnimator();
+  a.addState({"Pulse", 0.6f, "Back", {engine::TweenKind::Fade, {1, 0}, {0.6f, 0}, true}});
+  a.addState({"Back", 0.6f, "Pulse", {engine::TweenKind::Fade, {0.6f, 0}, {1, 0}, true}});
+  const auto first = t.next();
+  const webtest::NodeUpdate* u = first.of(&glow);
+  ASSERT_NE(u, nullptr);
+  ASSERT_TRUE(u->has(W::LoopFields));
+  EXPECT_EQ(u->loopKind, static_cast<std::uint8_t>(engine::TweenKind::Fade));
+  ASSERT_EQ(u->loopSteps.size(), 2u);
+  EXPECT_FLOAT_EQ(u->loopSteps[0].seconds, 0.3f) << "0.6 game seconds at twice the speed";
+  EXPECT_FLOAT_EQ(u->loopSteps[0].fromTo[2], 0.6f);
+  EXPECT_TRUE(u->loopSteps[1].easeOut);
+  EXPECT_FLOAT_EQ(u->loopPivot[0], 0.5f);
+  EXPECT_FLOAT_EQ(u->alpha, 1);
+  for (int i = 0; i < 90; ++i) EXPECT_EQ(t.next().of(&glow), nullptr) << "frame " << i;
+  t.app.setTimeScale(0);
+  const auto frozen = t.next();
+  const webtest::NodeUpdate* f = frozen.of(&glow);
+  ASSERT_NE(f, nullptr) << "the loop stops with the clock";
+  EXPECT_TRUE(f->has(W::LoopFields));
+  EXPECT_EQ(f->loopKind, 0);
+  EXPECT_TRUE(f->has(W::Alpha)) << "the pose where it stood";
 }
 
 }  // namespace

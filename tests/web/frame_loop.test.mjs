@@ -4,7 +4,7 @@
 // the time that passed, so only the game's own cap on one frame's step can drop any.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { FrameLoop, HIDDEN_FRAME_MS } from '../../web/frame_loop.mjs';
+import { FrameLoop, HIDDEN_FRAME_MS, MAX_HIDDEN_MS, MAX_REST_MS, MIN_REST_MS, QUIET_FRAMES, RestPolicy, workerTimer } from '../../web/frame_loop.mjs';
 import { FramePacer } from '../../web/frame_pacer.mjs';
 
 // The game's cap on the browser time of one frame (FrameDriver::kMaxWallStep).
@@ -198,4 +198,163 @@ test('a frame that stops the loop ends it for good', () => {
   stopped.start();
   stopped.stop();
   assert.equal(browser.pending(), 0, 'stop drops the pending request');
+});
+
+// A game that says, frame by frame, whether it changed anything and when it is next due, as
+// the page's tick does with the RestPolicy in front. `script(seconds)` gives { changed, due }
+// for the game time `seconds`.
+function restingPage(browser, script, host = browser.host()) {
+  const pacer = new FramePacer();
+  const policy = new RestPolicy();
+  const game = { frames: [], seconds: 0 };
+  const loop = new FrameLoop(host, (now) => {
+    const dt = pacer.frame(now);
+    if (dt === null) return true;
+    game.seconds += dt;
+    game.frames.push({ at: now, dt, rested: loop.rested });
+    const { changed, due } = script(game.seconds);
+    return policy.next(changed, due);
+  });
+  pacer.frame(browser.time);
+  loop.start();
+  return { loop, game };
+}
+
+test('a shown page with nothing moving rests until the game is due, then has all the time that passed', () => {
+  const browser = new FakeBrowser({ hz: 60 });
+  // Still, except a timer label turning at every whole second.
+  const { game } = restingPage(browser, (t) => ({ changed: false, due: Math.ceil(t + 1e-9) - t }));
+  browser.advance(10000);
+  const log = browser.take();
+  assert.ok(log.length < 10 * (QUIET_FRAMES + 2), `${log.length} frames in ten still seconds`);
+  assert.ok(log.some((e) => e.kind === 'timer'), 'it rests on a timer');
+  const wall = (game.frames.at(-1).at - 1000) / 1000;
+  assert.ok(Math.abs(game.seconds - wall) < 1e-9, `game ${game.seconds} s for ${wall} s`);
+  // It wakes on each second's mark: a frame lands within a screen frame after every one.
+  for (let s = 1; s < 10; s++) {
+    const after = game.frames.find((f) => game.frames.indexOf(f) > 0 && (f.at - 1000) / 1000 >= s - 1e-9);
+    assert.ok(after && (after.at - 1000) / 1000 - s < 0.02, `a frame right after second ${s}`);
+  }
+  assert.ok(game.frames.filter((f) => f.rested).every((f) => f.dt <= MAX_REST_MS / 1000 + 0.02), 'no rest longer than the cap');
+});
+
+test('while something moves, or for a few frames after, a shown page runs every screen frame', () => {
+  const browser = new FakeBrowser({ hz: 60 });
+  let moving = true;
+  restingPage(browser, () => ({ changed: moving, due: moving ? 0 : Infinity }));
+  browser.advance(1000);
+  assert.deepEqual(kinds(browser.take()), new Set(['animation']));
+  moving = false;
+  browser.advance(1000);
+  const still = browser.take();
+  assert.equal(still.length, QUIET_FRAMES, 'the quiet frames, the last asking for a rest');
+  assert.equal(browser.timers.size, 1);
+  // Nothing due at all: it rests for the longest it may, again and again.
+  browser.advance(MAX_REST_MS * 3);
+  assert.equal(browser.take().length, 3);
+});
+
+test('a wake ends a rest at the next animation frame; a visibility change too', () => {
+  const browser = new FakeBrowser({ hz: 60 });
+  const { loop, game } = restingPage(browser, () => ({ changed: false, due: 30 }));
+  browser.advance(200);
+  browser.take();
+  assert.equal(browser.timers.size, 1, 'resting');
+  const before = game.frames.length;
+  loop.wake();
+  assert.equal(browser.timers.size, 0);
+  assert.equal(browser.animations.size, 1, 'the next frame is asked for');
+  browser.advance(17);
+  assert.equal(game.frames.length, before + 1);
+  assert.equal(game.frames.at(-1).rested, true, 'the frame after a rest has the time it rested');
+  assert.ok(game.frames.at(-1).dt > 0.1);
+  loop.wake();
+  assert.equal(browser.pending(), 1, 'a wake of a running loop changes nothing');
+  browser.advance(500);
+  browser.setHidden(true, loop);
+  assert.equal(browser.timers.size, 1);
+  browser.setHidden(false, loop);
+  assert.equal(browser.animations.size, 1, 'shown again: a frame at once, the rest forgotten');
+});
+
+test('a hidden page runs on the worker timer at its steady pace, resting at most a second', () => {
+  const browser = new FakeBrowser({ hz: 60 });
+  browser.timerFloorMs = 60000;  // the page's own timers: once a minute, as long hidden
+  const worker = new Map();
+  let ids = 0;
+  const hiddenTimer = {
+    setTimeout: (f, ms) => worker.set(++ids, { f, at: browser.time + ms }) && ids,
+    clearTimeout: (id) => worker.delete(id),
+  };
+  const host = { ...browser.host(), hiddenTimer };
+  let state = { changed: true, due: 0 };
+  const { loop, game } = restingPage(browser, () => state, host);
+  browser.setHidden(true, loop);
+  assert.equal(browser.timers.size, 0, 'the page timer is not used');
+  assert.equal(worker.size, 1);
+  const fire = (until) => {
+    for (;;) {
+      const [id, t] = [...worker.entries()].sort((a, b) => a[1].at - b[1].at)[0] ?? [];
+      if (!t || t.at > until) return;
+      worker.delete(id);
+      browser.time = t.at;
+      t.f();
+    }
+  };
+  const start = browser.time;
+  fire(start + 10000);
+  const hidden = game.frames.filter((f) => f.at > start);
+  assert.ok(hidden.length >= 10000 / HIDDEN_FRAME_MS - 2, `${hidden.length} frames at the steady pace`);
+  assert.ok(hidden.every((f) => f.rested), 'every hidden frame has the time since the last');
+  // Still, due in 0.2 s at every frame: it rests that long between frames.
+  state = { changed: false, due: 0.2 };
+  const still = browser.time;
+  fire(still + 10000);
+  const spaced = game.frames.filter((f) => f.at > still);
+  assert.ok(spaced.length >= 48 && spaced.length <= 50 + QUIET_FRAMES, `${spaced.length} frames due every 0.2 s`);
+  state = { changed: false, due: Infinity };
+  const later = browser.time;
+  fire(later + 10000);
+  const resting = game.frames.filter((f) => f.at > later);
+  assert.ok(resting.length >= 10000 / MAX_HIDDEN_MS - 1 && resting.length <= 10000 / MAX_HIDDEN_MS + QUIET_FRAMES, `${resting.length} frames resting`);
+  assert.ok(resting.every((f) => f.dt <= MAX_HIDDEN_MS / 1000 + 1e-9), 'at least once a second');
+});
+
+test('the rest policy: quiet frames first, then the due time, capped; soon enough is no rest', () => {
+  const policy = new RestPolicy();
+  for (let i = 1; i < QUIET_FRAMES; i++) assert.equal(policy.next(false, 5), true, `quiet frame ${i}`);
+  assert.equal(policy.next(false, 0.5), 500);
+  assert.equal(policy.next(false, 60), MAX_REST_MS);
+  assert.equal(policy.next(false, Infinity), MAX_REST_MS);
+  assert.equal(policy.next(false, MIN_REST_MS / 2000), true);
+  assert.equal(policy.next(false, NaN), true);
+  assert.equal(policy.next(true, 5), true, 'a change starts the count again');
+  assert.equal(policy.next(false, 5), true);
+});
+
+test('the worker timer posts its firings back; without workers there is none', () => {
+  const posted = [];
+  class FakeWorker {
+    constructor(url) {
+      this.url = url;
+      FakeWorker.last = this;
+    }
+    postMessage(m) {
+      posted.push(m);
+    }
+  }
+  const timer = workerTimer(FakeWorker, () => 'blob:timer');
+  let fired = 0;
+  const id = timer.setTimeout(() => fired++, 250);
+  assert.deepEqual(posted.at(-1), ['set', id, 250]);
+  FakeWorker.last.onmessage({ data: id });
+  FakeWorker.last.onmessage({ data: id });
+  assert.equal(fired, 1, 'each firing once');
+  const other = timer.setTimeout(() => fired++, 10);
+  timer.clearTimeout(other);
+  assert.deepEqual(posted.at(-1), ['clear', other]);
+  FakeWorker.last.onmessage({ data: other });
+  assert.equal(fired, 1, 'a cleared timer never fires');
+  assert.equal(workerTimer(undefined), null);
+  assert.equal(workerTimer(class { constructor() { throw new Error('blocked'); } }, () => 'x'), null);
 });

@@ -16,6 +16,12 @@ struct Removal {
   bool gone = false;
 };
 
+struct LoopStep {
+  float seconds = 0;
+  float fromTo[4] = {0, 0, 0, 0};
+  bool easeOut = false;
+};
+
 struct NodeUpdate {
   std::uint32_t id = 0;
   std::uint16_t fields = 0;
@@ -39,6 +45,10 @@ struct NodeUpdate {
   bool numeric = false;
   std::string videoClip;
   bool videoPlaying = false;
+  std::uint8_t loopKind = 0;
+  float loopPhase = 0;
+  float loopPivot[2] = {0, 0};
+  std::vector<LoopStep> loopSteps;
   bool has(std::uint16_t f) const { return (fields & f) != 0; }
 };
 
@@ -120,6 +130,21 @@ class Reader {
       if (u.has(W::VideoFields)) {
         u.videoClip = str();
         u.videoPlaying = get<std::uint8_t>() != 0;
+      }
+      if (u.has(W::LoopFields)) {
+        u.loopKind = get<std::uint8_t>();
+        if (u.loopKind != 0) {
+          u.loopPhase = get<float>();
+          u.loopPivot[0] = get<float>();
+          u.loopPivot[1] = get<float>();
+          for (auto k = get<std::uint8_t>(); k > 0; --k) {
+            LoopStep s;
+            s.seconds = get<float>();
+            for (float& v : s.fromTo) v = get<float>();
+            s.easeOut = get<std::uint8_t>() != 0;
+            u.loopSteps.push_back(s);
+          }
+        }
       }
       changed.push_back(std::move(u));
     }

@@ -1,5 +1,6 @@
 #include "app/web/web_game.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/web/web_scenes.h"
@@ -35,10 +36,17 @@ WebGame::WebGame(platform::web::PageOptions options)
   // The friends rooms: the service of the server that served the page; the invitation opens
   // this same page with the room number.
   rooms_ = std::make_unique<room::RoomSession>(app_, platform::makeDefaultTransport(), "/rooms");
+  // The seat this tab plays in, kept in the tab's sessionStorage: a reload comes back to it.
+  tab_ = platform::makeSessionStorageTab(platform::LocalStoragePrefs::pageProfileOption(), logTo(device_));
+  seat_ = std::make_unique<room::SeatKeeper>(app_, *rooms_, *tab_);
   lobby::connectShareService(app_, share_);
   lobby_.storePageUrl = platform::web::PageOptions::pageAddress() + "?room={room}";
   lobby_.linkedRoom = options_.room;
   app_.provide<lobby::LobbySettings>(&lobby_);
+  // The store page is the deployment's (the server publishes it); the page itself serves when
+  // the deployment names none.
+  frontEnd_.ownPageUrl = platform::web::PageOptions::pageAddress();
+  app_.provide<frontend::FrontEndSettings>(&frontEnd_);
   driver_.setSpeed(options_.speed);
   registerWebScenes(app_, options_.chooser);
 }
@@ -61,11 +69,17 @@ char* WebGame::textBuffer(std::size_t bytes) {
 void WebGame::type(std::uint32_t objectId, std::size_t bytes) {
   if (bytes > typed_.size()) return;
   app_.typeText(objectId, typed_.substr(0, bytes));
+  driver_.typedOnPage(objectId, typed_.substr(0, bytes));
 }
 
 void WebGame::key(int code, bool down) { keys_.set(code, down); }
 
 void WebGame::visibility(bool hidden) { frontend::onAppPause(app_, hidden); }
+
+double WebGame::secondsUntilDue() const {
+  const double due = driver_.secondsUntilDue();
+  return rooms_ && rooms_->client().inRoom() ? std::min(due, kNetPollSeconds) : due;
+}
 
 void WebGame::pointer(float x, float y, bool down) {
   if (!(x == x) || !(y == y)) return;  // NaN from a broken event

@@ -13,8 +13,11 @@
 #include "platform/web/key_input.h"
 #include "platform/web/page_options.h"
 #include "platform/share/web_share.h"
+#include "frontend/front_end_settings.h"
 #include "lobby/lobby_settings.h"
+#include "platform/prefs/tab_store.h"
 #include "room/room_session.h"
+#include "room/seat_keeper.h"
 
 namespace webapp {
 
@@ -39,6 +42,12 @@ class WebGame {
   void pointer(float x, float y, bool down);
   // The page went to the background (hidden) or came back.
   void visibility(bool hidden);
+  // Seconds of the page's time until the game next has something to do by itself: what the
+  // frames say, and while this phone is in a room, its next look at the socket (its heartbeat
+  // goes out on time; what arrives wakes the page by itself). Out of a room the page's longest
+  // rest is short enough for the connection's heartbeat.
+  double secondsUntilDue() const;
+  static constexpr double kNetPollSeconds = 0.5;
 
  private:
   platform::web::PageOptions options_;
@@ -49,8 +58,11 @@ class WebGame {
   engine::App app_;
   platform::WebShare share_;
   lobby::LobbySettings lobby_;
+  frontend::FrontEndSettings frontEnd_;
   std::unique_ptr<services::HouseAds> ads_;  // after the App, so it goes first
   std::unique_ptr<room::RoomSession> rooms_;  // after the App, so it goes first
+  std::unique_ptr<platform::TabStore> tab_;
+  std::unique_ptr<room::SeatKeeper> seat_;    // after the session, so it goes first
   platform::web::FrameDriver driver_;
   platform::web::KeyInput keys_;
   std::string typed_;

@@ -37,12 +37,20 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* pilorin_start(float width, float height
   return game->driver().output();
 }
 
-// Runs the frames for `seconds` of the browser's time; returns where the output lies.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* pilorin_frame(double seconds) {
+// Runs the frames for `seconds` of the browser's time; returns where the output lies. A page
+// that rested (nothing was due) passes the time it rested as `restSeconds`, which lets that
+// much through at once; otherwise one call runs a tenth of a second at most.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* pilorin_frame(double seconds, double restSeconds) {
   if (!game) return nullptr;
-  game->driver().step(seconds);
+  game->driver().step(seconds, restSeconds);
   return game->driver().output();
 }
+
+// Whether the last output changes anything on the page: screen or sound.
+EMSCRIPTEN_KEEPALIVE int pilorin_changed() { return game && game->driver().changed() ? 1 : 0; }
+
+// Seconds until the game next has something to do by itself (infinity: nothing is due).
+EMSCRIPTEN_KEEPALIVE double pilorin_due() { return game ? game->secondsUntilDue() : 0; }
 
 // The output of the last pilorin_frame (or of the start), in bytes.
 EMSCRIPTEN_KEEPALIVE std::uint32_t pilorin_output_size() {

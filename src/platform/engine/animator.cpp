@@ -1,6 +1,7 @@
 #include "platform/engine/animator.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -8,6 +9,7 @@ namespace {
 const std::string kNoState;
 
 float ease(float t, bool out) { return out ? 1 - (1 - t) * (1 - t) : t; }
+constexpr float kForever = std::numeric_limits<float>::infinity();
 }  // namespace
 
 int Animator::addLayer() {
@@ -104,6 +106,78 @@ void Animator::advance(float dt) {
       if (to >= 0) enter(l, to);
     }
   }
+}
+
+bool Animator::transitionWaiting() const {
+  for (const Layer& l : layers_) {
+    if (l.current < 0) continue;
+    for (const AnimTransition& t : l.transitions)
+      if ((t.from.empty() || t.from == l.states[static_cast<std::size_t>(l.current)].name) && isTriggerSet(t.trigger) &&
+          findState(l, t.to) >= 0)
+        return true;
+  }
+  return false;
+}
+
+float Animator::secondsUntilChange() const {
+  if (!enabled) return kForever;
+  // A trigger that no transition from here takes stays set and changes nothing.
+  if (transitionWaiting()) return 0;
+  float due = kForever;
+  for (const Layer& l : layers_) {
+    if (l.current < 0) continue;
+    const AnimState& s = l.states[l.current];
+    if (s.duration <= 0) continue;
+    if (s.tween.kind != TweenKind::None && !(s.tween.from == s.tween.to) && l.time < s.duration) return 0;
+    if (!s.next.empty()) due = std::min(due, std::max(0.0f, s.duration - l.time));
+  }
+  return due;
+}
+
+std::size_t Animator::cycleLength() const {
+  if (!enabled || layers_.size() != 1 || transitionWaiting()) return 0;
+  const Layer& l = layers_[0];
+  if (l.current < 0) return 0;
+  const TweenKind kind = l.states[static_cast<std::size_t>(l.current)].tween.kind;
+  int at = l.current;
+  for (std::size_t n = 1; n <= l.states.size(); ++n) {
+    const AnimState& s = l.states[static_cast<std::size_t>(at)];
+    if (s.duration <= 0 || s.next.empty() || s.tween.kind == TweenKind::None || s.tween.kind != kind) return 0;
+    at = findState(l, s.next);
+    if (at < 0) return 0;
+    if (at == l.current) return n;
+  }
+  return 0;
+}
+
+TweenKind Animator::loopKind() const {
+  return cycleLength() > 0 ? layers_[0].states[static_cast<std::size_t>(layers_[0].current)].tween.kind : TweenKind::None;
+}
+
+bool Animator::loop(AnimLoop& out) const {
+  out.kind = TweenKind::None;
+  out.steps.clear();
+  out.phase = 0;
+  const std::size_t n = cycleLength();
+  if (n == 0) return false;
+  const Layer& l = layers_[0];
+  // The cycle starts at its first state in the order the states were added, whichever state
+  // the animator is in now: the same cycle always reads the same.
+  int first = l.current;
+  int at = l.current;
+  for (std::size_t k = 0; k < n; ++k) {
+    first = std::min(first, at);
+    at = findState(l, l.states[static_cast<std::size_t>(at)].next);
+  }
+  at = first;
+  for (std::size_t k = 0; k < n; ++k) {
+    const AnimState& s = l.states[static_cast<std::size_t>(at)];
+    if (at == l.current) out.phase = out.period() + std::min(l.time, s.duration);
+    out.steps.push_back({s.duration, s.tween});
+    at = findState(l, s.next);
+  }
+  out.kind = l.states[static_cast<std::size_t>(l.current)].tween.kind;
+  return true;
 }
 
 AnimPose Animator::pose() const {

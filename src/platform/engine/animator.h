@@ -38,6 +38,30 @@ struct AnimPose {
   friend bool operator==(const AnimPose&, const AnimPose&) = default;
 };
 
+// A timed cycle of states that an animator runs through by itself (a pulse, a beat): each
+// state's tween, in the order played, starting from the state the cycle is entered by. A
+// renderer can play it on its own clock; `phase` says how far into it the animator is.
+struct AnimLoop {
+  struct Step {
+    float seconds = 0;
+    Tween tween;
+    friend bool operator==(const Step& a, const Step& b) {
+      return a.seconds == b.seconds && a.tween.kind == b.tween.kind && a.tween.from == b.tween.from &&
+             a.tween.to == b.tween.to && a.tween.easeOut == b.tween.easeOut;
+    }
+  };
+  TweenKind kind = TweenKind::None;  // None: no loop
+  std::vector<Step> steps;
+  float phase = 0;  // seconds into the first step's start, when the loop was taken
+  float period() const {
+    float p = 0;
+    for (const Step& s : steps) p += s.seconds;
+    return p;
+  }
+  // The same cycle (the phase aside).
+  bool sameCycle(const AnimLoop& o) const { return kind == o.kind && steps == o.steps; }
+};
+
 // A state machine driven by named triggers. A trigger stays set until a transition takes it
 // (or it is reset). Each layer has its own current state; the first state added to a layer is
 // its entry state.
@@ -60,6 +84,17 @@ class Animator {
   // Advances by `dt` game seconds: takes triggered transitions, then timed ones.
   void advance(float dt);
   AnimPose pose() const;  // the combined look of all layers
+  // Seconds (of the animator's clock) until its look changes by itself: 0 while a tween plays
+  // or a trigger waits, the time left in a timed state that shows nothing, infinity while it
+  // holds.
+  float secondsUntilChange() const;
+  // The kind of the loop below, None when there is none (cheaper than loop()).
+  TweenKind loopKind() const;
+  // The cycle of a single-layer animator whose current state leads, state by state, back to
+  // itself, every state timed and tweening the same kind of look, with no trigger waiting;
+  // kind None otherwise.
+  // Fills `out` (its steps' storage reused); false, and kind None, when there is no loop.
+  bool loop(AnimLoop& out) const;
   int layerCount() const { return static_cast<int>(layers_.size()); }
   bool enabled = true;
   bool unscaledTime = false;  // runs on while the game clock is frozen (pause menus, banners)
@@ -72,6 +107,10 @@ class Animator {
     float time = 0;
   };
   int findState(const Layer& l, const std::string& name) const;
+  // The length of the timed cycle through the current state, 0 when there is none.
+  std::size_t cycleLength() const;
+  // A trigger is set that a transition from a current state takes.
+  bool transitionWaiting() const;
   bool takeTrigger(const std::string& name);
   void enter(Layer& l, int state);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace engine {
 
@@ -384,6 +386,7 @@ void App::runHooks(Phase phase) {
 void App::frame(float dt) {
   if (dt < 0) dt = 0;
   clock_.advance(dt);
+  dueScaled_ = dueUnscaled_ = std::numeric_limits<double>::infinity();
   input_.beginFrame();
 
   runHooks(Phase::FrameStart);
@@ -410,6 +413,43 @@ void App::frame(float dt) {
   runHooks(Phase::FrameEnd);
 }
 
+// ---- rest
+
+bool App::rendererLoops(const GameObject& o) const {
+  if (!o.animator_ || !o.children_.empty() || !(o.animator_->unscaledTime || clock_.timeScale > 0)) return false;
+  const TweenKind k = o.animator_->loopKind();
+  return k == TweenKind::Fade || k == TweenKind::Scale;
+}
+
+void App::dueIn(double seconds, bool unscaled) {
+  if (!(seconds >= 0)) seconds = 0;
+  double& due = unscaled ? dueUnscaled_ : dueScaled_;
+  due = std::min(due, seconds);
+}
+
+double App::secondsUntilDue() const {
+  if (!events_.empty() || !pendingDestroy_.empty() || sceneStarting_ || pendingScene_ || pendingAsync_) return 0;
+  // Components of hidden objects wait to start until their object shows, which a frame does.
+  for (const Component* c : pendingStart_)
+    if (c && !c->destroyed_ && c->owner_->shown_) return 0;
+  const double forever = std::numeric_limits<double>::infinity();
+  // Game seconds come at the time scale; a frozen clock brings none of them.
+  const auto unscaled = [&](double gameSeconds) {
+    if (gameSeconds <= 0) return 0.0;
+    return clock_.timeScale > 0 ? gameSeconds / clock_.timeScale : forever;
+  };
+  double due = std::min(dueUnscaled_, unscaled(dueScaled_));
+  due = std::min(due, unscaled(scheduler_.secondsUntilDue()));
+  for (const GameObject* o : animated_) {
+    if (!o->shown_ || due == 0 || rendererLoops(*o)) continue;
+    const Animator& a = *o->animator_;
+    const double change = a.secondsUntilChange();
+    due = std::min(due, a.unscaledTime ? change : unscaled(change));
+  }
+  for (const GameObject* o : audible_) due = std::min(due, static_cast<double>(o->audio_->secondsUntilEnd()));
+  return due;
+}
+
 // ---- display list
 
 namespace {
@@ -434,7 +474,10 @@ void App::emitNodes(GameObject* obj, const Affine& parent, float parentW, float 
                     float parentAlpha, bool underButton, std::uint32_t& order) {
   if (!obj->shown_) return;
   const Transform& t = obj->transform_;
-  const AnimPose pose = obj->animator_ ? obj->animator_->pose() : AnimPose{};
+  // A leaf's looping fade or scale goes to the renderer whole, to play on its own clock, while
+  // the game clock runs: the node then stays the same from frame to frame.
+  const bool looping = rendererLoops(*obj) && obj->animator_->loop(loopScratch_);
+  const AnimPose pose = obj->animator_ && !looping ? obj->animator_->pose() : AnimPose{};
   const float x0 = t.anchorMin.x * parentW, x1 = t.anchorMax.x * parentW;
   const float y0 = t.anchorMin.y * parentH, y1 = t.anchorMax.y * parentH;
   const float w = (x1 - x0) + t.size.x;
@@ -484,6 +527,14 @@ void App::emitNodes(GameObject* obj, const Affine& parent, float parentW, float 
       changed |= assignChanged(n.videoClip, obj->video_->clip);
       changed |= assignChanged(n.videoPlaying, obj->video_->playing);
     }
+    if (looping ? !n.loop.sameCycle(loopScratch_) : n.loop.kind != TweenKind::None) {
+      // The phase is taken when a cycle starts; the renderer's clock carries it from there.
+      n.loop.kind = looping ? loopScratch_.kind : TweenKind::None;
+      n.loop.phase = looping ? loopScratch_.phase : 0;
+      n.loop.steps.assign(loopScratch_.steps.begin(), looping ? loopScratch_.steps.end() : loopScratch_.steps.begin());
+      changed = true;
+    }
+    changed |= assignChanged(n.pivot, t.pivot);
     obj->displayEpoch_ = displayEpoch_;
     display_.nodes.push_back(&n);
     if (changed) display_.changed.push_back(n.id);

@@ -153,6 +153,16 @@ class App {
   // ---- rendering
   const DisplayList& buildDisplayList();
 
+  // ---- rest: what lets a screen skip frames while nothing moves
+  // A per-frame step that counts time by itself says when it next has something to do: in
+  // game seconds, or on the unscaled clock. Holds for the frame in which it is said.
+  void dueIn(double seconds, bool unscaled = false);
+  // Unscaled seconds until this App next has something to do by itself, if nothing comes from
+  // outside (input, network, the page): 0 when its next frame has work (a tween moving, a
+  // sequence waiting for a condition, a scene loading, an event posted), infinity when
+  // nothing is due at all. Looping animations the renderer plays count as nothing due.
+  double secondsUntilDue() const;
+
   Scheduler& scheduler() { return scheduler_; }
 
  private:
@@ -187,6 +197,8 @@ class App {
   void compactComponents();
   void requestLoad(const SceneInfo* info, std::string_view what, bool async);
   void runHooks(Phase phase);
+  // A leaf's looping fade or scale, which the renderer plays on its own clock.
+  bool rendererLoops(const GameObject& o) const;
   void emitNodes(GameObject* obj, const Affine& parent, float parentW, float parentH,
                  float parentAlpha, bool underButton, std::uint32_t& order);
 
@@ -235,6 +247,9 @@ class App {
 
   DisplayList display_;
   std::uint64_t displayEpoch_ = 0;
+  AnimLoop loopScratch_;
+  double dueScaled_ = 0;
+  double dueUnscaled_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "platform/engine/audio.h"
 
 #include <algorithm>
+#include <limits>
+
+#include <algorithm>
 
 namespace engine {
 
@@ -72,6 +75,11 @@ void AudioSource::onObjectShown() {
 void AudioSource::onObjectHidden() {
   stop();
   objectShown_ = false;
+}
+
+float AudioSource::secondsUntilEnd() const {
+  if (!playing_ || paused_ || loop || clip.seconds <= 0 || !(pitch_ > 0)) return std::numeric_limits<float>::infinity();
+  return std::max(0.0f, (clip.seconds - played_) / pitch_);
 }
 
 void AudioSource::advance(float dt) {

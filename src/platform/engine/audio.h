@@ -75,6 +75,8 @@ class AudioSource {
   void onObjectShown();
   void onObjectHidden();
   void advance(float dt);
+  // Unscaled seconds until a clip that is not looped ends by itself; infinity otherwise.
+  float secondsUntilEnd() const;
   // The object is being destroyed: its sink forgets the source.
   void onObjectDestroyed() { sink_->release(id_); }
 

@@ -11,6 +11,11 @@ void Component::startSequence(Sequence s) {
   owner_->app().scheduler().start(this, std::move(s));
 }
 
+void Component::startQuietSequence(Sequence s) {
+  if (!owner_ || destroyed_ || !owner_->activeInHierarchy()) return;
+  owner_->app().scheduler().start(this, std::move(s), true);
+}
+
 void Component::stopAllSequences() { owner_->app().scheduler().endOwnedBy(this); }
 
 int Component::runningSequences() const { return owner_->app().scheduler().countOwnedBy(this); }

@@ -31,6 +31,10 @@ class Component {
   // Runs `s` at once up to its first wait; later steps resume between frames. Does nothing
   // when the object is hidden.
   void startSequence(Sequence s);
+  // The same, for a sequence whose steps show nothing new unless something else changed the
+  // screen first (a refresh of what is already shown): its waits keep to the game clock as
+  // any, but give a resting screen no reason to wake.
+  void startQuietSequence(Sequence s);
   void stopAllSequences();
   int runningSequences() const;
 

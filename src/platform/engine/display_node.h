@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/engine/animator.h"
 #include "platform/engine/math.h"
 #include "platform/engine/widgets.h"
 
@@ -38,6 +39,10 @@ struct DisplayNode {
   bool numeric = false;
   std::string videoClip;
   bool videoPlaying = false;
+  // A looping animation the renderer plays on its own clock (kind None: none); its pose is
+  // not in matrix and alpha. A scale turns about `pivot`, a fraction of the box.
+  AnimLoop loop;
+  Vec2 pivot{0.5f, 0.5f};
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "platform/engine/sequence.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <cstdlib>
 #include <new>
 
@@ -71,7 +74,7 @@ Scheduler::~Scheduler() {
     if (slots_[i].inUse) slots_[i].h.destroy();
 }
 
-void Scheduler::start(Component* owner, Sequence s) {
+void Scheduler::start(Component* owner, Sequence s, bool quiet) {
   Sequence::Handle h = s.release();
   if (!h) return;
   std::uint32_t index;
@@ -88,6 +91,7 @@ void Scheduler::start(Component* owner, Sequence s) {
   slot.wait = Wait::None;
   slot.inUse = true;
   slot.ended = false;
+  slot.quiet = quiet;
   h.promise().scheduler = this;
   h.promise().slot = index;
   order_.push_back({index, slot.generation});
@@ -139,6 +143,21 @@ std::size_t Scheduler::running() const {
   for (const Slot& s : slots_)
     if (s.inUse && !s.ended) ++n;
   return n;
+}
+
+double Scheduler::secondsUntilDue() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const Slot& s : slots_) {
+    if (!s.inUse || s.ended || s.quiet) continue;
+    switch (s.wait) {
+      case Wait::Seconds: due = std::min(due, std::max(0.0, s.wake - kTimeEpsilon - clock_.time));
+        break;
+      case Wait::Until:
+      case Wait::Frame: return 0;
+      case Wait::None: break;
+    }
+  }
+  return due;
 }
 
 bool Scheduler::due(const Slot& s) const {

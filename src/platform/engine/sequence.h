@@ -59,11 +59,15 @@ class Scheduler {
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
-  void start(Component* owner, Sequence s);
+  // A quiet sequence counts for nothing in secondsUntilDue.
+  void start(Component* owner, Sequence s, bool quiet = false);
   void endOwnedBy(const Component* owner);
   int countOwnedBy(const Component* owner) const;
   std::size_t running() const;
   void resumeDue();
+  // Game seconds until a sequence is next due to resume: 0 when one waits for a frame or
+  // for a condition (checked every frame), infinity when none waits.
+  double secondsUntilDue() const;
 
   // Called by the awaiters of a suspending sequence.
   void suspendSeconds(std::uint32_t slot, double seconds);
@@ -84,6 +88,7 @@ class Scheduler {
     bool inUse = false;
     bool resuming = false;
     bool ended = false;
+    bool quiet = false;
   };
   struct Entry {
     std::uint32_t slot;

@@ -10,7 +10,7 @@ AddressLimits::Budget* AddressLimits::find(const std::string& address) {
 AddressLimits::Budget& AddressLimits::get(const std::string& address, std::int64_t nowMs) {
   auto [it, added] = addresses_.try_emplace(address);
   if (added) {
-    it->second.failedJoins = TokenBucket(config_.failedJoinBurstPerAddress, config_.failedJoinsPerSecondPerAddress, nowMs);
+    it->second.lookUps = TokenBucket(config_.failedJoinBurstPerAddress, config_.failedJoinsPerSecondPerAddress, nowMs);
     it->second.creates = TokenBucket(config_.roomCreateBurstPerAddress, config_.roomCreatesPerSecondPerAddress, nowMs);
   }
   return it->second;
@@ -30,29 +30,34 @@ void AddressLimits::connectionClosed(const std::string& address) {
   if (Budget* b = find(address); b && b->connections > 0) --b->connections;
 }
 
-bool AddressLimits::mayFailJoin(const std::string& address, std::int64_t nowMs) {
+bool AddressLimits::lookUp(const std::string& address, std::int64_t nowMs) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return address.empty() || get(address, nowMs).failedJoins.has(1, nowMs);
+  return address.empty() || get(address, nowMs).lookUps.take(1, nowMs);
 }
 
-void AddressLimits::failedJoin(const std::string& address, std::int64_t nowMs) {
+void AddressLimits::lookUpUnused(const std::string& address, std::int64_t nowMs) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!address.empty()) get(address, nowMs).failedJoins.take(1, nowMs);
+  if (!address.empty()) get(address, nowMs).lookUps.give(1, nowMs);
 }
 
-bool AddressLimits::mayCreateRoom(const std::string& address, std::int64_t nowMs) {
+AddressLimits::Refusal AddressLimits::startCreate(const std::string& address, std::int64_t nowMs) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (address.empty()) return true;
+  if (address.empty()) return Refusal::None;
   Budget& b = get(address, nowMs);
-  return b.rooms < config_.maxRoomsPerAddress && b.creates.has(1, nowMs);
+  if (b.rooms >= config_.maxRoomsPerAddress) return Refusal::RoomsHeld;
+  if (!b.creates.has(1, nowMs)) return Refusal::Creates;
+  if (!b.lookUps.take(1, nowMs)) return Refusal::LookUps;
+  b.creates.take(1, nowMs);
+  ++b.rooms;
+  return Refusal::None;
 }
 
-void AddressLimits::roomCreated(const std::string& address, std::int64_t nowMs) {
+void AddressLimits::createAbandoned(const std::string& address, std::int64_t nowMs) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (address.empty()) return;
   Budget& b = get(address, nowMs);
-  b.creates.take(1, nowMs);
-  ++b.rooms;
+  b.creates.give(1, nowMs);
+  if (b.rooms > 0) --b.rooms;
 }
 
 void AddressLimits::roomEnded(const std::string& address) {
@@ -65,7 +70,7 @@ void AddressLimits::sweep(std::int64_t nowMs) {
   for (auto it = addresses_.begin(); it != addresses_.end();) {
     Budget& b = it->second;
     const bool idle = b.connections == 0 && b.rooms == 0 &&
-                      b.failedJoins.tokens(nowMs) >= config_.failedJoinBurstPerAddress &&
+                      b.lookUps.tokens(nowMs) >= config_.failedJoinBurstPerAddress &&
                       b.creates.tokens(nowMs) >= config_.roomCreateBurstPerAddress;
     it = idle ? addresses_.erase(it) : std::next(it);
   }

@@ -202,7 +202,7 @@ void RoomService::runHeld(Conn& c) {
 
 void RoomService::ask(Conn& c, const std::string& key, bool claim) {
   const std::uint64_t question = nextQuestion_++;
-  questions_[question] = Question{c.id, key, claim};
+  questions_[question] = Question{c.id, key, claim, c.address};
   if (claim) claiming_.insert(key);
   c.asked = question;
   RoomDirectory::Reply reply = [post = post_, question](DirectoryAnswer answer) { post(question, std::move(answer)); };
@@ -222,6 +222,7 @@ void RoomService::answered(std::uint64_t question, DirectoryAnswer answer, std::
   if (!found || found->asked != question) {
     // It went away meanwhile: a number claimed for it is nobody's room.
     if (q.claim && answer.kind == DirectoryAnswer::Kind::Here) directory_->release(q.key);
+    if (q.claim) addresses_->createAbandoned(q.address, now_);
     return;
   }
   Conn& c = *found;
@@ -235,18 +236,14 @@ void RoomService::answered(std::uint64_t question, DirectoryAnswer answer, std::
 }
 
 void RoomService::claimAnswered(Conn& c, CreateRoom& m, const std::string& key, const DirectoryAnswer& a) {
+  if (a.kind != DirectoryAnswer::Kind::Here) addresses_->createAbandoned(c.address, now_);
   if (a.kind == DirectoryAnswer::Kind::Elsewhere) return elsewhere(c, JoinOp::Create, m.roomName, a.nodeUrl);
   if (a.kind == DirectoryAnswer::Kind::Refused) return directoryRefused(c, JoinOp::Create, a.failure);
   // The number is this node's now. Nobody here could create it while the claim was out (a
   // second create of it is refused as taken), and a room that holds it is not to lose it.
-  if (rooms_.count(key)) return joinFailed(c, JoinOp::Create, JoinFailure::NameTaken);
-  // The address may have spent its rooms meanwhile, on its other connections.
-  if (!addresses_->mayCreateRoom(c.address, now_)) {
-    directory_->release(key);
-    counters_.limitHit(ServiceLimit::RoomsPerAddress);
-    capBites("rooms per address");
-    queue(c, JoinFailed{JoinOp::Create, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
-    return;
+  if (rooms_.count(key)) {
+    addresses_->createAbandoned(c.address, now_);
+    return joinFailed(c, JoinOp::Create, JoinFailure::NameTaken);
   }
   createHere(c, m, key);
 }
@@ -264,6 +261,7 @@ void RoomService::findAnswered(Conn& c, RejoinRoom& m, const DirectoryAnswer& a)
   if (a.kind == DirectoryAnswer::Kind::Elsewhere) return elsewhere(c, JoinOp::Rejoin, m.roomName, a.nodeUrl);
   if (a.kind == DirectoryAnswer::Kind::Refused) return directoryRefused(c, JoinOp::Rejoin, a.failure);
   rejoinHere(c, roomKey(c.appVersion, m.roomName), m);
+  if (c.state == Conn::State::InRoom) addresses_->lookUpUnused(c.address, now_);  // its token proved it knew the room
 }
 
 void RoomService::elsewhere(Conn& c, JoinOp op, const std::string& roomName, const std::string& url) {
@@ -279,14 +277,15 @@ void RoomService::directoryRefused(Conn& c, JoinOp op, JoinFailure code) {
     case JoinFailure::TooManyAttempts:
       counters_.limitHit(ServiceLimit::FailedJoinsOverNodes);
       capBites("attempts per address over the nodes");
+      addresses_->lookUpUnused(c.address, now_);  // refused before anything was looked up
       break;
     case JoinFailure::Unavailable:
-      break;  // nobody's fault: it costs the client nothing
+      addresses_->lookUpUnused(c.address, now_);  // nobody's fault: it costs the client nothing
+      break;
     default:
-      // A number in use, or nobody's: a failed attempt here as well (the directory has counted
-      // it over the nodes).
+      // A number in use, or nobody's: a failed attempt of this connection as well (the address
+      // spent its look-up when it asked, and the directory counted it over the nodes).
       c.failedJoins.take(1, now_);
-      addresses_->failedJoin(c.address, now_);
       break;
   }
   queue(c, JoinFailed{op, static_cast<std::uint8_t>(code)});
@@ -693,20 +692,28 @@ void RoomService::deactivateMember(Room& r, int seat) {
   ensureActiveMaster(r);
 }
 
-bool RoomService::joinAllowed(Conn& c, JoinOp op) {
+bool RoomService::joinAllowed(Conn& c, JoinOp op, bool looksUp) {
   // One message gets at most about one budget of snapshots; the rest of its joins are refused.
   const bool withinBudget = c.snapshotBytes < config_.snapshotBudgetBytes;
-  const bool addressMayFail = addresses_->mayFailJoin(c.address, now_);
-  if (withinBudget && c.failedJoins.has(1, now_) && addressMayFail) return true;
-  counters_.limitHit(addressMayFail ? ServiceLimit::JoinAttempts : ServiceLimit::FailedJoinsPerAddress);
-  if (!addressMayFail) capBites("failed joins per address");
+  if (withinBudget && c.failedJoins.has(1, now_)) {
+    // Checked and spent in one step: the address's other connections may be spending on other
+    // threads at the same time.
+    using Refusal = AddressLimits::Refusal;
+    const Refusal why = op == JoinOp::Create              ? addresses_->startCreate(c.address, now_)
+                        : !looksUp || addresses_->lookUp(c.address, now_) ? Refusal::None
+                                                                           : Refusal::LookUps;
+    if (why == Refusal::None) return true;
+    counters_.limitHit(why == Refusal::LookUps ? ServiceLimit::FailedJoinsPerAddress : ServiceLimit::RoomsPerAddress);
+    capBites(why == Refusal::LookUps ? "room-number look-ups per address" : "rooms per address");
+  } else {
+    counters_.limitHit(ServiceLimit::JoinAttempts);
+  }
   queue(c, JoinFailed{op, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
   return false;
 }
 
 void RoomService::joinFailed(Conn& c, JoinOp op, JoinFailure code) {
   c.failedJoins.take(1, now_);
-  addresses_->failedJoin(c.address, now_);
   // Refused here: it counts against the address on every node.
   if (directory_) directory_->countFailedJoin(c.address);
   queue(c, JoinFailed{op, static_cast<std::uint8_t>(code)});
@@ -726,23 +733,19 @@ void RoomService::handle(Conn& c, CreateRoom& m) {
   if (c.state != Conn::State::Lobby) return fail(c, CloseCode::ProtocolError, "create in the wrong state");
   const std::string key = roomKey(c.appVersion, m.roomName);
   if (routeAway(c, key)) return;
+  // A create spends the address's look-up (the answer tells whether the number is in use) and its
+  // create and room, given back if no room is made.
   if (!joinAllowed(c, JoinOp::Create)) return;
-  if (!addresses_->mayCreateRoom(c.address, now_)) {
-    counters_.limitHit(ServiceLimit::RoomsPerAddress);
-    capBites("rooms per address");
-    queue(c, JoinFailed{JoinOp::Create, static_cast<std::uint8_t>(JoinFailure::TooManyAttempts)});
-    return;
+  if (rooms_.count(key) || claiming_.count(key)) {
+    addresses_->createAbandoned(c.address, now_);
+    return joinFailed(c, JoinOp::Create, JoinFailure::NameTaken);
   }
-  // A taken name costs a failed attempt, like a join to a free one: either answer tells whether
-  // a number is in use.
-  if (rooms_.count(key) || claiming_.count(key)) return joinFailed(c, JoinOp::Create, JoinFailure::NameTaken);
   if (directory_) return ask(c, key, true);
   createHere(c, m, key);
 }
 
 void RoomService::createHere(Conn& c, CreateRoom& m, const std::string& key) {
   counters_.roomsCreated.add();
-  addresses_->roomCreated(c.address, now_);
   auto room = std::make_unique<Room>();
   Room& r = *room;
   r.key = key;
@@ -763,7 +766,13 @@ void RoomService::handle(Conn& c, JoinRoom& m) {
   if (routeAway(c, key)) return;
   if (!joinAllowed(c, JoinOp::Join)) return;
   auto it = rooms_.find(key);
-  if (it != rooms_.end()) return joinHere(c, *it->second);
+  if (it != rooms_.end()) {
+    joinHere(c, *it->second);
+    // Let in here: the look-up counts against the address on every node as well (a refusal
+    // here has counted already).
+    if (directory_ && c.state == Conn::State::InRoom) directory_->countFailedJoin(c.address);
+    return;
+  }
   if (directory_) return ask(c, key, false);
   joinFailed(c, JoinOp::Join, JoinFailure::NoSuchRoom);
 }
@@ -789,8 +798,11 @@ void RoomService::handle(Conn& c, RejoinRoom& m) {
   if (c.state != Conn::State::Lobby) return fail(c, CloseCode::ProtocolError, "rejoin in the wrong state");
   const std::string key = roomKey(c.appVersion, m.roomName);
   if (routeAway(c, key)) return;
-  if (!joinAllowed(c, JoinOp::Rejoin)) return;
-  if (directory_ && !rooms_.count(key)) return ask(c, key, false);
+  // Refused here, a rejoin tells nothing of the number (a wrong token and a free number get the
+  // same answer): only asking the directory, whose answer does, spends a look-up.
+  const bool asks = directory_ && !rooms_.count(key);
+  if (!joinAllowed(c, JoinOp::Rejoin, asks)) return;
+  if (asks) return ask(c, key, false);
   rejoinHere(c, key, m);
 }
 

@@ -160,6 +160,7 @@ class RoomService {
     ConnectionId conn = 0;
     std::string key;
     bool claim = false;
+    std::string address;  // a claim holds the asker's create and room until it is answered
   };
 
  public:
@@ -252,7 +253,9 @@ class RoomService {
   Member& newMember(Room& r, int seat, const std::string& nickname);
   Conn* memberConn(Room& r, int seat);
 
-  bool joinAllowed(Conn& c, wire::JoinOp op);
+  // The connection's own budget, and the address's look-up (`looksUp`) or, for a create, its
+  // look-up, create and room, checked and spent in one step.
+  bool joinAllowed(Conn& c, wire::JoinOp op, bool looksUp = true);
   void joinFailed(Conn& c, wire::JoinOp op, JoinFailure code);
   // Binds the connection to the seat and sends the snapshot, or for a rejoin whose client holds
   // the room records up to `clientHolds` and the ring the rest, those records instead; returns

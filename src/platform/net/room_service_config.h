@@ -36,11 +36,15 @@ struct RoomServiceConfig {
 
   // Per client address, over all its connections (phones behind one home router or one mobile
   // carrier's address share these). A family of five uses a handful of each: five connections,
-  // a mistyped number or two, one room per match. The budgets leave room for several families on
-  // one carrier address and still make scanning slow: 30 failed attempts, then one every two
-  // seconds, is 30 numbers a minute (two days for every five-digit number), and rooms are created
-  // ten a minute after a first twenty, twenty held at most.
-  int maxConnectionsPerAddress = 32;
+  // a create and four joins a match, a mistyped number or two. The budgets leave room for
+  // several families on one carrier address and still make scanning slow. Every create and join,
+  // and a rejoin that asks the room directory, looks a number up (each answer tells whether the
+  // number is in use; a rejoin its token let in gets its look-up back): 30, then one every two
+  // seconds, is 30 numbers a minute (two days for every five-digit number). Rooms are created ten a minute after a first twenty,
+  // twenty held at most. Room connections are limited by what they do, not by their number: the
+  // cap is far above what any number of families needs and keeps half of the address's sockets
+  // for page loads.
+  int maxConnectionsPerAddress = 512;
   double failedJoinsPerSecondPerAddress = 0.5, failedJoinBurstPerAddress = 30;
   double roomCreatesPerSecondPerAddress = 10.0 / 60.0, roomCreateBurstPerAddress = 20;
   int maxRoomsPerAddress = 20;

@@ -26,6 +26,11 @@ bool TokenBucket::has(double amount, std::int64_t nowMs) {
   return tokens_ >= amount;
 }
 
+void TokenBucket::give(double amount, std::int64_t nowMs) {
+  refill(nowMs);
+  tokens_ = std::min(capacity_, tokens_ + amount);
+}
+
 double TokenBucket::tokens(std::int64_t nowMs) {
   refill(nowMs);
   return tokens_;

@@ -14,6 +14,8 @@ class TokenBucket {
   bool take(double amount, std::int64_t nowMs);
   // Whether `amount` tokens are there now, without taking them.
   bool has(double amount, std::int64_t nowMs);
+  // Puts back `amount` tokens taken for something that did not happen (never above capacity).
+  void give(double amount, std::int64_t nowMs);
   double tokens(std::int64_t nowMs);
 
  private:

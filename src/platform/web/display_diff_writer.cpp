@@ -36,7 +36,7 @@ void unlist(std::vector<std::uint32_t>& ids, std::uint32_t id) {
 
 }  // namespace
 
-void DisplayDiffWriter::write(const engine::DisplayList& list, ByteWriter& out) {
+bool DisplayDiffWriter::write(const engine::DisplayList& list, ByteWriter& out) {
   const std::size_t removedAt = out.reserveU32();
   std::uint32_t removed = 0;
   for (std::size_t i = 0; i < hidden_.size();) {
@@ -84,7 +84,15 @@ void DisplayDiffWriter::write(const engine::DisplayList& list, ByteWriter& out) 
     for (const engine::DisplayNode* node : list.nodes)
       if (writeNode(*node, out)) ++changed;
   }
+  if (!typed_.empty()) {
+    // Fields typed on the page: what the game shows now may equal its last frame (typing
+    // emptied again at once) yet differ from what the page holds.
+    for (const engine::DisplayNode* node : list.nodes)
+      if (std::find(typed_.begin(), typed_.end(), node->id) != typed_.end() && writeNode(*node, out)) ++changed;
+    typed_.clear();
+  }
   out.patchU32(changedAt, changed);
+  return removed > 0 || changed > 0;
 }
 
 bool DisplayDiffWriter::writeNode(const engine::DisplayNode& node, ByteWriter& out) {
@@ -112,6 +120,8 @@ bool DisplayDiffWriter::writeNode(const engine::DisplayNode& node, ByteWriter& o
   if (widget(engine::kNodeButton, sameButton(last, node))) fields |= ButtonFields;
   if (widget(engine::kNodeInput, sameInput(last, node))) fields |= InputFields;
   if (widget(engine::kNodeVideo, sameVideo(last, node))) fields |= VideoFields;
+  const bool loops = node.loop.kind != engine::TweenKind::None;
+  if ((loops && (sent.fresh || !(last.pivot == node.pivot))) || !last.loop.sameCycle(node.loop)) fields |= LoopFields;
   sent.fresh = false;
   if (!fields && !reshown) return false;
 
@@ -154,6 +164,20 @@ bool DisplayDiffWriter::writeNode(const engine::DisplayNode& node, ByteWriter& o
   if (fields & VideoFields) {
     out.str(node.videoClip);
     out.u8(node.videoPlaying ? 1 : 0);
+  }
+  if (fields & LoopFields) {
+    out.u8(static_cast<std::uint8_t>(node.loop.kind));
+    if (loops) {
+      out.f32(node.loop.phase / rate_);
+      out.f32(node.pivot.x);
+      out.f32(node.pivot.y);
+      out.u8(static_cast<std::uint8_t>(node.loop.steps.size()));
+      for (const engine::AnimLoop::Step& s : node.loop.steps) {
+        out.f32(s.seconds / rate_);
+        for (float v : {s.tween.from.x, s.tween.from.y, s.tween.to.x, s.tween.to.y}) out.f32(v);
+        out.u8(s.tween.easeOut ? 1 : 0);
+      }
+    }
   }
   // Member-wise assignment reuses the strings' buffers: no allocation once warm.
   sent.node = node;

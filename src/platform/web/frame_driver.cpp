@@ -21,9 +21,10 @@ void FrameDriver::resize(float width, float height, float density) {
   if (density > 0 && density <= 16) s.density = density;
 }
 
-int FrameDriver::step(double wallSeconds) {
+int FrameDriver::step(double wallSeconds, double maxWallSeconds) {
   if (!(wallSeconds > 0)) wallSeconds = 0;  // also catches NaN
-  const float wall = std::min(static_cast<float>(wallSeconds), kMaxWallStep);
+  const float cap = std::clamp(static_cast<float>(maxWallSeconds == maxWallSeconds ? maxWallSeconds : 0), kMaxWallStep, kMaxRestStep);
+  const float wall = std::min(static_cast<float>(wallSeconds), cap);
   const float total = wall * static_cast<float>(speed_);
   const int frames = std::max(1, static_cast<int>(std::ceil(total / kMaxStep - 1e-4f)));
   const float dt = total / static_cast<float>(frames);
@@ -34,9 +35,20 @@ int FrameDriver::step(double wallSeconds) {
 
 void FrameDriver::pack() {
   out_.clear();
-  out_.u32(app_.keepAwake() ? kKeepAwake : 0);
-  diff_.write(app_.buildDisplayList(), out_);
+  const std::size_t flagsAt = out_.reserveU32();
+  const bool drawn = diff_.write(app_.buildDisplayList(), out_);
+  const std::size_t audioAt = out_.size();
   audio_.flush(out_);
+  // More than the command count means commands; plays held back for the next batch are news too.
+  changed_ = drawn || out_.size() > audioAt + 4 || audio_.pending() > 0;
+  out_.patchU32(flagsAt, app_.keepAwake() ? kKeepAwake : 0);
+}
+
+double FrameDriver::secondsUntilDue() const {
+  const double due = app_.secondsUntilDue() / static_cast<double>(speed_);
+  // A rest of exactly that long may end a hair short of it (the frames' float steps): a tenth
+  // of a millisecond more lands past it.
+  return due > 0 ? due + kDueMargin : due;
 }
 
 }  // namespace platform::web

@@ -21,6 +21,8 @@ class FrameDriver {
  public:
   static constexpr float kMaxWallStep = 0.1f;
   static constexpr float kMaxStep = 1.0f / 30.0f;
+  static constexpr float kMaxRestStep = 1.0f;
+  static constexpr double kDueMargin = 1e-4;
   static constexpr std::uint32_t kKeepAwake = 1;
 
   explicit FrameDriver(engine::App& app);
@@ -28,13 +30,21 @@ class FrameDriver {
   FrameDriver(const FrameDriver&) = delete;
   FrameDriver& operator=(const FrameDriver&) = delete;
 
-  void setSpeed(int speed) { speed_ = speed < 1 ? 1 : speed; }
+  void setSpeed(int speed) {
+    speed_ = speed < 1 ? 1 : speed;
+    diff_.setClockRate(static_cast<float>(speed_));
+  }
   int speed() const { return speed_; }
   void resize(float width, float height, float density);
 
   // Runs the frames for wallSeconds of the browser's time and packs the result; returns the
-  // number of engine frames run.
-  int step(double wallSeconds);
+  // number of engine frames run. A page that let frames go by on purpose (nothing was due)
+  // lets more of its time through, up to kMaxRestStep.
+  int step(double wallSeconds, double maxWallSeconds = kMaxWallStep);
+  // Whether the last output changes anything on the page (the screen or the sound).
+  bool changed() const { return changed_; }
+  // Seconds of the browser's time until the game next has something to do by itself.
+  double secondsUntilDue() const;
   // Packs the current state without running a frame (the page's first paint).
   void pack();
 
@@ -42,6 +52,8 @@ class FrameDriver {
   std::size_t outputSize() const { return out_.size(); }
   std::size_t outputCapacity() const { return out_.capacity(); }
   AudioCommandBuffer& audio() { return audio_; }
+  // What the player typed into a field of the page (see DisplayDiffWriter::typedOnPage).
+  void typedOnPage(std::uint32_t id, const std::string& text) { diff_.typedOnPage(id, text); }
 
  private:
   engine::App& app_;
@@ -49,6 +61,7 @@ class FrameDriver {
   DisplayDiffWriter diff_;
   ByteWriter out_{64 * 1024};
   int speed_ = 1;
+  bool changed_ = true;
 };
 
 }  // namespace platform::web

@@ -16,7 +16,8 @@ using lobby::MenuController;
 
 namespace {
 
-constexpr float kRow = 26;  // one player list entry
+constexpr float kRow = 26;      // one entry of the master's player list
+constexpr float kListRow = 21;  // one row of the joiner's list
 constexpr engine::Color kDim = engine::Color::rgb(255, 255, 255, 0.45f);
 constexpr engine::Color kLampRed = engine::Color::rgb(255, 0, 0);
 
@@ -163,20 +164,30 @@ struct FriendsBuilder {
     menu.JoiningPanel = ObjectRef(&panel);
   }
 
-  // The waiting panel of a player in someone else's room.
+  // The waiting panel of a player in someone else's room: the room, its host and who is in.
   void joinersWaiting() {
     GameObject& panel = backdrop(app, &root, "OneMorePanel");
-    GameObject& c = card(app, &panel, "Card", {300, 280});
+    GameObject& c = card(app, &panel, "Card", {300, 330});
     fitTurned(layout, c);
-    title(app, c, "Waiting room");
-    label(app, &c, "HostCaption", "Host", 14, at({0.5f, 0}, {0, 68}, {260, 20}), Ink);
-    GameObject& host = label(app, &c, "HostName", "", 20, at({0.5f, 0}, {0, 92}, {260, 28}), Ink);
-    host.text()->bold = true;
-    label(app, &c, "RoomCaption", "Room number", 14, at({0.5f, 0}, {0, 124}, {260, 20}), Ink);
-    GameObject& number = label(app, &c, "RoomNumber", "", 24, at({0.5f, 0}, {0, 150}, {260, 30}), Ink);
+    title(app, c, "Waiting room", 30);
+    label(app, &c, "RoomCaption", "Room number", 13, at({0.5f, 0}, {-70, 60}, {130, 18}), Ink);
+    GameObject& number = label(app, &c, "RoomNumber", "", 22, at({0.5f, 0}, {-70, 82}, {130, 28}), Ink);
     number.text()->bold = true;
-    GameObject& wait = label(app, &c, "WaitText", JoiningTheRoom::WaitBase, 15, at({0.5f, 0}, {0, 190}, {280, 24}), Ink);
+    label(app, &c, "HostCaption", "Host", 13, at({0.5f, 0}, {70, 60}, {130, 18}), Ink);
+    GameObject& host = label(app, &c, "HostName", "", 17, at({0.5f, 0}, {70, 82}, {130, 28}), Ink);
+    host.text()->bold = true;
+    host.addComponent<FitText>().size = 17;
     auto& waiting = panel.addComponent<JoiningTheRoom>();
+    GameObject& list = node(app, &c, "Players", at({0.5f, 0}, {0, 106 + 5 * kListRow / 2}, {240, 5 * kListRow}));
+    for (std::size_t row = 0; row < waiting.Players.size(); ++row) {
+      GameObject& line = label(app, &list, "Player" + std::to_string(row + 1), "", 15,
+                               at({0.5f, 0}, {0, kListRow * (static_cast<float>(row) + 0.5f)}, {232, kListRow}), Ink);
+      line.text()->align = engine::TextAlign::Left;
+      line.addComponent<FitText>().size = 15;  // a long name shrinks, then ends in "…", in its row
+      line.setActive(false);
+      waiting.Players[row] = ObjectRef(&line);
+    }
+    GameObject& wait = label(app, &c, "WaitText", JoiningTheRoom::WaitBase, 14, at({0.5f, 1}, {0, -74}, {280, 22}), Ink);
     waiting.HostName = ObjectRef(&host);
     waiting.RoomId = ObjectRef(&number);
     waiting.WaitText = ObjectRef(&wait);

@@ -24,7 +24,7 @@ engine::GameObject* sceneRoot(engine::App& app, const std::string& name) {
 // avatars. The look's components come after the table's own, so its seeded draws follow them.
 void buildLookedOfflineTable(engine::App& app) {
   buildOfflineTable(app);
-  engine::GameObject* board = below(sceneRoot(app, "Canvas"), "Table_Canvas");
+  engine::GameObject* board = below(sceneRoot(app, "TableView"), "Table_Canvas");
   if (!board) return;  // the table refused to build (no profile store) and said why
   frontend::TableLookParts parts;
   parts.cloths = below(board, "TableLook");

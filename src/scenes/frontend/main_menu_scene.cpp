@@ -11,10 +11,12 @@
 #include "frontend/player_name.h"
 #include "frontend/price.h"
 #include "frontend/selected_avatar_picture.h"
+#include "frontend/store_page.h"
 #include "frontend/table_look.h"
 #include "frontend/tutorial.h"
 #include "scenes/frontend/friends_panels.h"
 #include "scenes/fit_text.h"
+#include "scenes/stand_in.h"
 #include "scenes/frontend/front_end_scenes.h"
 #include "scenes/frontend/run_at_start.h"
 #include "scenes/frontend/ui_kit.h"
@@ -45,6 +47,25 @@ Transform belowBar() {
   t.size = {0, -64};
   t.position = {0, 32};
   return t;
+}
+
+// Below the top bar and above the house banner's strip at the bottom of the screen, so the
+// banner never lies over a panel's content (the strip is 53 px; the canvas is never scaled
+// below 1).
+constexpr float kBannerRoom = 56;
+Transform betweenBarAndBanner() {
+  Transform t = Transform::stretch();
+  t.size = {0, -64 - kBannerRoom};
+  t.position = {0, 32 - kBannerRoom / 2};
+  return t;
+}
+
+// A tile's caption beside its picture on the left, so the picture never covers a letter.
+void besidePicture(GameObject& tile, float pictureRoom) {
+  if (GameObject* caption = tile.findChild("Label")) {
+    caption->transform().position.x = pictureRoom / 2;
+    caption->transform().size.x = -pictureRoom;
+  }
 }
 
 engine::Animator& pulse(GameObject& o, const std::vector<std::string>& triggers, float scale) {
@@ -130,7 +151,7 @@ void MenuBuilder::topBar() {
   name.text()->align = engine::TextAlign::Left;
   scenes::FitText& fit = name.addComponent<scenes::FitText>();  // a long name shrinks on its line
   fit.size = 18;
-  fit.minSize = 10;  // the longest name a player can type still fits whole
+  fit.minSize = 10;  // smaller than the plates: the top bar has room for more of a long name
   fields->YourName = ObjectRef(&name);
   label(app, &who, "WinsCaption", "Wins", 13, at({0, 1}, {22, -14}, {44, 20})).text()->align = engine::TextAlign::Left;
   GameObject& wins = label(app, &who, "WinsCount", "0", 15, at({0, 1}, {66, -14}, {44, 20}));
@@ -276,13 +297,20 @@ void MenuBuilder::avatarScreen() {
     // Inside the round frame, corners and all.
     picture(app, &entry, "Picture", avatar, centre({0, -6}, {70, 70}));  // [0]
     const std::string wins = std::to_string(frontend::AvatarSelection::WinsNeeded[static_cast<std::size_t>(i)]);
-    label(app, &entry, "Caption", "Avatar " + std::to_string(i + 1), 12, at({0.5f, 1}, {0, -9}, {100, 16}), Ink);  // [1]
+    GameObject& caption = label(app, &entry, "Caption", "Avatar " + std::to_string(i + 1), 12, at({0.5f, 1}, {0, -9}, {100, 16}), Ink);  // [1]
     GameObject& shade = picture(app, &entry, "LockShade", "button_round", Transform::stretch());  // [2]
     shade.image()->color = engine::Color::rgb(0, 0, 0, 0.6f);
     GameObject& mark = chosenMark(app, entry, at({1, 0}, {-16, 16}, {30, 30}));  // [3]
     mark.setActive(false);
     GameObject& lock = picture(app, &entry, "LockIcon", "icon_lock", centre({0, -10}, {36, 36}));  // [4]
-    GameObject& need = label(app, &entry, "LockText", wins + " wins", 14, centre({0, 24}, {100, 20}));  // [5]
+    // Over the shade, in white: the entry's name and what unlocks it.
+    GameObject& need = label(app, &entry, "LockText", "Avatar " + std::to_string(i + 1) + "\n" + wins + " wins", 12,
+                             centre({0, 28}, {100, 32}));  // [5]
+    // The dark caption would sit under the lock's dark shade: it shows once the entry is
+    // unlocked, and the lock's own white text names the entry and what it takes until then.
+    scenes::StandIn& captionShown = entry.addComponent<scenes::StandIn>();
+    captionShown.standIn = ObjectRef(&caption);
+    captionShown.others = {ObjectRef(&shade)};
     if (free) {
       shade.setActive(false);
       lock.setActive(false);
@@ -371,22 +399,24 @@ void MenuBuilder::settingsScreen() {
 }
 
 void MenuBuilder::shop() {
-  GameObject& shopPanel = node(app, root, "ShopPanel", belowBar());
+  GameObject& shopPanel = node(app, root, "ShopPanel", betweenBarAndBanner());
   shopPanel.addImage("panel");
   shopPanel.addButton();
   fields->ShopPanel = ObjectRef(&shopPanel);
   label(app, &shopPanel, "Title", "Shop", 24, at({0.5f, 0}, {0, 34}, {200, 34}), Ink).text()->bold = true;
   GameObject& framesTile = button(app, &shopPanel, "FramesTile", "Table frames", {}, menu(&FindingTextBlink::OpenFramePanel));
   layout->add(framesTile, centre({0, -60}, {240, 90}), centre({-130, -30}, {220, 84}));
-  picture(app, &framesTile, "Picture", "frame_Golden", at({0, 0.5f}, {34, 0}, {50, 50}));
+  picture(app, &framesTile, "Picture", "frame_Golden", at({0, 0.5f}, {32, 0}, {46, 46}));
+  besidePicture(framesTile, 56);
   GameObject& coinsTile = button(app, &shopPanel, "FreeCoinsTile", "Free coins", {},
                                  on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.OnAdPanel(); }));
   layout->add(coinsTile, centre({0, 50}, {240, 90}), centre({130, -30}, {220, 84}));
-  picture(app, &coinsTile, "Picture", "coin", at({0, 0.5f}, {34, 0}, {44, 44}));
+  picture(app, &coinsTile, "Picture", "coin", at({0, 0.5f}, {32, 0}, {42, 42}));
+  besidePicture(coinsTile, 56);
   button(app, &shopPanel, "CloseButton", "Close", at({0, 0}, {56, 30}, {96, 44}), menu(&FindingTextBlink::CloseShop));
   shopPanel.setActive(false);
 
-  GameObject& framesPanel = node(app, root, "PanelForFrames", belowBar());
+  GameObject& framesPanel = node(app, root, "PanelForFrames", betweenBarAndBanner());
   framesPanel.addImage("panel");
   framesPanel.addButton();
   fields->PanelForFrames = ObjectRef(&framesPanel);
@@ -407,7 +437,7 @@ void MenuBuilder::shop() {
   for (int i = 0; i < 3; ++i) {
     const FrameEntry& f = entries[i];
     GameObject& entry = node(app, &framesPanel, f.object, {});
-    layout->add(entry, centre({0, -120.0f + 128.0f * i}, {320, 116}), centre({-200.0f + 200.0f * i, 0}, {190, 180}));
+    layout->add(entry, centre({0, -120.0f + 128.0f * i}, {320, 116}), centre({-200.0f + 200.0f * i, 14}, {190, 164}));
     entry.addImage("panel");
     frontend::price& cost = entry.addComponent<frontend::price>();
     cost.CoinPrice = f.coins;
@@ -426,14 +456,14 @@ void MenuBuilder::shop() {
     GameObject& mark = chosenMark(app, entry, at({1, 0}, {-22, 22}, {32, 32}));  // [2]
     mark.setActive(false);
     GameObject& preview = picture(app, &entry, "Preview", f.art, {});  // [3]
-    layout->add(preview, at({0, 0.5f}, {54, 0}, {80, 80}), at({0.5f, 0}, {0, 78}, {76, 76}));
+    layout->add(preview, at({0, 0.5f}, {54, 0}, {80, 80}), at({0.5f, 0}, {0, 62}, {56, 56}));
     GameObject& title = label(app, &entry, "Title", std::string(f.object) + " frame", 17, {}, Ink);  // [4]
     layout->add(title, at({0.5f, 0}, {40, 28}, {200, 24}), at({0.5f, 0}, {0, 22}, {180, 24}));
     // The prices belong to the locked look: a bought frame no longer shows them.
     GameObject& prices = label(app, &shade, "Prices",
                                std::to_string(f.coins) + " coins or " + std::to_string(f.trophies) + " trophies", 13, {},
                                Ink);  // [5]
-    layout->add(prices, at({0.5f, 0}, {40, 54}, {200, 20}), at({0.5f, 1}, {0, -66}, {180, 18}));
+    layout->add(prices, at({0.5f, 0}, {40, 54}, {200, 20}), at({0.5f, 1}, {0, -64}, {180, 18}));
     frames[static_cast<std::size_t>(i)] = ObjectRef(&entry);
   }
   framesPanel.setActive(false);
@@ -650,6 +680,7 @@ void MenuBuilder::components() {
   // avatars and the tutorial. The daily check reads the tutorial's 99 either way round.
 
   services::OtherObject& ads = adsHost->addComponent<services::OtherObject>();
+  menuHost->addComponent<frontend::StorePage>();
   ads.Image = coinPicture;
   ads.GiftPanel = giftPanel;
   // The first load: the menu asks for its ads once it has started.

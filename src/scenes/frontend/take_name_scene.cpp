@@ -28,9 +28,7 @@ void buildTakeNameScene(engine::App& app) {
   engine::InputField& input = field.addInputField();
   input.placeholder = "Your name";
   input.characterLimit = static_cast<int>(frontend::MaxPlayerNameLength);
-  // Says where typing stops, before the field stops taking letters.
-  label(app, &field, "Label", "Your name, up to " + std::to_string(frontend::MaxPlayerNameLength) + " letters", 12,
-        at({0.5f, 0}, {0, -10}, {250, 16}), Ink);
+  label(app, &field, "Label", "Your name, as your family knows it", 12, at({0.5f, 0}, {0, -10}, {250, 16}), Ink);
   GameObject& confirm = button(app, &box, "PlayButton", "Let's play", at({0.5f, 1}, {0, -45}, {180, 54}), {});
 
   // The warning for an empty name, and the cover while the menu loads.

@@ -1,4 +1,5 @@
 #include "frontend/app_pause.h"
+#include "frontend/store_page.h"
 #include "frontend/update_app.h"
 #include "scenes/frontend/front_end_scenes.h"
 #include "scenes/frontend/ui_kit.h"
@@ -20,7 +21,9 @@ void buildUpdateScene(engine::App& app) {
   layout->add(box, centre({0, 20}, {310, 220}), centre({0, 60}, {360, 200}));
   label(app, &box, "Message", "A new version of Pilorin is ready in the store.", 18,
         at({0.5f, 0}, {0, 55}, {270, 70}), Ink);
-  auto& updater = node(app, &root, "UpdateApp", centre({0, 0}, {0, 0})).addComponent<frontend::UpdateApp>();
+  GameObject& updaterHost = node(app, &root, "UpdateApp", centre({0, 0}, {0, 0}));
+  auto& updater = updaterHost.addComponent<frontend::UpdateApp>();
+  updaterHost.addComponent<frontend::StorePage>();
   engine::ObjectRef self(&updater.gameObject());
   auto call = [self](void (frontend::UpdateApp::*op)()) {
     return [self, op] {

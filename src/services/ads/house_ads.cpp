@@ -190,8 +190,10 @@ void HouseAds::frameStart() {
     showing_.remaining -= app_.unscaledDeltaTime();
     if (showing_.remaining <= 0)
       finishShow(AdsCompletionState::Completed);
-    else
+    else {
       updateCountdown();
+      app_.dueIn(showing_.remaining - (std::ceil(showing_.remaining) - 1), true);  // the next second shown
+    }
   } else if (!overlay_ && !showing_.placement.empty()) {
     // Something removed the overlay (a scene tool, a test): the show still ends, unrewarded.
     finishShow(AdsCompletionState::Unknown);

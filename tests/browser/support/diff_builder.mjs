@@ -13,7 +13,8 @@ export class DiffBuilder {
   }
   // node: { id, kinds?, order?, box?: [w, h, a, b, c, d, e, f], alpha?, image?: {picture, color, fill, method,
   // preserve}, text?: {text, size, color, align, bold}, button?: {interactable, label}, input?: {text,
-  // placeholder, limit, interactable}, video?: {clip, playing} }
+  // placeholder, limit, interactable}, video?: {clip, playing}, loop?: {kind, phase, pivot, steps: [{seconds,
+  // from: [x, y], to: [x, y], easeOut}]} (kind 0: no loop) }
   node(n) {
     this.changed.push(n);
     return this;
@@ -46,6 +47,7 @@ export class DiffBuilder {
       if (n.button) fields |= Field.Button;
       if (n.input) fields |= Field.Input;
       if (n.video) fields |= Field.Video;
+      if (n.loop) fields |= Field.Loop;
       u32(n.id);
       u16(fields);
       if (n.kinds !== undefined) u8(n.kinds);
@@ -82,6 +84,19 @@ export class DiffBuilder {
       if (n.video) {
         str(n.video.clip);
         u8(n.video.playing ? 1 : 0);
+      }
+      if (n.loop) {
+        u8(n.loop.kind);
+        if (n.loop.kind !== 0) {
+          f32(n.loop.phase ?? 0);
+          (n.loop.pivot ?? [0.5, 0.5]).forEach(f32);
+          u8(n.loop.steps.length);
+          for (const s of n.loop.steps) {
+            f32(s.seconds);
+            [...s.from, ...s.to].forEach(f32);
+            u8(s.easeOut ? 1 : 0);
+          }
+        }
       }
     }
     return new Uint8Array(b);

@@ -17,13 +17,14 @@ export function seedBlock(start) {
 export const texts = (page) =>
   page.evaluate(() => [...document.querySelectorAll('#stage .t')].filter((e) => e.offsetParent !== null).map((e) => e.textContent));
 
-// n phones on the main menu, each with a profile of its own.
-export async function phonesOf(browser, server, n, { tag, speed = 4, viewport, extra = {}, names = NAMES } = {}) {
+// n phones on the main menu, each with a profile of its own. `serverFor(i)`: the way phone i
+// reaches the game's server (a proxy of its own), by default `server` itself.
+export async function phonesOf(browser, server, n, { tag, speed = 4, viewport, extra = {}, names = NAMES, serverFor } = {}) {
   const phones = [];
   const seed = (nextSeed += 10);
   for (let i = 0; i < n; i++) {
     const profile = `${tag}-${names[i].toLowerCase()}`;
-    const phone = await openFrontEnd(browser, server, profile, {
+    const phone = await openFrontEnd(browser, serverFor ? serverFor(i) : server, profile, {
       values: returningPlayer(names[i], { Coins: 300, YourWins: 2, ...extra }),
       query: `&speed=${speed}&seed=${seed + i}`,
       ...(viewport ? { viewport } : {}),
