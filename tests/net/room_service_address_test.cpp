@@ -276,6 +276,8 @@ TEST_F(AddressBudgets, AFamilyBehindOneAddressNeverNoticesTheLimits) {
 
 namespace {
 
+// The browser build runs these tests too, without threads: this one is the server's alone.
+#ifndef __EMSCRIPTEN__
 // Connections of one address on many threads spending at once never get more than the budget:
 // each check spends in the same step.
 TEST(AddressLimitsAcrossThreads, SpendingAtOnceNeverOverspends) {
@@ -310,5 +312,7 @@ TEST(AddressLimitsAcrossThreads, SpendingAtOnceNeverOverspends) {
     }
   }
 }
+
+#endif
 
 }  // namespace
