@@ -3,10 +3,8 @@
 // child through a proxy that swallows everything during the cut), and what the service keeps
 // for an away seat (its replay ring and the rest of its state) after 5, 30 and 110 s away in a
 // five-phone match.
-//   bench_room_resume [--cuts 50] [--server PATH] [--calls-per-second 4]
+//   bench_room_resume [--cuts 50] [--calls-per-second 4]
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "../../tests/server/raw_socket.h"
+#include "../../tests/server/server_child.h"
 #include "headless/room_phones.h"
 #include "platform/engine/random.h"
 #include "platform/net/beast_transport.h"
@@ -37,12 +36,6 @@ constexpr std::int64_t kFrameMs = 16;
 struct Options {
   int cuts = 50;
   int callsPerSecond = 4;
-  std::string server =
-#ifdef PILORIN_SERVER_BINARY
-      PILORIN_SERVER_BINARY;
-#else
-      "pilorin-server";
-#endif
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -286,58 +279,21 @@ void awayFootprintInGame() {
 
 // ---- against a pilorin-server child
 
-struct ServerChild {
-  pid_t pid = -1;
-  int port = 0;
-  bool start(const std::string& path) {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(fds[1], 1);
-      ::dup2(fds[1], 2);
-      ::close(fds[0]);
-      ::execl(path.c_str(), path.c_str(), "--port", "0", "--no-address-limits", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string log;
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (log.find("/\n") == std::string::npos && Clock::now() < end) {
-      char buf[1024];
-      const ssize_t n = ::read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      log.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    const std::size_t at = log.find("Pilorin at ");
-    const std::size_t colon = at == std::string::npos ? std::string::npos : log.find(':', at + 16);
-    if (colon == std::string::npos) return false;
-    port = std::atoi(log.c_str() + colon + 1);
-    return port > 0;
-  }
-  ~ServerChild() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
 void serverCuts(const Options& o) {
-  ServerChild child;
-  if (!child.start(o.server)) {
-    std::printf("against pilorin-server: cannot start %s\n", o.server.c_str());
+  servertest::ServerChild child({"--port", "0", "--no-address-limits"});  // the one built beside the bench
+  const int port = child.port();
+  if (port <= 0) {
+    std::printf("against pilorin-server: cannot start it\n");
     return;
   }
   // Ten rooms at once, one phone of each behind its own proxy; five rounds of cuts.
   const int rooms = std::min(10, o.cuts);
   const int rounds = (o.cuts + rooms - 1) / rooms;
-  const std::string url = "ws://127.0.0.1:" + std::to_string(child.port) + "/rooms";
+  const std::string url = "ws://127.0.0.1:" + std::to_string(port) + "/rooms";
   std::vector<std::vector<Phone>> tables(rooms);
   std::vector<std::unique_ptr<servertest::CuttableProxy>> proxies;
   for (int r = 0; r < rooms; ++r) {
-    proxies.push_back(std::make_unique<servertest::CuttableProxy>(child.port));
+    proxies.push_back(std::make_unique<servertest::CuttableProxy>(port));
     tables[r].resize(kPhones);
     for (int i = 0; i < kPhones; ++i) {
       Phone& p = tables[r][i];
@@ -411,10 +367,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i], value = argv[i + 1];
     if (flag == "--cuts") o.cuts = std::max(1, std::atoi(value.c_str()));
-    else if (flag == "--server") o.server = value;
     else if (flag == "--calls-per-second") o.callsPerSecond = std::clamp(std::atoi(value.c_str()), 1, 60);
     else {
-      std::fprintf(stderr, "usage: bench_room_resume [--cuts N] [--server PATH] [--calls-per-second N]\n");
+      std::fprintf(stderr, "usage: bench_room_resume [--cuts N] [--calls-per-second N]\n");
       return 2;
     }
   }
