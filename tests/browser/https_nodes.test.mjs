@@ -110,7 +110,7 @@ test('created through node A, joined through node B, node B drained while the ma
   // Bob's page came from node B's own port, so the pictures it asks for later (the page loads
   // each screen's art as it first shows) answer 502 once B is gone; a family's pages come from
   // the front door. Nothing else may go wrong.
-  const gone = (m) => new RegExp(`^request: 502 /art/`).test(m);
+  const gone = (m) => /^request: 502 \/art\//.test(m) || m === 'console: Failed to load resource: the server responded with a status of 502 ()';
   assert.deepEqual(unexpectedProblems(ann), []);
   assert.deepEqual(unexpectedProblems(bob).filter((m) => !gone(m)), []);
   for (const p of [ann, bob]) await p.ctx.close();
