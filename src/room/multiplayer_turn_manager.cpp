@@ -114,11 +114,13 @@ void MultiplayerTurnManager::clearAwayMisses(std::int32_t seatId) {
 void MultiplayerTurnManager::passTurnOfAwaySeat() {
   PlayWithFriendsGameManager* gm = Gm.get();
   platform::RoomClient* client = clientOf(app());
-  if (!gm || !client || !client->isMasterClient() || app().time() - turnSince_ < kTurnSeconds) return;
+  if (!gm || !client || !client->isMasterClient()) return;
   const GamePlay* holder = gm->seat(WhoseTurn);
   if (!holder || holder->isMine() || holder->isDead) return;
   const platform::NetPlayer* owner = client->player(holder->ownerSeat());
   if (!owner || !owner->isInactive) return;  // a phone that is here plays its own turns
+  const double left = kTurnSeconds - (app().time() - turnSince_);
+  if (left > 0) return app().dueIn(left);  // a resting page wakes for it
   turnSince_ = app().time();
   send(app(), kTurnDisplayId, call::PassAwayTurn, {WhoseTurn});
 }
