@@ -48,6 +48,15 @@ export class FrameLoop {
     this.schedule();
   }
 
+  // Before something from outside reaches the game: a resting loop runs its frame for the
+  // time it rested first, so that what comes next lands at its own moment of the game's
+  // clock, not back where the rest began.
+  catchUp() {
+    if (this.stopped || !this.resting) return;
+    this.cancel();
+    this.run(this.host.now());
+  }
+
   // Something from outside may have changed the game: a resting loop runs again now.
   wake() {
     if (this.stopped || !this.resting) return;

@@ -60,8 +60,10 @@ async function artFit() {
   }
 }
 
-// The loop that runs the frames, once it exists: whatever may change the game wakes it.
+// The loop that runs the frames, once it exists: whatever may change the game wakes it, after
+// the game has caught up with the time it rested (before: see FrameLoop.catchUp).
 let loop = null;
+const before = () => loop?.catchUp();
 const wake = () => loop?.wake();
 
 // The room socket, with every event it brings waking a resting page.
@@ -70,7 +72,11 @@ function wakingSocket(Native = globalThis.WebSocket) {
   return class extends Native {
     constructor(...args) {
       super(...args);
-      for (const type of ['open', 'message', 'close', 'error']) this.addEventListener(type, wake);
+      // Listeners added here run before the bridge's own handlers queue the event.
+      for (const type of ['open', 'message', 'close', 'error']) this.addEventListener(type, () => {
+        before();
+        wake();
+      });
     }
   };
 }
@@ -94,14 +100,17 @@ async function start() {
   };
   const renderer = new DomRenderer(stage, {
     onPress: (id) => {
+      before();
       game._pilorin_press(id);
       wake();
     },
     onType: (id, text) => {
+      before();
       typeText(id, text);
       wake();
     },
     onSubmit: (id) => {
+      before();
       game._pilorin_submit(id);
       wake();
     },
@@ -133,20 +142,24 @@ async function start() {
   loading.hidden = true;
   connectInput(stage, {
     key: (code, down) => {
+      before();
       game._pilorin_key(code, down ? 1 : 0);
       wake();
     },
     pointer: (x, y, down) => {
+      before();
       game._pilorin_pointer(x, y, down ? 1 : 0);
       wake();
     },
     firstGesture: () => audio.unlock(),
   });
   window.addEventListener('resize', () => {
+    before();
     game._pilorin_resize(...screenSize());
     wake();
   });
   document.addEventListener('visibilitychange', () => {
+    before();
     const hidden = document.visibilityState === 'hidden';
     audio.setHidden(hidden);
     game._pilorin_visibility(hidden ? 1 : 0);

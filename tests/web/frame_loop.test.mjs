@@ -358,3 +358,31 @@ test('the worker timer posts its firings back; without workers there is none', (
   assert.equal(workerTimer(undefined), null);
   assert.equal(workerTimer(class { constructor() { throw new Error('blocked'); } }, () => 'x'), null);
 });
+
+test('before an input reaches the game, a resting page runs the frame for the time it rested', () => {
+  const browser = new FakeBrowser({ hz: 60 });
+  let tapped = false;
+  const { loop, game } = restingPage(browser, () => ({ changed: tapped, due: 30 }));
+  browser.advance(200);
+  assert.equal(browser.timers.size, 1, 'resting');
+  const before = game.frames.length;
+  browser.time += 640;  // a tap comes 0.64 s into the rest
+  loop.catchUp();
+  assert.equal(game.frames.length, before + 1, 'one frame, at once');
+  const caught = game.frames.at(-1);
+  assert.equal(caught.at, browser.time);
+  assert.equal(caught.rested, true);
+  const wall = (caught.at - 1000) / 1000;
+  assert.ok(Math.abs(game.seconds - wall) < 1e-9, 'the game is at the moment of the tap');
+  tapped = true;  // the tap shows
+  loop.wake();
+  assert.equal(browser.animations.size, 1, 'then the tap\'s own frame');
+  const tapAt = browser.time;
+  browser.advance(40);
+  const next = game.frames.at(-1);
+  assert.ok(next.at > tapAt && next.dt < 0.04, `which carries only the time since (${next.dt} s)`);
+  const count = game.frames.length;
+  loop.catchUp();
+  assert.equal(game.frames.length, count, 'a loop that is not resting runs nothing extra');
+  assert.equal(browser.pending(), 1);
+});
