@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/button_binding.h"
 #include "platform/prefs/prefs_store.h"
-#include "room/network_view.h"
 #include "room/game_play.h"
 #include "room/multi_player_button_script.h"
 #include "room/multiplayer_turn_manager.h"
+#include "room/network_view.h"
 #include "room/play_with_friends_game_manager.h"
 #include "room/room_calls.h"
 #include "room/room_net.h"
@@ -17,7 +18,6 @@
 #include "room/table_return.h"
 #include "scenes/banner_presentation.h"
 #include "scenes/bubble_placement.h"
-#include "scenes/button_binding.h"
 #include "scenes/fit_text.h"
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
@@ -31,11 +31,13 @@ namespace scenes {
 namespace {
 
 using engine::GameObject;
+using kit::on;
+using kit::showing;
 using engine::ObjectRef;
 using engine::Transform;
 using engine::TweenKind;
 using engine::Vec2;
-using room::ComponentRef;
+using engine::ComponentRef;
 using table_kit::iconButton;
 using table_kit::inked;
 using ui::centered;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/button_binding.h"
 #include "platform/prefs/prefs_store.h"
 #include "profile/keys.h"
 #include "scenes/banner_presentation.h"
-#include "scenes/button_binding.h"
 #include "scenes/fit_text.h"
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
@@ -36,6 +36,8 @@ namespace scenes {
 namespace {
 
 using engine::GameObject;
+using kit::on;
+using kit::showing;
 using engine::ObjectRef;
 using engine::TweenKind;
 using engine::Vec2;

@@ -1,5 +1,6 @@
 #include "scenes/frontend/friends_panels.h"
 
+#include "kit/button_binding.h"
 #include "lobby/joining_the_room.h"
 #include "lobby/menu_controller.h"
 #include "lobby/player_listing.h"
@@ -11,6 +12,7 @@ namespace scenes {
 using namespace fe;
 using engine::ObjectRef;
 using frontend::FindingTextBlink;
+using kit::on;
 using lobby::JoiningTheRoom;
 using lobby::MenuController;
 
@@ -20,16 +22,6 @@ constexpr float kRow = 26;      // one entry of the master's player list
 constexpr float kListRow = 21;  // one row of the joiner's list
 constexpr engine::Color kDim = engine::Color::rgb(255, 255, 255, 0.45f);
 constexpr engine::Color kLampRed = engine::Color::rgb(255, 0, 0);
-
-// A handler that reaches component C on `host` when pressed (never a dangling pointer).
-template <class C>
-std::function<void()> on(GameObject& host, void (C::*op)()) {
-  ObjectRef ref(&host);
-  return [ref, op] {
-    if (ref)
-      if (C* c = ref->getComponent<C>()) (c->*op)();
-  };
-}
 
 GameObject& title(engine::App& app, GameObject& card, const char* text, float y = 32) {
   GameObject& t = label(app, &card, "Title", text, 20, at({0.5f, 0}, {0, y}, {190, 30}), Ink);

@@ -14,6 +14,7 @@
 #include "frontend/store_page.h"
 #include "frontend/table_look.h"
 #include "frontend/tutorial.h"
+#include "kit/button_binding.h"
 #include "scenes/frontend/friends_panels.h"
 #include "scenes/fit_text.h"
 #include "scenes/stand_in.h"
@@ -28,18 +29,9 @@ namespace scenes {
 using namespace fe;
 using engine::ObjectRef;
 using frontend::FindingTextBlink;
+using kit::on;
 
 namespace {
-
-// A button handler that reaches component C on `host` when pressed (never a dangling pointer).
-template <class C, class F>
-std::function<void()> on(GameObject& host, F f) {
-  ObjectRef ref(&host);
-  return [ref, f] {
-    if (ref)
-      if (C* c = ref->getComponent<C>()) f(*c);
-  };
-}
 
 // Below the top bar, filling the rest of the canvas.
 Transform belowBar() {
