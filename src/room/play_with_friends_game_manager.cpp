@@ -15,7 +15,7 @@
 #include "room/room_net.h"
 #include "room/seat_keeper.h"
 #include "room/table_return.h"
-#include "table/shuffling_extention.h"
+#include "services/shuffling_extension.h"
 
 namespace room {
 
@@ -85,7 +85,7 @@ void PlayWithFriendsGameManager::skipOpening() {
 }
 
 void PlayWithFriendsGameManager::CheckPlayers() {
-  table::ShufflingExtention::Shuffle(app(), cards);
+  services::ShufflingExtention::Shuffle(app(), cards);
   Cards = cards;
 }
 

@@ -41,7 +41,7 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   std::int32_t LocalViewID = 0;
   std::int32_t num = 0;
   std::vector<engine::ObjectRef> Cards_For_TableMiddle_Checking;
-  std::string on, off;
+  std::string on, off;  // the sound button's pictures: `on` while the music is paused, `off` while it plays
   engine::ObjectRef YourWins, YourCoins, YourName, YourAvatar, TheTrophies, id;
   engine::ObjectRef GameOverPanel;  // first child's second child: headline, then second line
   engine::ObjectRef SoundButton;

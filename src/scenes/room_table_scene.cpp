@@ -90,13 +90,13 @@ RoomLayout roomLayoutFor(const engine::Screen& screen, int players) {
 // A speech bubble of a seat: bubble → panel → text. BubblePlacement moves it beside its seat.
 constexpr Vec2 kBubbleSize{104, 40};
 GameObject& bubble(engine::App& app, GameObject& seat, std::string name, Vec2 at) {
-  GameObject& b = ui::box(app, &seat, std::move(name), centered(at, kBubbleSize));
-  GameObject& panel = ui::image(app, &b, "Panel", "panel", Transform::stretch());
+  GameObject& bubbleBox = ui::box(app, &seat, std::move(name), centered(at, kBubbleSize));
+  GameObject& panel = ui::image(app, &bubbleBox, "Panel", "panel", Transform::stretch());
   inked(ui::label(app, &panel, "Text", "", 13, centered({0, 0}, kBubbleSize - Vec2{8, 4}), true))
       .addComponent<FitText>()
       .size = 13;
-  b.setActive(false);
-  return b;
+  bubbleBox.setActive(false);
+  return bubbleBox;
 }
 
 // The seat template "Player": Body (avatars, token) → own bubble → others' bubble → frame,
@@ -129,11 +129,11 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
 
   std::array<ObjectRef, 2> texts;
   for (int k = 0; k < 2; ++k) {
-    GameObject& t = ui::image(app, &seat, k == 0 ? "CountRight" : "CountLeft", "panel",
-                              centered({k == 0 ? 40.0f : -40.0f, -40}, {34, 24}));
-    inked(ui::label(app, &t, "Count", "", 13, Transform::stretch(), true));
-    t.setActive(false);
-    texts[static_cast<std::size_t>(k)] = &t;
+    GameObject& counter = ui::image(app, &seat, k == 0 ? "CountRight" : "CountLeft", "panel",
+                                    centered({k == 0 ? 40.0f : -40.0f, -40}, {34, 24}));
+    inked(ui::label(app, &counter, "Count", "", 13, Transform::stretch(), true));
+    counter.setActive(false);
+    texts[static_cast<std::size_t>(k)] = &counter;
   }
 
   // The card the seat put last, beside it: on the right of the others' seats, on the left of
@@ -164,17 +164,17 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
     ui::onTrigger(a, t, t);
   }
 
-  auto& g = seat.addComponent<room::GamePlay>();
-  g.netId = seatId;
-  g.AvatarList = &avatars;
-  g.NamePanelForOthers = &namePanel;
-  g.Texts = texts;
-  g.CardFromPlayer = &shown;
-  g.Frames = {"frame_default", "frame_Golden", "frame_Wodden"};
-  g.obj = &rocky;
-  g.obj2 = &frame;
-  g.obj3 = &out;
-  g.awayMark = &away;
+  auto& play = seat.addComponent<room::GamePlay>();
+  play.netId = seatId;
+  play.AvatarList = &avatars;
+  play.NamePanelForOthers = &namePanel;
+  play.Texts = texts;
+  play.CardFromPlayer = &shown;
+  play.Frames = {"frame_default", "frame_Golden", "frame_Wodden"};
+  play.obj = &rocky;
+  play.obj2 = &frame;
+  play.obj3 = &out;
+  play.awayMark = &away;
   tap.button()->addListener(on<room::GamePlay>(seat, [](room::GamePlay& s) { s.Button(); }));
   room::GamePlay::addCalls(seat.addComponent<room::NetworkView>(seatId).calls);
   return &seat;
@@ -244,9 +244,9 @@ Hud buildHud(engine::App& app, GameObject& canvas, bool wide) {
     ui::onTrigger(a, "Out", "Out");
   }
   for (int k = 0; k < 6; ++k) {
-    GameObject& b = ui::button(app, &list, "Message" + std::to_string(k + 1), kQuickMessages[k], "button",
-                               ui::at({0.5f, 0}, {0, 6.0f + 48.0f * static_cast<float>(k)}, {138, 44}, {0.5f, 0}), nullptr, 15);
-    h.messageButtons.push_back(&b);
+    GameObject& message = ui::button(app, &list, "Message" + std::to_string(k + 1), kQuickMessages[k], "button",
+                                     ui::at({0.5f, 0}, {0, 6.0f + 48.0f * static_cast<float>(k)}, {138, 44}, {0.5f, 0}), nullptr, 15);
+    h.messageButtons.push_back(&message);
   }
   h.messageList = &list;
 
@@ -263,13 +263,13 @@ Hud buildHud(engine::App& app, GameObject& canvas, bool wide) {
 // A full-screen panel with a title, a text and its buttons.
 GameObject& panel(engine::App& app, GameObject& canvas, std::string name, const std::string& title,
                   const std::string& text, GameObject*& box) {
-  GameObject& p = ui::backdrop(app, &canvas, std::move(name), 0.6f);
-  p.addComponent<ScaleControls>();
-  box = &ui::image(app, &p, "Box", "panel", centered({0, 0}, {300, 230}));
+  GameObject& shade = ui::backdrop(app, &canvas, std::move(name), 0.6f);
+  shade.addComponent<ScaleControls>();
+  box = &ui::image(app, &shade, "Box", "panel", centered({0, 0}, {300, 230}));
   inked(ui::label(app, box, "Title", title, 22, centered({0, -82}, {280, 30}), true));
   inked(ui::label(app, box, "Text", text, 16, centered({0, -25}, {280, 70})));
-  p.setActive(false);
-  return p;
+  shade.setActive(false);
+  return shade;
 }
 
 }  // namespace
@@ -335,8 +335,8 @@ void buildRoomTable(engine::App& app) {
 
   GameObject& markers = ui::box(app, &board, "CardsForDividing", centered({0, 0}, {0, 0}));
   for (int i = 0; i < 5; ++i) {
-    GameObject& m = ui::image(app, &markers, "Dealt" + std::to_string(i), "card_back", centered(l.dealer, {30, 42}));
-    m.setActive(false);
+    GameObject& marker = ui::image(app, &markers, "Dealt" + std::to_string(i), "card_back", centered(l.dealer, {30, 42}));
+    marker.setActive(false);
   }
 
   // The capture banner: play goes on underneath, so it covers only a strip of the table.
@@ -448,6 +448,8 @@ void buildRoomTable(engine::App& app) {
   gm.NetworkIssuePanel = &netIssue;
   gm.ReconnectingNote = &reconnecting;
   gm.Players = l.places;
+  // The sound button's pictures by what a press does: `on` (shown while the music is paused)
+  // turns it on, `off` (shown while it plays) turns it off.
   gm.on = "icon_sound_off";
   gm.off = "icon_sound_on";
   gm.YourWins = &infoWins;

@@ -5,11 +5,11 @@
 
 #include "kit/app_services.h"
 #include "kit/objects.h"
+#include "services/shuffling_extension.h"
 #include "table/ai_turn.h"
 #include "table/cards_left_per_player.h"
 #include "table/give_names_to_orphans.h"
 #include "table/plate.h"
-#include "table/shuffling_extention.h"
 
 namespace table {
 
@@ -49,7 +49,7 @@ void GameManager::start() {
   cardsArray = cards;
   Players = engine::ObjectRef(app().findWithTag("Player"));
   for (int k = std::max(n - 1, 0); k <= 3; ++k) kit::setShown(AIs[static_cast<std::size_t>(k)].get(), false);
-  ShufflingExtention::Shuffle(app(), cards);
+  services::ShufflingExtention::Shuffle(app(), cards);
   startSequence(CashSequence());
   startSequence(Dividing(2));
   app().setKeepAwake(true);

@@ -1,6 +1,6 @@
 #include "frontend/app_pause.h"
 #include "frontend/matchmaking_exit.h"
-#include "frontend/video_playeres.h"
+#include "frontend/video_players.h"
 #include "scenes/frontend/front_end_scenes.h"
 #include "scenes/frontend/ui_kit.h"
 #include "services/sound_manager.h"

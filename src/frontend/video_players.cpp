@@ -1,4 +1,4 @@
-#include "frontend/video_playeres.h"
+#include "frontend/video_players.h"
 
 #include "frontend/app_services.h"
 #include "kit/app_services.h"
