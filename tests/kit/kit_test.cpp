@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "kit/app_services.h"
+#include "kit/builders.h"
 #include "kit/button_binding.h"
 #include "kit/objects.h"
 
@@ -66,6 +67,28 @@ TEST(Setters, OwnFlagAndShownOnScreenDifferUnderAHiddenParent) {
   EXPECT_FALSE(kit::isShown(&child));
   kit::setShown(&parent, true);
   EXPECT_TRUE(kit::isShown(&child));
+}
+
+TEST(Builders, PlaceUnderTheParentAndStyleAsAsked) {
+  App app;
+  GameObject& root = kit::box(app, nullptr, "Root", kit::centered({0, 0}, {360, 640}));
+  GameObject& cloth = kit::image(app, &root, "Cloth", "cloth_blue", kit::at({0, 1}, {10, -10}, {100, 50}, {0, 1}));
+  GameObject& face = kit::picture(app, &root, "Face", "avatar_3", kit::centered({0, 20}, {40, 40}));
+  GameObject& plain = kit::label(app, &root, "Plain", "7", 14, kit::centered({0, 0}, {20, 20}));
+  GameObject& bold = kit::label(app, &root, "Bold", "7", 14, kit::centered({0, 0}, {20, 20}), true);
+  GameObject& inked = kit::label(app, &root, "Inked", "7", 14, kit::centered({0, 0}, {20, 20}), engine::Color::rgb(40, 26, 8));
+
+  EXPECT_EQ(cloth.parent(), &root);
+  EXPECT_EQ(cloth.transform().pivot.y, 1.0f);
+  EXPECT_EQ(cloth.transform().position.x, 10.0f);
+  EXPECT_FALSE(cloth.image()->preserveAspect) << "a stretched picture";
+  EXPECT_TRUE(face.image()->preserveAspect) << "a picture that keeps its aspect";
+  EXPECT_EQ(face.transform().pivot.x, 0.5f);
+  EXPECT_FALSE(plain.text()->bold);
+  EXPECT_EQ(plain.text()->color.r, engine::Color::white().r);
+  EXPECT_TRUE(bold.text()->bold);
+  EXPECT_FALSE(inked.text()->bold);
+  EXPECT_NE(inked.text()->color.r, engine::Color::white().r);
 }
 
 struct Counter : engine::Component {
