@@ -35,6 +35,25 @@ function(pilorin_library name dir)
   endif()
 endfunction()
 
+# pilorin_no_backends(TARGET): the target's own sources cannot include a platform backend.
+# cmake/no_backends stands first on their include path and holds, under the backends' header
+# names (SQLite, Boost.Beast and Asio, emscripten, the native and browser transports, stores and
+# HTTP clients), headers that stop the compile with an error naming the include. Headers of the
+# target included by others (tests, entry points) are not affected.
+function(pilorin_no_backends target)
+  target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no_backends)
+endfunction()
+
+# pilorin_game_library(NAME DIR [DEPS ...]): a pilorin_library of game code, which knows the
+# platform's interfaces and never a backend.
+function(pilorin_game_library name dir)
+  pilorin_library(${name} ${dir} ${ARGN})
+  get_target_property(type ${name} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    pilorin_no_backends(${name})
+  endif()
+endfunction()
+
 # Node runs emscripten's output only without its experimental fetch.
 set(PILORIN_NODE_EMULATOR /usr/bin/node --no-experimental-fetch)
 

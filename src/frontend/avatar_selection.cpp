@@ -1,12 +1,12 @@
 #include "frontend/avatar_selection.h"
 
-#include "frontend/app_services.h"
 #include "frontend/name.h"
+#include "kit/app_services.h"
 
 namespace frontend {
 
 void AvatarSelection::update() {
-  profile::Profile p = profileOf(app());
+  profile::Profile p = kit::profileOf(app());
   const std::int32_t wins = p.get(profile::YourWins);
   engine::GameObject& grid = gameObject();
   for (std::size_t i = 2; i < WinsNeeded.size(); ++i) {
@@ -24,10 +24,10 @@ void AvatarSelection::update() {
   }
 }
 
-void AvatarSelection::SelectedAvatar(const std::string& name) { profileOf(app()).set(profile::SelectedAvatar, name); }
+void AvatarSelection::SelectedAvatar(const std::string& name) { kit::profileOf(app()).set(profile::SelectedAvatar, name); }
 
 void AvatarSelection::SelectedAvatarIndex(std::int32_t index) {
-  profile::Profile p = profileOf(app());
+  profile::Profile p = kit::profileOf(app());
   if (p.get(profile::Tutorial) == 2) p.set(profile::Tutorial, 3);
   p.set(profile::AvatarIndex, index);
 }

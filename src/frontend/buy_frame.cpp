@@ -1,7 +1,8 @@
 #include "frontend/buy_frame.h"
 
-#include "frontend/app_services.h"
 #include "frontend/price.h"
+#include "kit/app_services.h"
+#include "kit/objects.h"
 
 namespace frontend {
 
@@ -12,13 +13,13 @@ bool isBought(const platform::PrefsStore& store, const char* key) { return store
 }  // namespace
 
 engine::GameObject* BuyFrame::priceText(std::size_t which) const {
-  engine::GameObject* card = childOf(PanelToBuy, 0);
+  engine::GameObject* card = kit::childOf(PanelToBuy, 0);
   engine::GameObject* row = card ? card->child(0) : nullptr;
   return row ? row->child(which) : nullptr;
 }
 
 void BuyFrame::fill(std::size_t frame) {
-  setShown(PanelToBuy, true);
+  kit::setShown(PanelToBuy, true);
   const price* p = Frames[frame] ? Frames[frame]->getComponent<price>() : nullptr;
   if (!p) return;
   if (engine::GameObject* trophies = priceText(1); trophies && trophies->text())
@@ -35,7 +36,7 @@ void BuyFrame::pay(bool withTrophies) {
   engine::GameObject* shown = priceText(withTrophies ? 1 : 0);
   if (!shown || !shown->text()) return;
   const std::string shownPrice = shown->text()->text;
-  platform::PrefsStore& store = prefsOf(app());
+  platform::PrefsStore& store = kit::prefsOf(app());
   profile::Profile p(store);
   bool bought = false;
   const profile::IntKey balanceKey = withTrophies ? profile::Trophies : profile::Coins;
@@ -54,29 +55,29 @@ void BuyFrame::pay(bool withTrophies) {
       message = "The " + Frames[i]->name() + " Frame is Unlocked.";
       bought = true;
     }
-    setShown(PanelAfterBuy, true);
-    if (engine::GameObject* card = childOf(PanelAfterBuy, 0))
+    kit::setShown(PanelAfterBuy, true);
+    if (engine::GameObject* card = kit::childOf(PanelAfterBuy, 0))
       if (engine::GameObject* text = card->child(0); text && text->text()) text->text()->text = message;
   }
   // Bought: the purchase is over, only its message stays. Refused: the other way to pay is
   // still offered.
-  if (bought) setShown(PanelToBuy, false);
+  if (bought) kit::setShown(PanelToBuy, false);
 }
 
 void BuyFrame::Buy() { pay(false); }
 void BuyFrame::BuyWithTrophies() { pay(true); }
-void BuyFrame::OKAfterBuy() { setShown(PanelAfterBuy, false); }
-void BuyFrame::BackFromThisPanel() { setShown(PanelToBuy, false); }
+void BuyFrame::OKAfterBuy() { kit::setShown(PanelAfterBuy, false); }
+void BuyFrame::BackFromThisPanel() { kit::setShown(PanelToBuy, false); }
 
 void BuyFrame::closeDialogs() {
-  setShown(PanelToBuy, false);
-  setShown(PanelAfterBuy, false);
+  kit::setShown(PanelToBuy, false);
+  kit::setShown(PanelAfterBuy, false);
 }
 
-void BuyFrame::Selection(const std::string& name) { profileOf(app()).set(profile::SelectedFrame, name); }
+void BuyFrame::Selection(const std::string& name) { kit::profileOf(app()).set(profile::SelectedFrame, name); }
 
 void BuyFrame::update() {
-  const platform::PrefsStore& store = prefsOf(app());
+  const platform::PrefsStore& store = kit::prefsOf(app());
   const std::string selected = store.getString(profile::keys::SelectedFrame);
   for (std::size_t i = 0; i < Frames.size(); ++i) {
     engine::GameObject* f = Frames[i].get();

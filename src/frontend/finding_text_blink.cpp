@@ -3,6 +3,8 @@
 #include "frontend/app_services.h"
 #include "frontend/front_end_settings.h"
 #include "frontend/store_page.h"
+#include "kit/app_services.h"
+#include "kit/objects.h"
 #include "services/ads/other_object.h"
 
 namespace frontend {
@@ -11,27 +13,11 @@ namespace {
 constexpr std::size_t kAvatarGridChild = 6;  // the grid is the seventh child of the avatar screen
 constexpr std::size_t kEntriesPerPage = 4;
 
-void setText(const engine::ObjectRef& obj, const std::string& value) {
-  if (obj && obj->text() && obj->text()->text != value) obj->text()->text = value;
-}
-
-void setPicture(const engine::ObjectRef& obj, const std::string& picture) {
-  if (obj && obj->image() && obj->image()->picture != picture) obj->image()->picture = picture;
-}
-
-const std::string* pictureOf(const engine::ObjectRef& obj) {
-  return obj && obj->image() ? &obj->image()->picture : nullptr;
-}
-
-void setInteractable(const engine::ObjectRef& obj, bool on) {
-  if (obj && obj->button()) obj->button()->interactable = on;
-}
-
 }  // namespace
 
 services::SoundManager* FindingTextBlink::sound() {
   if (s && soundObject_) return s;
-  s = soundOf(app());
+  s = kit::soundOf(app());
   soundObject_ = s ? engine::ObjectRef(&s->gameObject()) : engine::ObjectRef();
   return s;
 }
@@ -47,7 +33,7 @@ void FindingTextBlink::start() {
   if (app().timeScale() == 0) app().setTimeScale(1);
   if (sm && sm->SecondOne) sm->SecondOne->setEnabled(true);
   app().setKeepAwake(true);
-  profile::Profile p = profileOf(app());
+  profile::Profile p = kit::profileOf(app());
   if (p.get(profile::RestartRefused) == 1) {
     // A table's restart came here for want of the entry fee: the refusal that Play shows, with
     // its way to free coins.
@@ -57,17 +43,17 @@ void FindingTextBlink::start() {
 }
 
 void FindingTextBlink::update() {
-  profile::Profile p = profileOf(app());
+  profile::Profile p = kit::profileOf(app());
   dailyCheck();
   multiplayerVisit();
   dailyPanelAutoClose();
-  setText(YourName, p.get(profile::PlayerName));
+  kit::setText(YourName, p.get(profile::PlayerName));
   if (p.get(profile::Coins) < 0) p.set(profile::Coins, 0);
-  if (app().input().backKey()) setShown(ReallySure, true);
-  if (p.get(profile::RateUs) == RateUsPrompt) setShown(Rateus, true);
-  setText(Coins, std::to_string(p.get(profile::Coins)));
-  setText(Wins, std::to_string(p.get(profile::YourWins)));
-  setText(YourWins, std::to_string(p.get(profile::Trophies)));
+  if (app().input().backKey()) kit::setShown(ReallySure, true);
+  if (p.get(profile::RateUs) == RateUsPrompt) kit::setShown(Rateus, true);
+  kit::setText(Coins, std::to_string(p.get(profile::Coins)));
+  kit::setText(Wins, std::to_string(p.get(profile::YourWins)));
+  kit::setText(YourWins, std::to_string(p.get(profile::Trophies)));
   app().setKeepAwake(true);
   tableColourPicture();
   volumeFromProfile();
@@ -76,14 +62,14 @@ void FindingTextBlink::update() {
 // ---- mode entry
 
 void FindingTextBlink::showMessage(const char* text) {
-  setShown(NotEnoughMoney, true);
-  if (engine::GameObject* label = childOf(NotEnoughMoney, 0))
+  kit::setShown(NotEnoughMoney, true);
+  if (engine::GameObject* label = kit::childOf(NotEnoughMoney, 0))
     if (label->text()) label->text()->text = text;
 }
 
 void FindingTextBlink::LoadScene(std::int32_t index) {
   tap();
-  profile::Profile p = profileOf(app());
+  profile::Profile p = kit::profileOf(app());
   if (p.get(profile::Coins) < EntryFee) {
     showMessage(NotEnoughMoneyText);
     return;
@@ -101,7 +87,7 @@ void FindingTextBlink::PlayerLoad(std::int32_t index) {
     showMessage(NotConnectedText);
     return;
   }
-  profile::Profile p = profileOf(app());
+  profile::Profile p = kit::profileOf(app());
   if (p.get(profile::Coins) < EntryFee) {
     showMessage(NotEnoughMoneyText);
     return;
@@ -117,127 +103,127 @@ std::int32_t FindingTextBlink::RandomRoom() { return app().random().range(11111,
 
 void FindingTextBlink::CreateGame() {
   tap();
-  setShown(JoiningPanel, true);
+  kit::setShown(JoiningPanel, true);
 }
 
 void FindingTextBlink::BackGame() {
   tap();
-  setShown(JoiningPanel, false);
+  kit::setShown(JoiningPanel, false);
 }
 
 // ---- screen switching
 
 void FindingTextBlink::PlayButton() {
   tap();
-  profileOf(app()).add(profile::RateUs, 1);
-  if (!isOn(PlayGameCanvas)) {
-    setShown(FrameCanvas, false);
-    setShown(MainMenuCanvas, false);
-    setShown(PlayGameCanvas, true);
+  kit::profileOf(app()).add(profile::RateUs, 1);
+  if (!kit::isOn(PlayGameCanvas)) {
+    kit::setShown(FrameCanvas, false);
+    kit::setShown(MainMenuCanvas, false);
+    kit::setShown(PlayGameCanvas, true);
   }
 }
 
 void FindingTextBlink::BackPlayButton() {
   tap();
-  setShown(PlayGameCanvas, false);
-  if (!isOn(MainMenuCanvas)) {
-    setShown(FrameCanvas, true);
-    setShown(MainMenuCanvas, true);
+  kit::setShown(PlayGameCanvas, false);
+  if (!kit::isOn(MainMenuCanvas)) {
+    kit::setShown(FrameCanvas, true);
+    kit::setShown(MainMenuCanvas, true);
   }
-  setShown(CoverForAI, false);
-  setShown(PlayWithFriendPanel, false);
-  setShown(CoverForPlayer, false);
-  setShown(JoinPanel, false);
+  kit::setShown(CoverForAI, false);
+  kit::setShown(PlayWithFriendPanel, false);
+  kit::setShown(CoverForPlayer, false);
+  kit::setShown(JoinPanel, false);
 }
 
 void FindingTextBlink::CoverAI() {
   tap();
-  setShown(CoverForAI, true);
-  setShown(CoverForPlayer, false);
-  setShown(PlayWithFriendPanel, false);
+  kit::setShown(CoverForAI, true);
+  kit::setShown(CoverForPlayer, false);
+  kit::setShown(PlayWithFriendPanel, false);
 }
 
 void FindingTextBlink::CoverPlayer() {
   tap();
-  setShown(CoverForPlayer, true);
-  setShown(CoverForAI, false);
-  setShown(PlayWithFriendPanel, false);
+  kit::setShown(CoverForPlayer, true);
+  kit::setShown(CoverForAI, false);
+  kit::setShown(PlayWithFriendPanel, false);
 }
 
 void FindingTextBlink::PlayWithFriends() {
   tap();
-  setShown(PlayWithFriendPanel, true);
-  setShown(CoverForPlayer, false);
-  setShown(CoverForAI, false);
+  kit::setShown(PlayWithFriendPanel, true);
+  kit::setShown(CoverForPlayer, false);
+  kit::setShown(CoverForAI, false);
 }
 
 void FindingTextBlink::BackFromPlayWithFriends() {
   tap();
-  setShown(PlayWithFriendPanel, false);
+  kit::setShown(PlayWithFriendPanel, false);
 }
 
 void FindingTextBlink::Join() {
   tap();
-  setShown(JoinPanel, true);
+  kit::setShown(JoinPanel, true);
 }
 
 void FindingTextBlink::BackJoin() {
   tap();
-  setShown(JoinPanel, false);
+  kit::setShown(JoinPanel, false);
 }
 
 void FindingTextBlink::AchievementButton() {
   tap();
-  if (!isOn(AchievmentCanvas)) {
-    setShown(FrameCanvas, false);
-    setShown(MainMenuCanvas, false);
-    setShown(AchievmentCanvas, true);
+  if (!kit::isOn(AchievmentCanvas)) {
+    kit::setShown(FrameCanvas, false);
+    kit::setShown(MainMenuCanvas, false);
+    kit::setShown(AchievmentCanvas, true);
   }
-  profile::Profile p = profileOf(app());
+  profile::Profile p = kit::profileOf(app());
   if (p.get(profile::Tutorial) == 1) p.set(profile::Tutorial, 2);
 }
 
 void FindingTextBlink::BackAchievmentButton() {
   tap();
-  if (isOn(AchievmentCanvas)) {
-    setShown(FrameCanvas, true);
-    setShown(MainMenuCanvas, true);
-    setShown(AchievmentCanvas, false);
+  if (kit::isOn(AchievmentCanvas)) {
+    kit::setShown(FrameCanvas, true);
+    kit::setShown(MainMenuCanvas, true);
+    kit::setShown(AchievmentCanvas, false);
   }
 }
 
 void FindingTextBlink::OpenShop() {
   tap();
-  setShown(ShopPanel, true);
-  if (engine::GameObject* first = childOf(FrameCanvas, 0)) first->setActive(false);
-  profile::Profile p = profileOf(app());
+  kit::setShown(ShopPanel, true);
+  if (engine::GameObject* first = kit::childOf(FrameCanvas, 0)) first->setActive(false);
+  profile::Profile p = kit::profileOf(app());
   if (p.get(profile::Tutorial) == 0) p.set(profile::Tutorial, 1);
 }
 
 void FindingTextBlink::CloseShop() {
   tap();
-  setShown(ShopPanel, false);
-  if (engine::GameObject* first = childOf(FrameCanvas, 0)) first->setActive(true);
+  kit::setShown(ShopPanel, false);
+  if (engine::GameObject* first = kit::childOf(FrameCanvas, 0)) first->setActive(true);
 }
 
 void FindingTextBlink::OpenFramePanel() {
   tap();
-  setShown(FrameCanvas, true);
-  setShown(PanelForFrames, true);
+  kit::setShown(FrameCanvas, true);
+  kit::setShown(PanelForFrames, true);
 }
 
 void FindingTextBlink::BackFromPanel() {
   tap();
-  setShown(PanelForFrames, false);
+  kit::setShown(PanelForFrames, false);
 }
 
 void FindingTextBlink::CloseNotEnoughMoney() {
   tap();
-  setShown(NotEnoughMoney, false);
+  kit::setShown(NotEnoughMoney, false);
 }
 
 engine::GameObject* FindingTextBlink::avatarEntry(std::size_t i) const {
-  engine::GameObject* grid = childOf(AchievmentCanvas, kAvatarGridChild);
+  engine::GameObject* grid = kit::childOf(AchievmentCanvas, kAvatarGridChild);
   return grid ? grid->child(i) : nullptr;
 }
 
@@ -251,13 +237,13 @@ void FindingTextBlink::MoveNext() {
   engine::GameObject* e0 = avatarEntry(0);
   engine::GameObject* e4 = avatarEntry(4);
   if (e0 && e0->activeSelf()) {
-    setShown(ButtonDown, true);
+    kit::setShown(ButtonDown, true);
     showEntries(0, false);
     showEntries(4, true);
   } else if (e4 && e4->activeSelf()) {
     showEntries(4, false);
     showEntries(8, true);
-    setShown(ButtonUp, false);
+    kit::setShown(ButtonUp, false);
   }
 }
 
@@ -266,13 +252,13 @@ void FindingTextBlink::MoveBack() {
   engine::GameObject* e4 = avatarEntry(4);
   engine::GameObject* e8 = avatarEntry(8);
   if (e4 && e4->activeSelf()) {
-    setShown(ButtonDown, false);
+    kit::setShown(ButtonDown, false);
     showEntries(0, true);
     showEntries(4, false);
   } else if (e8 && e8->activeSelf()) {
     showEntries(4, true);
     showEntries(8, false);
-    setShown(ButtonUp, true);
+    kit::setShown(ButtonUp, true);
   }
 }
 
@@ -284,53 +270,53 @@ void FindingTextBlink::ExitButton() {
   if (platform::DeviceServices* device = deviceOf(app())) device->quit();
 }
 
-void FindingTextBlink::Money() { profileOf(app()).set(profile::Coins, 10000); }
+void FindingTextBlink::Money() { kit::profileOf(app()).set(profile::Coins, 10000); }
 
 // ---- settings
 
 void FindingTextBlink::OpenSettings() {
   tap();
-  if (!isOn(SettingsCanvas)) {
-    setShown(FrameCanvas, false);
-    setShown(MainMenuCanvas, false);
-    setShown(SettingsCanvas, true);
-    setShown(ExitButton1ForTable, false);
+  if (!kit::isOn(SettingsCanvas)) {
+    kit::setShown(FrameCanvas, false);
+    kit::setShown(MainMenuCanvas, false);
+    kit::setShown(SettingsCanvas, true);
+    kit::setShown(ExitButton1ForTable, false);
   }
 }
 
 void FindingTextBlink::BackSettingsButton() {
   tap();
-  if (isOn(SettingsCanvas)) {
-    setShown(SettingsCanvas, false);
-    setShown(ExitButton1ForTable, true);
+  if (kit::isOn(SettingsCanvas)) {
+    kit::setShown(SettingsCanvas, false);
+    kit::setShown(ExitButton1ForTable, true);
   }
-  if (!isOn(MainMenuCanvas)) {
-    setShown(FrameCanvas, true);
-    setShown(MainMenuCanvas, true);
+  if (!kit::isOn(MainMenuCanvas)) {
+    kit::setShown(FrameCanvas, true);
+    kit::setShown(MainMenuCanvas, true);
   }
 }
 
 void FindingTextBlink::SoundButtonControl() {
   tap();
-  const std::string* shown = pictureOf(SoundButton);
-  if (!shown) return;
+  const std::string& shown = kit::pictureOf(SoundButton);
+  if (shown.empty()) return;
   engine::GameObject* musicObject = app().find("SoundManager");
   engine::AudioSource* music = musicObject ? musicObject->audioSource() : nullptr;
-  profile::Profile p = profileOf(app());
-  if (*shown == ButtonOn) {
+  profile::Profile p = kit::profileOf(app());
+  if (shown == ButtonOn) {
     if (music) music->pause();
-    setPicture(SoundButton, ButtonOff);
+    kit::setPicture(SoundButton, ButtonOff);
     p.set(profile::Sound, 0);
-  } else if (*shown == ButtonOff) {
+  } else if (shown == ButtonOff) {
     if (music) music->unpause();
-    setPicture(SoundButton, ButtonOn);
+    kit::setPicture(SoundButton, ButtonOn);
     p.set(profile::Sound, 1);
   }
 }
 
 void FindingTextBlink::DecreaseSound(const std::string& volume) {
-  setShown(ExitButton2ForTable, true);
-  platform::PrefsStore& store = prefsOf(app());
+  kit::setShown(ExitButton2ForTable, true);
+  platform::PrefsStore& store = kit::prefsOf(app());
   const std::int32_t value = store.getInt(volume);
   if (value > 0) {
     if (auto* sm = sound()) sm->TapButton();
@@ -339,8 +325,8 @@ void FindingTextBlink::DecreaseSound(const std::string& volume) {
 }
 
 void FindingTextBlink::IncreaseSound(const std::string& volume) {
-  setShown(ExitButton2ForTable, true);
-  platform::PrefsStore& store = prefsOf(app());
+  kit::setShown(ExitButton2ForTable, true);
+  platform::PrefsStore& store = kit::prefsOf(app());
   const std::int32_t value = store.getInt(volume);
   if (value < 100) {
     if (auto* sm = sound()) sm->TapButton();
@@ -350,31 +336,31 @@ void FindingTextBlink::IncreaseSound(const std::string& volume) {
 
 void FindingTextBlink::TableColorButtonControl() {
   tap();
-  setShown(ExitButton1ForTable, false);
-  setShown(ExitButton2ForTable, true);
-  const std::string* shown = pictureOf(TableColorButton);
-  if (!shown) return;
+  kit::setShown(ExitButton1ForTable, false);
+  kit::setShown(ExitButton2ForTable, true);
+  const std::string& shown = kit::pictureOf(TableColorButton);
+  if (shown.empty()) return;
   static constexpr const char* kTriggers[4] = {"Blue", "Yellow", "Voilet", "Green"};
   for (std::size_t i = 0; i < TablesColors.size(); ++i) {
-    if (*shown != TablesColors[i]) continue;
+    if (shown != TablesColors[i]) continue;
     const std::size_t next = (i + 1) % TablesColors.size();
-    profileOf(app()).set(profile::TableColor, static_cast<std::int32_t>(next + 1));
-    setPicture(TableColorButton, TablesColors[next]);
+    kit::profileOf(app()).set(profile::TableColor, static_cast<std::int32_t>(next + 1));
+    kit::setPicture(TableColorButton, TablesColors[next]);
     if (TableColorPanel && TableColorPanel->animator()) TableColorPanel->animator()->setTrigger(kTriggers[next]);
     return;  // one step per press
   }
 }
 
 void FindingTextBlink::tableColourPicture() {
-  const std::int32_t colour = profileOf(app()).get(profile::TableColor);
-  if (colour >= 1 && colour <= 4) setPicture(TableColorButton, TablesColors[static_cast<std::size_t>(colour - 1)]);
+  const std::int32_t colour = kit::profileOf(app()).get(profile::TableColor);
+  if (colour >= 1 && colour <= 4) kit::setPicture(TableColorButton, TablesColors[static_cast<std::size_t>(colour - 1)]);
 }
 
 void FindingTextBlink::volumeFromProfile() {
-  const std::int32_t volume = profileOf(app()).get(profile::Volume);
+  const std::int32_t volume = kit::profileOf(app()).get(profile::Volume);
   if (volume < 0 || volume > 100 || volume % 20 != 0) return;
   const std::size_t level = static_cast<std::size_t>(volume / 20);
-  setPicture(differentSOundButton, Soundsprites[level]);
+  kit::setPicture(differentSOundButton, Soundsprites[level]);
   services::SoundManager* sm = sound();
   if (sm && sm->music()) {
     const float v = static_cast<float>(volume) / 100.0f;
@@ -385,7 +371,7 @@ void FindingTextBlink::volumeFromProfile() {
 // ---- prompts
 
 void FindingTextBlink::dailyCheck() {
-  profile::Profile p = profileOf(app());
+  profile::Profile p = kit::profileOf(app());
   if (p.get(profile::Tutorial) != TutorialOver) return;
   p.set(profile::Tutorial, TutorialHandled);
   platform::DeviceServices* device = deviceOf(app());
@@ -393,8 +379,8 @@ void FindingTextBlink::dailyCheck() {
   const std::string today = device->localDateText();
   if (p.get(profile::LastDay) == today) return;
   if (auto* sm = sound()) sm->PlayCheerSound();
-  setShown(DailyBonusPanel, true);
-  engine::GameObject* reward = childOf(DailyBonusPanel, 0) ? childOf(DailyBonusPanel, 0)->child(0) : nullptr;
+  kit::setShown(DailyBonusPanel, true);
+  engine::GameObject* reward = kit::childOf(DailyBonusPanel, 0) ? kit::childOf(DailyBonusPanel, 0)->child(0) : nullptr;
   if (reward && reward->activeSelf()) {
     if (auto* ads = app().findComponent<services::OtherObject>())
       if (ads->Image && ads->Image->animator()) ads->Image->animator()->setTrigger("Done");
@@ -404,23 +390,23 @@ void FindingTextBlink::dailyCheck() {
 }
 
 void FindingTextBlink::multiplayerVisit() {
-  profile::Profile p = profileOf(app());
+  profile::Profile p = kit::profileOf(app());
   const std::int32_t seen = p.get(profile::MultiplayerSeen);
   if (seen == 0) {
-    setShown(MuliplayerFirstScene, true);
-    engine::GameObject* first = childOf(MuliplayerFirstScene, 0);
+    kit::setShown(MuliplayerFirstScene, true);
+    engine::GameObject* first = kit::childOf(MuliplayerFirstScene, 0);
     if (first && !first->activeSelf()) p.set(profile::MultiplayerSeen, 1);
   } else if (seen == 1) {
-    setShown(MuliplayerFirstScene, false);
-    engine::GameObject* badge = childOf(MultiplayerPanel, 3);
+    kit::setShown(MuliplayerFirstScene, false);
+    engine::GameObject* badge = kit::childOf(MultiplayerPanel, 3);
     if (engine::GameObject* marker = badge ? badge->child(2) : nullptr) marker->setActive(false);
-    setInteractable(MultiplayerPanel, true);
-    setInteractable(MultiplayerPanel2, true);
+    kit::setInteractable(MultiplayerPanel, true);
+    kit::setInteractable(MultiplayerPanel2, true);
   }
 }
 
 void FindingTextBlink::dailyPanelAutoClose() {
-  if (!isOn(DailyBonusPanel) || dailyCloseRunning_) return;
+  if (!kit::isOn(DailyBonusPanel) || dailyCloseRunning_) return;
   dailyCloseRunning_ = true;
   startSequence(CloseDailyPanel());
 }
@@ -428,21 +414,21 @@ void FindingTextBlink::dailyPanelAutoClose() {
 engine::Sequence FindingTextBlink::CloseDailyPanel() {
   co_await engine::wait(DailyPanelSeconds);
   dailyCloseRunning_ = false;
-  setShown(DailyBonusPanel, false);
-  if (engine::GameObject* card = childOf(DailyBonusPanel, 0))
+  kit::setShown(DailyBonusPanel, false);
+  if (engine::GameObject* card = kit::childOf(DailyBonusPanel, 0))
     if (engine::GameObject* reward = card->child(0)) reward->setActive(false);
 }
 
 void FindingTextBlink::Later() {
   tap();
-  setShown(Rateus, false);
-  profileOf(app()).set(profile::RateUs, 0);
+  kit::setShown(Rateus, false);
+  kit::profileOf(app()).set(profile::RateUs, 0);
 }
 
 void FindingTextBlink::Never() {
   tap();
-  setShown(Rateus, false);
-  profileOf(app()).set(profile::RateUs, RateUsNever);
+  kit::setShown(Rateus, false);
+  kit::profileOf(app()).set(profile::RateUs, RateUsNever);
 }
 
 void FindingTextBlink::openStorePage() {

@@ -2,6 +2,7 @@
 
 #include "frontend/app_services.h"
 #include "frontend/front_end_settings.h"
+#include "kit/app_services.h"
 
 namespace frontend {
 
@@ -14,7 +15,7 @@ void LoadMainMenu::update() {
   // The move is due 0.2 s after the first frame; later frames would only schedule it again.
   if (moveScheduled_) return;
   moveScheduled_ = true;
-  startSequence(Load(profileOf(app()).get(profile::PlayerName).empty() ? 1 : 2));
+  startSequence(Load(kit::profileOf(app()).get(profile::PlayerName).empty() ? 1 : 2));
 }
 
 void LoadMainMenu::onDestroy() {

@@ -1,7 +1,7 @@
 #include "frontend/matchmaking_exit.h"
 
-#include "frontend/app_services.h"
 #include "frontend/finding_text_blink.h"
+#include "kit/app_services.h"
 
 namespace frontend {
 
@@ -13,8 +13,8 @@ void MatchmakingExit::update() {
 void MatchmakingExit::Leave() {
   if (left_) return;
   left_ = true;
-  tapSound(app());
-  profileOf(app()).add(profile::Coins, FindingTextBlink::EntryFee);
+  kit::tapSound(app());
+  kit::profileOf(app()).add(profile::Coins, FindingTextBlink::EntryFee);
   app().loadScene("MainMenu");
 }
 

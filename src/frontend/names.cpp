@@ -1,6 +1,7 @@
 #include "frontend/names.h"
 
-#include "frontend/app_services.h"
+#include "kit/app_services.h"
+#include "kit/objects.h"
 
 namespace frontend {
 
@@ -20,13 +21,13 @@ void Names::start() {
     const std::vector<engine::ObjectRef>& list = *pictures[k];
     if (list.empty()) continue;
     const auto pick = static_cast<std::size_t>(app().random().range(0, static_cast<std::int32_t>(list.size())));
-    setShown(list[pick], true);
+    kit::setShown(list[pick], true);
   }
 }
 
 void Names::update() {
-  const std::string chosen = profileOf(app()).get(profile::SelectedAvatar);
-  if (engine::GameObject* seat = childOf(Player, 0))
+  const std::string chosen = kit::profileOf(app()).get(profile::SelectedAvatar);
+  if (engine::GameObject* seat = kit::childOf(Player, 0))
     for (std::size_t i = 0; i < seat->childCount(); ++i)
       if (engine::GameObject* c = seat->child(i); c->compareTag("Avatar")) c->setActive(c->name() == chosen);
   engine::GameObject& own = gameObject();

@@ -1,15 +1,16 @@
 #include "frontend/selected_frame.h"
 
-#include "frontend/app_services.h"
+#include "kit/app_services.h"
+#include "kit/objects.h"
 
 namespace frontend {
 
 void SelectedFrame::start() {
   engine::Image* image = gameObject().image();
-  const std::string chosen = profileOf(app()).get(profile::SelectedFrame);
+  const std::string chosen = kit::profileOf(app()).get(profile::SelectedFrame);
   if (chosen == "Rocky") {
     if (image) image->enabled = false;
-    setShown(obj, true);
+    kit::setShown(obj, true);
     return;
   }
   if (!image) return;

@@ -1,7 +1,8 @@
 #include "frontend/set_name.h"
 
-#include "frontend/app_services.h"
 #include "frontend/player_name.h"
+#include "kit/app_services.h"
+#include "kit/objects.h"
 
 namespace frontend {
 
@@ -15,11 +16,11 @@ void SetName::GiveName() {
     typed = Name->text()->text;
   const std::string name = cleanPlayerName(typed);
   if (name.empty()) {
-    setShown(Panel, true);
+    kit::setShown(Panel, true);
     return;
   }
   given_ = true;
-  profile::Profile p = profileOf(app());
+  profile::Profile p = kit::profileOf(app());
   p.set(profile::PlayerName, name);
   p.add(profile::Coins, WelcomeCoins);
   p.set(profile::Volume, StartVolume);
@@ -30,14 +31,14 @@ void SetName::back2() { startSequence(back()); }
 
 engine::Sequence SetName::LoadScene() {
   std::shared_ptr<engine::SceneLoad> load = app().loadSceneAsync("MainMenu");  // kept by this sequence
-  setShown(Lol, true);
+  kit::setShown(Lol, true);
   const engine::SceneLoad* progress = load.get();
   co_await engine::waitUntil([progress] { return progress->progress >= 1.0f; });
 }
 
 engine::Sequence SetName::back() {
   co_await engine::wait(0.2);
-  setShown(Panel, false);
+  kit::setShown(Panel, false);
 }
 
 }  // namespace frontend

@@ -1,8 +1,9 @@
 #include "frontend/tutorial.h"
 
-#include "frontend/app_services.h"
 #include "frontend/finding_text_blink.h"
 #include "frontend/player_name.h"
+#include "kit/app_services.h"
+#include "kit/objects.h"
 
 namespace frontend {
 
@@ -10,7 +11,7 @@ FindingTextBlink* Tutorial::menu() const { return app().findComponent<FindingTex
 
 void Tutorial::start() {
   app().publish<Tutorial>(this);
-  const std::int32_t stage = profileOf(app()).get(profile::Tutorial);
+  const std::int32_t stage = kit::profileOf(app()).get(profile::Tutorial);
   if (FindingTextBlink* m = menu()) {
     if (stage == 1) m->OpenShop();
     if (stage == 2) m->AchievementButton();
@@ -18,37 +19,37 @@ void Tutorial::start() {
 }
 
 void Tutorial::update() {
-  profile::Profile p = profileOf(app());
+  profile::Profile p = kit::profileOf(app());
   switch (p.get(profile::Tutorial)) {
     case 0:
-      setShown(OnlyOneCallout, true);
-      setShown(OnlyOnePanel, true);
+      kit::setShown(OnlyOneCallout, true);
+      kit::setShown(OnlyOnePanel, true);
       break;
     case 1:
-      setShown(second, true);
-      setShown(OnlySecondPanel, true);
-      setShown(OnlySecondCallout, true);
-      setShown(OnlyOneCallout, false);
-      setShown(OnlyOnePanel, false);
+      kit::setShown(second, true);
+      kit::setShown(OnlySecondPanel, true);
+      kit::setShown(OnlySecondCallout, true);
+      kit::setShown(OnlyOneCallout, false);
+      kit::setShown(OnlyOnePanel, false);
       break;
     case 2:
-      setShown(third, true);
-      setShown(OnlyThirdPanel, true);
+      kit::setShown(third, true);
+      kit::setShown(OnlyThirdPanel, true);
       break;
     case 3:
-      setShown(OnlyThirdPanel, false);
-      setShown(AnimatedPanel, true);
+      kit::setShown(OnlyThirdPanel, false);
+      kit::setShown(AnimatedPanel, true);
       break;
     default:
-      setShown(third, false);
-      setShown(second, false);
-      setShown(OnlySecondCallout, false);
-      setShown(OnlyOneCallout, false);
-      setShown(OnlyOnePanel, false);
-      setShown(AnimatedPanel, false);
+      kit::setShown(third, false);
+      kit::setShown(second, false);
+      kit::setShown(OnlySecondCallout, false);
+      kit::setShown(OnlyOneCallout, false);
+      kit::setShown(OnlyOnePanel, false);
+      kit::setShown(AnimatedPanel, false);
       break;
   }
-  engine::GameObject* dismissed = childOf(AnimatedPanel, 0);
+  engine::GameObject* dismissed = kit::childOf(AnimatedPanel, 0);
   if (dismissed && !dismissed->activeSelf()) {
     if (!i) {
       i = true;
@@ -60,12 +61,12 @@ void Tutorial::update() {
     p.set(profile::Tutorial, 99);
   }
   const std::int32_t stage = p.get(profile::Tutorial);
-  if (stage == 99 || stage == 100) setShown(OnlySecondPanel, false);
+  if (stage == 99 || stage == 100) kit::setShown(OnlySecondPanel, false);
 }
 
 void Tutorial::OpenChangeName() {
-  if (auto* s = soundOf(app())) s->TapButton();
-  setShown(InputFieldPanel, true);
+  if (auto* s = kit::soundOf(app())) s->TapButton();
+  kit::setShown(InputFieldPanel, true);
 }
 
 void Tutorial::ChangeName() {
@@ -79,11 +80,11 @@ void Tutorial::ChangeName() {
     if (PlaceHolder && PlaceHolder->text()) PlaceHolder->text()->text = "Enter a valid name";
     return;
   }
-  if (auto* s = soundOf(app())) s->TapButton();
-  if (engine::GameObject* box = childOf(InputFieldPanel, 0))
+  if (auto* s = kit::soundOf(app())) s->TapButton();
+  if (engine::GameObject* box = kit::childOf(InputFieldPanel, 0))
     if (engine::GameObject* hint = box->child(1); hint && hint->text()) hint->text()->text = "Enter text....";
-  profileOf(app()).set(profile::PlayerName, name);
-  setShown(InputFieldPanel, false);
+  kit::profileOf(app()).set(profile::PlayerName, name);
+  kit::setShown(InputFieldPanel, false);
 }
 
 }  // namespace frontend

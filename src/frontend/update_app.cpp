@@ -2,6 +2,7 @@
 
 #include "frontend/app_services.h"
 #include "frontend/store_page.h"
+#include "kit/app_services.h"
 
 namespace frontend {
 
@@ -16,7 +17,7 @@ void UpdateApp::UpdatetheApp() {
 }
 
 void UpdateApp::MoveBitch() {
-  app().loadScene(profileOf(app()).get(profile::PlayerName).empty() ? "TakeName" : "MainMenu");
+  app().loadScene(kit::profileOf(app()).get(profile::PlayerName).empty() ? "TakeName" : "MainMenu");
 }
 
 }  // namespace frontend

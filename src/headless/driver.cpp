@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "kit/objects.h"
 #include "scenes/main_menu_placeholder.h"
 #include "scenes/room_table_scene.h"
 #include "scenes/table_scene.h"
-#include "table/lookup.h"
 
 namespace headless {
 
@@ -47,7 +47,7 @@ void Driver::load(std::string_view scene) {
 
 engine::GameObject* Driver::object(std::string_view path) const {
   const std::size_t slash = path.find('/');
-  engine::GameObject* o = table::findInScene(app_, path.substr(0, slash));
+  engine::GameObject* o = kit::findInScene(app_, path.substr(0, slash));
   if (!o || slash == std::string_view::npos) return o;
   return o->findChild(path.substr(slash + 1));
 }

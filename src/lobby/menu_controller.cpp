@@ -5,6 +5,8 @@
 
 #include "frontend/app_services.h"
 #include "frontend/finding_text_blink.h"
+#include "kit/app_services.h"
+#include "kit/objects.h"
 #include "lobby/invitation.h"
 #include "lobby/joining_the_room.h"
 #include "lobby/lobby_settings.h"
@@ -19,24 +21,6 @@
 namespace lobby {
 
 using engine::GameObject;
-
-namespace {
-
-void setShown(const engine::ObjectRef& obj, bool shown) {
-  if (obj && obj->activeSelf() != shown) obj->setActive(shown);
-}
-
-bool isShown(const engine::ObjectRef& obj) { return obj && obj->activeInHierarchy(); }
-
-void setText(engine::GameObject* obj, const std::string& value) {
-  if (obj && obj->text() && obj->text()->text != value) obj->text()->text = value;
-}
-
-void setColour(engine::GameObject* obj, engine::Color colour) {
-  if (obj && obj->image()) obj->image()->color = colour;
-}
-
-}  // namespace
 
 platform::RoomClient* MenuController::client() const {
   room::RoomSession* session = room::RoomSession::of(app());
@@ -58,7 +42,7 @@ void MenuController::start() {
     else if (session->client().inRoom()) backInTheRoom();
   }
   openJoinPanelFromLink();
-  joinPanelWasOpen_ = isShown(JoinPanel);  // opened by a link: its number stays
+  joinPanelWasOpen_ = kit::isShown(JoinPanel);  // opened by a link: its number stays
 }
 
 void MenuController::openJoinPanelFromLink() {
@@ -69,40 +53,40 @@ void MenuController::openJoinPanelFromLink() {
   if (!Invitation::isRoomNumber(room)) return;
   if (GameObject* field = JoinText.get()) {
     if (field->inputField()) field->inputField()->type(room);
-    else setText(field, room);
+    else kit::setText(field, room);
   }
-  setShown(JoinPanel, true);
+  kit::setShown(JoinPanel, true);
 }
 
 void MenuController::update() {
   emptyJoinFieldOnOpening();
   if (auto* share = app().service<platform::ShareService>()) isFocus = share->hasFocus();
-  profile::Profile p = frontend::profileOf(app());
+  profile::Profile p = kit::profileOf(app());
   platform::RoomClient* c = client();
   const bool connected = c && c->isConnected();
 
-  setShown(hostLeftPanel, p.get(profile::HostLeft) == 1);
+  kit::setShown(hostLeftPanel, p.get(profile::HostLeft) == 1);
   if (connected) {
-    setColour(Connecting.get(), engine::Color::rgb(0, 255, 0));
-    setText(offlineText.get(), "Online");
-    if (isShown(ReconnetPanel)) setShown(ReconnetPanel, false);
+    kit::setColour(Connecting.get(), engine::Color::rgb(0, 255, 0));
+    kit::setText(offlineText.get(), "Online");
+    if (kit::isShown(ReconnetPanel)) kit::setShown(ReconnetPanel, false);
   } else {
-    setColour(Connecting.get(), engine::Color::rgb(255, 0, 0));
-    setText(offlineText.get(), "Offline");
+    kit::setColour(Connecting.get(), engine::Color::rgb(255, 0, 0));
+    kit::setText(offlineText.get(), "Offline");
   }
   if (c && c->inRoom() && playersBack() > 1 && Enter) {
     if (Enter->button()) Enter->button()->interactable = true;
-    setColour(Enter->child(0), engine::Color::rgb(255, 255, 255));
+    kit::setColour(Enter->child(0), engine::Color::rgb(255, 255, 255));
     if (GameObject* label = Enter->child(1))
       if (label->text()) label->text()->color = engine::Color::rgb(255, 255, 255);
   }
-  if (c && c->inRoom() && c->playerCount() == 1 && isShown(OneMorePanel)) {
+  if (c && c->inRoom() && c->playerCount() == 1 && kit::isShown(OneMorePanel)) {
     // The host of the room this phone joined has gone, and nobody else is here.
     p.set(profile::HostLeft, 1);
     c->leaveRoom();
     app().loadScene(app().activeScene().name);
   }
-  if (connected) setShown(Reconnect2, false);
+  if (connected) kit::setShown(Reconnect2, false);
 }
 
 // ---- buttons
@@ -166,7 +150,7 @@ void MenuController::EnterRoom() {
 }
 
 void MenuController::Disconnect() {
-  setShown(JoinPanel, false);
+  kit::setShown(JoinPanel, false);
   platform::RoomClient* c = client();
   if (!c) return;
   const bool wasMaster = c->isMasterClient();  // asked before leaving: afterwards nobody is
@@ -174,11 +158,11 @@ void MenuController::Disconnect() {
   if (wasMaster) clearListing();
 }
 
-void MenuController::HostLeftFalse() { frontend::profileOf(app()).set(profile::HostLeft, 0); }
+void MenuController::HostLeftFalse() { kit::profileOf(app()).set(profile::HostLeft, 0); }
 
-void MenuController::WannaPlayOffline() { setShown(ReconnetPanel, false); }
+void MenuController::WannaPlayOffline() { kit::setShown(ReconnetPanel, false); }
 
-void MenuController::CloseMessage() { setShown(OneMorePanel2, false); }
+void MenuController::CloseMessage() { kit::setShown(OneMorePanel2, false); }
 
 // ---- the invitation
 
@@ -211,29 +195,29 @@ engine::Sequence MenuController::ShareTextInAndroid() {
 void MenuController::shareFinished(bool copied) {
   shareAnswered_ = true;
   if (copied && CopiedNote) {
-    setShown(CopiedNote, true);
-    setText(CopiedNote.get(), CopiedText);
+    kit::setShown(CopiedNote, true);
+    kit::setText(CopiedNote.get(), CopiedText);
     if (CopiedNote->activeInHierarchy()) startSequence(HideCopiedNote());
   }
 }
 
 engine::Sequence MenuController::HideCopiedNote() {
   co_await engine::wait(CopiedSeconds);
-  setShown(CopiedNote, false);
+  kit::setShown(CopiedNote, false);
 }
 
 // ---- messages
 
 void MenuController::showMessage(const std::string& text) {
-  setShown(OneMorePanel2, true);
-  if (OneMorePanel2) setText(OneMorePanel2->child(0), text);
+  kit::setShown(OneMorePanel2, true);
+  if (OneMorePanel2) kit::setText(OneMorePanel2->child(0), text);
 }
 
 void MenuController::showMenuMessage(const char* text) {
   auto* menu = app().findComponent<frontend::FindingTextBlink>();
   if (!menu) return;
-  setShown(menu->NotEnoughMoney, true);
-  if (menu->NotEnoughMoney) setText(menu->NotEnoughMoney->child(0), text);
+  kit::setShown(menu->NotEnoughMoney, true);
+  if (menu->NotEnoughMoney) kit::setText(menu->NotEnoughMoney->child(0), text);
 }
 
 // ---- the player list
@@ -279,17 +263,17 @@ void MenuController::onConnected() {
 }
 
 std::string MenuController::nickname() const {
-  return roomNickname(frontend::profileOf(app()).get(profile::PlayerName), DefaultNickname);
+  return roomNickname(kit::profileOf(app()).get(profile::PlayerName), DefaultNickname);
 }
 
 void MenuController::emptyJoinFieldOnOpening() {
-  const bool open = isShown(JoinPanel);
+  const bool open = kit::isShown(JoinPanel);
   if (open && !joinPanelWasOpen_) {
     // A new opening: the last number typed is gone, so new typing is not swallowed by the
     // five-digit limit and a second join goes where it is meant to.
     if (GameObject* field = JoinText.get()) {
       if (field->inputField()) field->inputField()->text.clear();
-      else setText(field, "");
+      else kit::setText(field, "");
     }
   }
   joinPanelWasOpen_ = open;
@@ -298,12 +282,12 @@ void MenuController::emptyJoinFieldOnOpening() {
 void MenuController::onDisconnected(platform::DisconnectCause cause) {
   app().log(std::string(DisconnectedLine) + platform::disconnectCauseName(cause));
   auto* menu = app().findComponent<frontend::FindingTextBlink>();
-  if ((menu && isShown(menu->JoiningPanel)) || isShown(OneMorePanel)) {
+  if ((menu && kit::isShown(menu->JoiningPanel)) || kit::isShown(OneMorePanel)) {
     // The reloaded menu starts with its panels as laid out, and connects again.
     app().loadScene(app().activeScene().name);
   }
-  setShown(ReconnetPanel, true);
-  setShown(Reconnect2, true);
+  kit::setShown(ReconnetPanel, true);
+  kit::setShown(Reconnect2, true);
 }
 
 void MenuController::onCreatedRoom() {
@@ -311,7 +295,7 @@ void MenuController::onCreatedRoom() {
   if (!c->inRoom()) return;
   // A new room starts alone: the start of a room this master left earlier does not carry over.
   dimEnter();
-  setText(Roomid.get(), c->room()->name);
+  kit::setText(Roomid.get(), c->room()->name);
   if (auto* menu = app().findComponent<frontend::FindingTextBlink>()) menu->CreateGame();
   GetCurrentRoomPlayer();
 }
@@ -320,7 +304,7 @@ void MenuController::dimEnter() {
   GameObject* enter = Enter.get();
   if (!enter) return;
   if (enter->button()) enter->button()->interactable = false;
-  setColour(enter->child(0), enterPicture_);
+  kit::setColour(enter->child(0), enterPicture_);
   if (GameObject* label = enter->child(1))
     if (label->text()) label->text()->color = enterLabel_;
 }
@@ -356,7 +340,7 @@ void MenuController::onJoinedRoom() {
   if (master) app().log(MasterWaitingLine);
 }
 
-void MenuController::onLeftRoom() { setShown(OneMorePanel, false); }
+void MenuController::onLeftRoom() { kit::setShown(OneMorePanel, false); }
 
 void MenuController::onPlayerEntered(const platform::NetPlayer& player) {
   app().log("Player entered the room: " + player.nickname + " (seat " + std::to_string(player.seat) + ")");
@@ -379,10 +363,10 @@ void MenuController::onMasterChanged(const platform::NetPlayer& newMaster) {
   platform::RoomClient* c = client();
   // The host left the waiting room and this phone has the role now: without the master's
   // panel and its start button the room could never start. Alone, it is the host-left case.
-  if (!newMaster.isLocal || !c->inRoom() || c->playerCount() < 2 || !isShown(OneMorePanel)) return;
-  setShown(OneMorePanel, false);
-  setText(Roomid.get(), c->room()->name);
-  if (auto* menu = app().findComponent<frontend::FindingTextBlink>()) setShown(menu->JoiningPanel, true);
+  if (!newMaster.isLocal || !c->inRoom() || c->playerCount() < 2 || !kit::isShown(OneMorePanel)) return;
+  kit::setShown(OneMorePanel, false);
+  kit::setText(Roomid.get(), c->room()->name);
+  if (auto* menu = app().findComponent<frontend::FindingTextBlink>()) kit::setShown(menu->JoiningPanel, true);
   openForNextMatch();
   clearListing();
   GetCurrentRoomPlayer();
@@ -405,7 +389,7 @@ void MenuController::backInTheRoom() {
   if (!c->isMasterClient()) return showGuestPanel();
   openForNextMatch();
   dimEnter();
-  setText(Roomid.get(), c->room() ? c->room()->name : std::string());
+  kit::setText(Roomid.get(), c->room() ? c->room()->name : std::string());
   if (auto* menu = app().findComponent<frontend::FindingTextBlink>()) menu->CreateGame();
   GetCurrentRoomPlayer();
   renumberListing();
@@ -420,12 +404,12 @@ void MenuController::openForNextMatch() {
 
 void MenuController::showGuestPanel() {
   platform::RoomClient* c = client();
-  setShown(OneMorePanel, true);
+  kit::setShown(OneMorePanel, true);
   if (GameObject* panel = OneMorePanel.get())
     if (auto* waiting = panel->getComponent<JoiningTheRoom>()) {
       const platform::NetPlayer* host = c->player(c->masterSeat());
-      setText(waiting->HostName.get(), host ? host->nickname : std::string());
-      setText(waiting->RoomId.get(), c->room() ? c->room()->name : std::string());
+      kit::setText(waiting->HostName.get(), host ? host->nickname : std::string());
+      kit::setText(waiting->RoomId.get(), c->room() ? c->room()->name : std::string());
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "kit/app_services.h"
+#include "kit/objects.h"
 #include "room/multiplayer_turn_manager.h"
 #include "room/play_with_friends_game_manager.h"
 #include "room/room_calls.h"
@@ -10,7 +12,6 @@
 #include "room/seat_placement.h"
 #include "room/table_middle.h"
 #include "room/turn_order.h"
-#include "table/lookup.h"
 
 namespace room {
 
@@ -35,7 +36,7 @@ int GamePlay::ownerSeat() const {
 }
 
 void GamePlay::markOut() {
-  table::show(obj3.get(), true);
+  kit::setShown(obj3.get(), true);
   isDead = true;
 }
 
@@ -43,7 +44,7 @@ void GamePlay::showAway() {
   if (!awayMark) return;
   platform::RoomClient* client = clientOf(app());
   const platform::NetPlayer* owner = client && !isMine() ? client->player(ownerSeat()) : nullptr;
-  table::show(awayMark.get(), owner && owner->isInactive);
+  kit::setShown(awayMark.get(), owner && owner->isInactive);
 }
 
 bool GamePlay::admit(std::string_view name, const CallSender& from, std::int32_t seatArg) {
@@ -75,9 +76,9 @@ void GamePlay::start() {
   if (client)
     for (const platform::NetPlayer* p : client->players()) PlayerCount = std::max(PlayerCount, p->seat);
   const bool mine = isMine();
-  table::show(NamePanelForOthers.get(), !mine);
+  kit::setShown(NamePanelForOthers.get(), !mine);
   if (!mine && NamePanelForOthers) {
-    table::setText(NamePanelForOthers->child(0), client ? client->ownerNickname(netId) : std::string());
+    kit::setText(NamePanelForOthers->child(0), client ? client->ownerNickname(netId) : std::string());
   }
   startSequence(FixingPositionOfPlayers());
 }
@@ -89,11 +90,11 @@ void GamePlay::applyLook() {
     if (e.ViewId != netId) continue;
     if (e.frameName == "Rocky") {
       if (obj2 && obj2->image()) obj2->image()->enabled = false;
-      table::show(obj.get(), true);
+      kit::setShown(obj.get(), true);
     } else if (e.frameName == "Golden") {
-      table::setPicture(obj2.get(), Frames[1]);
+      kit::setPicture(obj2.get(), Frames[1]);
     } else if (e.frameName == "Wodden") {
-      table::setPicture(obj2.get(), Frames[2]);
+      kit::setPicture(obj2.get(), Frames[2]);
     }
   }
   platform::RoomClient* client = clientOf(app());
@@ -153,11 +154,11 @@ void GamePlay::step(PlayWithFriendsGameManager* gmPtr) {
     const std::int32_t c = LeftCards + static_cast<std::int32_t>(MyCards.size());
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", c);
-    table::setText(Counter.get(), digits);
+    kit::setText(Counter.get(), digits);
     announceCount(c);
     if (CurrentCard < 0 || CurrentCard >= static_cast<std::int32_t>(MyCards.size())) return;
     if (engine::GameObject* face = MyCards[static_cast<std::size_t>(CurrentCard)].get())
-      table::setPicture(Card.get(), table::pictureOf(face));
+      kit::setPicture(Card.get(), kit::pictureOf(face));
   }
 
   if (!Placed) return;
@@ -202,10 +203,10 @@ void GamePlay::put() {
     }
     send(app(), netId, call::OtherScreen, {CardNo});
     send(app(), netId, call::GoMiddle, {card ? card->tag() : std::string(), netId, CardNo});
-    table::fire(&gameObject(), "1");
-    table::fire(fifthCard.get(), "Kick");
-    table::fire(Card.get(), "Done");
-    table::fire(Counter ? Counter->parent() : nullptr, "Count");
+    kit::fire(&gameObject(), "1");
+    kit::fire(fifthCard.get(), "Kick");
+    kit::fire(Card.get(), "Done");
+    kit::fire(Counter ? Counter->parent() : nullptr, "Count");
     if (MultiplayerTurnManager* t = gm->turnDisplay.get()) t->changeTurn = true;
     send(app(), netId, call::UpdateTurn, {netId});
     CurrentCard += 1;
@@ -215,8 +216,8 @@ void GamePlay::put() {
   const engine::Vec2 at = gameObject().transform().position;
   for (std::size_t k = 1; k <= 4; ++k) {
     if (!(at == gm->Players[k])) continue;
-    table::show(Texts[k <= 2 ? 0 : 1].get(), true);
-    table::fire(&gameObject(), kTriggers[k - 1]);
+    kit::setShown(Texts[k <= 2 ? 0 : 1].get(), true);
+    kit::fire(&gameObject(), kTriggers[k - 1]);
     break;
   }
 }
@@ -270,21 +271,21 @@ void GamePlay::CardCounter(const CallSender& from, std::int32_t count) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%d", count);
   for (const engine::ObjectRef& label : Texts) {
-    if (label && label->activeSelf()) table::setText(label->child(0), digits);
+    if (label && label->activeSelf()) kit::setText(label->child(0), digits);
   }
 }
 
 void GamePlay::Death(const CallSender& from) {
   if (!admit(call::Death, from)) return;
-  table::show(obj3.get(), true);
+  kit::setShown(obj3.get(), true);
   isDead = true;
   if (isMine())
-    if (PlayWithFriendsGameManager* gm = Gm.get()) table::show(gm->PanelForDisconnect.get(), true);
+    if (PlayWithFriendsGameManager* gm = Gm.get()) kit::setShown(gm->PanelForDisconnect.get(), true);
 }
 
 void GamePlay::ReturnFromDeath(const CallSender& from) {
   if (!admit(call::ReturnFromDeath, from)) return;
-  table::show(obj3.get(), false);
+  kit::setShown(obj3.get(), false);
   isDead = false;
 }
 
@@ -310,13 +311,13 @@ void GamePlay::OtherScreen(const CallSender& from, std::int32_t num) {
   if (!admit(call::OtherScreen, from)) return;
   PlayWithFriendsGameManager* gm = Gm.get();
   if (!gm || num < 0 || num >= static_cast<std::int32_t>(gm->Cards_For_TableMiddle_Checking.size())) return;
-  table::setPicture(CardFromPlayer.get(), table::pictureOf(gm->Cards_For_TableMiddle_Checking[static_cast<std::size_t>(num)].get()));
-  table::show(CardFromPlayer.get(), true);
+  kit::setPicture(CardFromPlayer.get(), kit::pictureOf(gm->Cards_For_TableMiddle_Checking[static_cast<std::size_t>(num)].get()));
+  kit::setShown(CardFromPlayer.get(), true);
 }
 
 void GamePlay::MakeSound(const CallSender& from) {
   if (!admit(call::MakeSound, from)) return;
-  if (services::SoundManager* sm = table::soundOf(app())) sm->TapMyPut();
+  if (services::SoundManager* sm = kit::soundOf(app())) sm->TapMyPut();
 }
 
 void GamePlay::UpdateTurn(const CallSender& from, std::int32_t id) {
@@ -365,14 +366,14 @@ void GamePlay::onPlayerLeft(const platform::NetPlayer& player) {
 void GamePlay::Button() {
   PlayWithFriendsGameManager* gm = Gm.get();
   if (!gm) return;
-  table::show(gm->Canvas.get(), true);
+  kit::setShown(gm->Canvas.get(), true);
   const PLAYERSDATA* e = gm->entryOf(netId);
   if (!e) return;
-  table::setText(gm->TheTrophies.get(), std::to_string(e->trophies));
-  table::setText(gm->YourCoins.get(), std::to_string(e->coins));
-  table::setText(gm->YourWins.get(), std::to_string(e->Wins));
-  table::setText(gm->YourName.get(), e->Name);
-  table::setText(gm->id.get(), std::to_string(e->ViewId));
+  kit::setText(gm->TheTrophies.get(), std::to_string(e->trophies));
+  kit::setText(gm->YourCoins.get(), std::to_string(e->coins));
+  kit::setText(gm->YourWins.get(), std::to_string(e->Wins));
+  kit::setText(gm->YourName.get(), e->Name);
+  kit::setText(gm->id.get(), std::to_string(e->ViewId));
   if (gm->YourAvatar)
     for (engine::GameObject* child : gm->YourAvatar->children()) child->setActive(child->name() == e->dp);
 }

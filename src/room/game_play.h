@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/engine/app.h"
+#include "platform/engine/component_ref.h"
 #include "platform/net/room_listener.h"
-#include "room/component_ref.h"
 #include "room/call_gate.h"
 #include "room/network_view.h"
 
@@ -34,7 +34,7 @@ class GamePlay : public engine::Component, public platform::RoomListener {
   std::array<engine::ObjectRef, 2> Texts;  // a replica's count labels: positions 1-2, then 3-4
   bool Placed = false;
   bool isDead = false;
-  ComponentRef<PlayWithFriendsGameManager> Gm;
+  engine::ComponentRef<PlayWithFriendsGameManager> Gm;
   std::int32_t LeftCards = 0;
   std::int32_t CardNo = 0;
   std::array<std::string, 3> Frames;  // 1: golden, 2: wooden

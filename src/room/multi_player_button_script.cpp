@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "table/lookup.h"
+#include "kit/objects.h"
 
 namespace room {
 
 void MultiPlayerButtonScript::MessageList() {
-  table::fire(MessageListObj.get(), MessagelistDown ? "Out" : "In");
+  kit::fire(MessageListObj.get(), MessagelistDown ? "Out" : "In");
   MessagelistDown = !MessagelistDown;
 }
 
@@ -15,7 +15,7 @@ void MultiPlayerButtonScript::PlaceButton() {
   engine::GameObject* first = gameObject().child(0);
   engine::GameObject* card = first ? first->child(0) : nullptr;
   if (!card) return;
-  table::setPicture(card, table::pictureOf(app().findWithTag("CurrentCard")));
+  kit::setPicture(card, kit::pictureOf(app().findWithTag("CurrentCard")));
   if (!Target) return;
   const engine::Vec2 to = Target->transform().position;
   engine::Vec2& at = card->transform().position;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/objects.h"
 #include "room/game_play.h"
 #include "room/missed_turns.h"
 #include "room/multi_player_button_script.h"
@@ -9,7 +10,6 @@
 #include "room/room_calls.h"
 #include "room/room_net.h"
 #include "room/turn_order.h"
-#include "table/lookup.h"
 
 namespace room {
 
@@ -74,11 +74,11 @@ void MultiplayerTurnManager::update() {
   }
 
   switch (missed_turns::outcome(HOWMANYTIMES)) {
-    case missed_turns::Outcome::Warning: table::show(MissedTurnsPanel.get(), true); break;
+    case missed_turns::Outcome::Warning: kit::setShown(MissedTurnsPanel.get(), true); break;
     case missed_turns::Outcome::Out:
       if (GamePlay* own = LocalPlayer.get()) own->isDead = true;
       break;
-    case missed_turns::Outcome::None: table::show(MissedTurnsPanel.get(), false); break;
+    case missed_turns::Outcome::None: kit::setShown(MissedTurnsPanel.get(), false); break;
   }
 }
 
@@ -90,7 +90,7 @@ void MultiplayerTurnManager::FunctionForButton(const std::string& text) {
   const GamePlay* own = LocalPlayer.get();
   if (own) send(app(), kTurnDisplayId, call::Message, {text, own->netId});
   if (auto* list = app().findComponent<MultiPlayerButtonScript>()) {
-    table::fire(list->MessageListObj.get(), "Out");
+    kit::fire(list->MessageListObj.get(), "Out");
     list->MessagelistDown = false;
   }
 }
@@ -163,9 +163,9 @@ void MultiplayerTurnManager::showTurn(std::int32_t seatId) {
   platform::RoomClient* client = clientOf(app());
   if (!client) return;
   const bool mine = client->isMine(seatId);
-  table::show(PlayButton.get(), mine);
-  table::show(Timer.get(), mine);
-  table::setText(Text.get(), client->ownerNickname(seatId) + "'s\nTurn");
+  kit::setShown(PlayButton.get(), mine);
+  kit::setShown(Timer.get(), mine);
+  kit::setText(Text.get(), client->ownerNickname(seatId) + "'s\nTurn");
 }
 
 void MultiplayerTurnManager::Message(const CallSender& from, const std::string& MessageText, std::int32_t id) {
@@ -183,11 +183,11 @@ engine::Sequence MultiplayerTurnManager::MessageCoroutine(std::string MessageTex
   if (!bubble) co_return;
   bubble->setActive(true);
   engine::GameObject* first = bubble->child(0);
-  table::setText(first ? first->child(0) : nullptr, MessageText);
+  kit::setText(first ? first->child(0) : nullptr, MessageText);
   co_await engine::wait(5);
   gm = Gm.get();
   seat = gm ? gm->seat(id) : nullptr;
-  if (seat) table::show(seat->gameObject().child(k), false);
+  if (seat) kit::setShown(seat->gameObject().child(k), false);
 }
 
 }  // namespace room

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/engine/app.h"
+#include "platform/engine/component_ref.h"
 #include "platform/net/net_value.h"
-#include "room/component_ref.h"
 #include "room/network_view.h"
 
 namespace room {
@@ -26,8 +26,8 @@ class MultiplayerTurnManager : public engine::Component {
   engine::ObjectRef Timer;  // its image's fill is the time left
   engine::ObjectRef Text;   // the turn label
   engine::ObjectRef MissedTurnsPanel;
-  ComponentRef<GamePlay> LocalPlayer;
-  ComponentRef<PlayWithFriendsGameManager> Gm;
+  engine::ComponentRef<GamePlay> LocalPlayer;
+  engine::ComponentRef<PlayWithFriendsGameManager> Gm;
   // The player (service seat) whose "UpdateTurn" this phone ran last: the one phone besides
   // the room master whose turn announcement may differ from this phone's own WhoseTurn.
   int lastPutterSeat = 0;

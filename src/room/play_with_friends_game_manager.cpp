@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "kit/app_services.h"
+#include "kit/objects.h"
 #include "platform/ads/ads_service.h"
 #include "platform/ads/ads_settings.h"
 #include "platform/device/device_services.h"
@@ -13,8 +15,7 @@
 #include "room/room_net.h"
 #include "room/seat_keeper.h"
 #include "room/table_return.h"
-#include "table/lookup.h"
-#include "table/shuffling_extention.h"
+#include "services/shuffling_extension.h"
 
 namespace room {
 
@@ -84,7 +85,7 @@ void PlayWithFriendsGameManager::skipOpening() {
 }
 
 void PlayWithFriendsGameManager::CheckPlayers() {
-  table::ShufflingExtention::Shuffle(app(), cards);
+  services::ShufflingExtention::Shuffle(app(), cards);
   Cards = cards;
 }
 
@@ -130,7 +131,7 @@ void PlayWithFriendsGameManager::spawnSeat(std::int32_t seatId) {
   g->netId = seatId;
   g->Gm = this;
   seats_.emplace_back(g);
-  std::sort(seats_.begin(), seats_.end(), [](const ComponentRef<GamePlay>& a, const ComponentRef<GamePlay>& b) {
+  std::sort(seats_.begin(), seats_.end(), [](const engine::ComponentRef<GamePlay>& a, const engine::ComponentRef<GamePlay>& b) {
     return (a ? a->netId : 0) < (b ? b->netId : 0);
   });
 }
@@ -192,7 +193,7 @@ void PlayWithFriendsGameManager::update() {
     }
   }
 
-  if (app().input().backKey()) table::show(PauseMenu.get(), true);
+  if (app().input().backKey()) kit::setShown(PauseMenu.get(), true);
 
   if (StartGame) {
     for (const engine::ObjectRef& s : seatObjects) {
@@ -249,18 +250,18 @@ engine::Sequence PlayWithFriendsGameManager::Suffling() {
     engine::GameObject* first = DealerText->child(0);
     caption = first ? first->child(1) : nullptr;
   }
-  table::setText(caption, "Shuffling");
+  kit::setText(caption, "Shuffling");
   co_await engine::wait(0.5);
-  table::setText(caption, "Shuffling.");
+  kit::setText(caption, "Shuffling.");
   co_await engine::wait(0.5);
-  if (services::SoundManager* sm = table::soundOf(app())) sm->ShuffleSound();
-  table::setText(caption, "Shuffling..");
+  if (services::SoundManager* sm = kit::soundOf(app())) sm->ShuffleSound();
+  kit::setText(caption, "Shuffling..");
   co_await engine::wait(0.5);
-  table::show(DealerText.get(), false);
+  kit::setShown(DealerText.get(), false);
   platform::RoomClient* client = clientOf(app());
   const int players = client ? client->playerCount() : 0;
   for (int i = 0; i < players && i < 5; ++i)
-    table::show(CardsForDividing ? CardsForDividing->child(static_cast<std::size_t>(i)) : nullptr, true);
+    kit::setShown(CardsForDividing ? CardsForDividing->child(static_cast<std::size_t>(i)) : nullptr, true);
   ShuffleDone = true;
 }
 
@@ -307,7 +308,7 @@ void PlayWithFriendsGameManager::GameOver(const CallSender& from, std::int32_t W
 void PlayWithFriendsGameManager::showEnd(std::int32_t Winner, bool countWin) {
   if (!j) return;
   j = false;
-  services::SoundManager* sm = table::soundOf(app());
+  services::SoundManager* sm = kit::soundOf(app());
   std::string headline;
   if (Winner == LocalViewID) {
     if (countWin)
@@ -322,8 +323,8 @@ void PlayWithFriendsGameManager::showEnd(std::int32_t Winner, bool countWin) {
   }
   adOwed_ = true;  // shown when the player leaves the panel: the result is read first
   if (sm) sm->PlayGameOverSound2();
-  table::show(GameOverPanel.get(), true);
-  table::setText(panelLine(GameOverPanel, 0), headline);
+  kit::setShown(GameOverPanel.get(), true);
+  kit::setText(panelLine(GameOverPanel, 0), headline);
   app().setTimeScale(0);
 }
 
@@ -359,12 +360,12 @@ void PlayWithFriendsGameManager::GotoMainMenu() {
 void PlayWithFriendsGameManager::showSoundState() {
   // The music may come paused from the menu, where the player switched the sound off: the
   // button shows it so, and a press brings the sound back instead of seeming to do nothing.
-  services::SoundManager* sm = table::soundOf(app());
+  services::SoundManager* sm = kit::soundOf(app());
   engine::AudioSource* music = sm ? sm->music() : nullptr;
   if (!music) return;
   if (auto* store = app().service<platform::PrefsStore>())
     if (profile::Profile(*store).get(profile::Mute) == 1) music->setMute(true);
-  table::setPicture(SoundButton.get(), music->isPlaying() ? off : on);
+  kit::setPicture(SoundButton.get(), music->isPlaying() ? off : on);
 }
 
 void PlayWithFriendsGameManager::PlayAgain() {
@@ -413,14 +414,14 @@ void PlayWithFriendsGameManager::leaveIfTheNextMatchStarted() {
 }
 
 void PlayWithFriendsGameManager::Sound() {
-  services::SoundManager* sm = table::soundOf(app());
+  services::SoundManager* sm = kit::soundOf(app());
   engine::AudioSource* music = sm ? sm->music() : nullptr;
   if (!music) return;
   if (music->isPlaying()) {
-    table::setPicture(SoundButton.get(), on);
+    kit::setPicture(SoundButton.get(), on);
     music->pause();
   } else {
-    table::setPicture(SoundButton.get(), off);
+    kit::setPicture(SoundButton.get(), off);
     if (music->isPaused()) music->unpause();
     else music->play();
   }
@@ -436,9 +437,9 @@ void PlayWithFriendsGameManager::onPlayerLeft(const platform::NetPlayer& player)
     // "Players left", and who: "Players left: Bob, Cem".
     std::string line = "Players left";
     for (std::size_t i = 0; i < leavers_.size(); ++i) line += (i == 0 ? ": " : ", ") + leavers_[i];
-    table::show(GameOverPanel.get(), true);
-    table::setText(panelLine(GameOverPanel, 0), "You won the game");
-    table::setText(panelLine(GameOverPanel, 1), line);
+    kit::setShown(GameOverPanel.get(), true);
+    kit::setText(panelLine(GameOverPanel, 0), "You won the game");
+    kit::setText(panelLine(GameOverPanel, 1), line);
     app().setTimeScale(0);
   }
   // When the room master leaves, the service hands the role to a remaining player itself.
@@ -455,13 +456,13 @@ void PlayWithFriendsGameManager::onPlayerActivity(const platform::NetPlayer& pla
 
 void PlayWithFriendsGameManager::onReconnecting(int) {
   // The link dropped: the seat waits for this phone while it gets back.
-  table::show(ReconnectingNote.get(), true);
+  kit::setShown(ReconnectingNote.get(), true);
 }
 
 void PlayWithFriendsGameManager::onJoinedRoom() {
   // Back in the seat, caught up with what the others did meanwhile; they hear this seat's
   // count again.
-  table::show(ReconnectingNote.get(), false);
+  kit::setShown(ReconnectingNote.get(), false);
   if (GamePlay* own = seat(LocalViewID)) own->announceCountAgain();
 }
 
@@ -474,8 +475,8 @@ void PlayWithFriendsGameManager::onDisconnected(platform::DisconnectCause cause)
     line += " (" + client->lastCloseReason() + ")";
   app().log(line);
   // The seat is gone for good (the service stopped waiting, or would not give it back).
-  table::show(ReconnectingNote.get(), false);
-  table::show(NetworkIssuePanel.get(), true);
+  kit::setShown(ReconnectingNote.get(), false);
+  kit::setShown(NetworkIssuePanel.get(), true);
   if (SeatKeeper* keeper = SeatKeeper::of(app())) keeper->tableLeft();
   if (platform::RoomClient* client = clientOf(app())) client->leaveRoom();
 }

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/engine/app.h"
+#include "platform/engine/component_ref.h"
 #include "platform/net/room_listener.h"
 #include "platform/net/rpc_target.h"
 #include "room/call_gate.h"
-#include "room/component_ref.h"
 #include "room/playersdata.h"
 
 namespace room {
@@ -41,7 +41,7 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   std::int32_t LocalViewID = 0;
   std::int32_t num = 0;
   std::vector<engine::ObjectRef> Cards_For_TableMiddle_Checking;
-  std::string on, off;
+  std::string on, off;  // the sound button's pictures: `on` while the music is paused, `off` while it plays
   engine::ObjectRef YourWins, YourCoins, YourName, YourAvatar, TheTrophies, id;
   engine::ObjectRef GameOverPanel;  // first child's second child: headline, then second line
   engine::ObjectRef SoundButton;
@@ -57,7 +57,7 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   engine::ObjectRef CardsForDividing;
   std::vector<engine::ObjectRef> cards;  // the deck as the scene lists it
   std::array<PLAYERSDATA, 5> playersData;
-  ComponentRef<MultiplayerTurnManager> turnDisplay;
+  engine::ComponentRef<MultiplayerTurnManager> turnDisplay;
 
   void start() override;
   void update() override;
@@ -93,7 +93,7 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   // The seat component of a seat identifier on this phone, or null.
   GamePlay* seat(std::int32_t seatId) const;
   // Every seat object's component on this phone, in seat order.
-  const std::vector<ComponentRef<GamePlay>>& seats() const { return seats_; }
+  const std::vector<engine::ComponentRef<GamePlay>>& seats() const { return seats_; }
   const PLAYERSDATA* entryOf(std::int32_t viewId) const;
   // The end test: the one seat present that is not out, when all the others present are out.
   std::int32_t soleSeatStanding() const;
@@ -126,7 +126,7 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   engine::GameObject* fillImage() const;
   engine::Sequence Suffling();
 
-  std::vector<ComponentRef<GamePlay>> seats_;
+  std::vector<engine::ComponentRef<GamePlay>> seats_;
   std::vector<engine::GameObject*> tagged_;
   bool gameOverSent_ = false;
   bool roomWaited_ = false;  // after this match ended, the room went back to waiting

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "kit/app_services.h"
+#include "kit/objects.h"
 #include "room/game_play.h"
 #include "room/play_with_friends_game_manager.h"
 #include "room/room_calls.h"
 #include "room/room_net.h"
-#include "table/lookup.h"
 
 namespace room {
 
@@ -62,7 +63,7 @@ void TableMiddle::restore(const std::vector<std::int32_t>& seatIds, const std::v
   // This phone's pile now matches the others': nothing to announce.
   ArraySize = static_cast<std::int32_t>(CardsAdresses.size());
   if (!CardNos.empty())
-    table::setPicture(&gameObject(), table::pictureOf(deck[static_cast<std::size_t>(CardNos.back())].get()));
+    kit::setPicture(&gameObject(), kit::pictureOf(deck[static_cast<std::size_t>(CardNos.back())].get()));
 }
 
 void TableMiddle::update() {
@@ -97,13 +98,13 @@ void TableMiddle::UpdateCardOnTable(const CallSender& from) {
   const std::int32_t top = CardNos.back();
   const auto& deck = gm->Cards_For_TableMiddle_Checking;
   if (top < 0 || top >= static_cast<std::int32_t>(deck.size())) return;
-  table::setPicture(&gameObject(), table::pictureOf(deck[static_cast<std::size_t>(top)].get()));
+  kit::setPicture(&gameObject(), kit::pictureOf(deck[static_cast<std::size_t>(top)].get()));
 }
 
 void TableMiddle::WinningPanelCoroutine(const CallSender& from, std::int32_t address, std::int32_t NoOfcards) {
   PlayWithFriendsGameManager* gm = Gm.get();
   if (!gm || !gm->gate().admit(app(), call::WinningPanelCoroutine, from, 0)) return;
-  if (services::SoundManager* sm = table::soundOf(app())) sm->PlayCheerSound();
+  if (services::SoundManager* sm = kit::soundOf(app())) sm->PlayCheerSound();
   const std::int32_t count = std::clamp(NoOfcards, 0, kMaxCapture);
   GamePlay* seat = gm ? gm->seat(address) : nullptr;
   if (seat && seat->isMine() && !gm->Cards.empty()) {
@@ -115,8 +116,8 @@ void TableMiddle::WinningPanelCoroutine(const CallSender& from, std::int32_t add
   platform::RoomClient* client = clientOf(app());
   const std::string name = seat && client ? client->ownerNickname(address) : std::string();
   if (!name.empty() && WinningPanel) {
-    table::show(WinningPanel->parent(), true);
-    table::setText(WinningPanel->child(0), name + " Won " + std::to_string(count) + " Cards");
+    kit::setShown(WinningPanel->parent(), true);
+    kit::setText(WinningPanel->child(0), name + " Won " + std::to_string(count) + " Cards");
   }
   // The master's pile held `count` cards: the oldest of this phone's, and those of them still in
   // the air here, which the capture takes as they land. Later cards stay.
@@ -130,7 +131,7 @@ void TableMiddle::WinningPanelCoroutine(const CallSender& from, std::int32_t add
 
 void TableMiddle::Close() {
   if (!WinningPanel) return;
-  table::show(WinningPanel->parent(), false);
+  kit::setShown(WinningPanel->parent(), false);
   if (engine::GameObject* text = WinningPanel->child(0)) {
     text->setActive(false);
     text->setActive(true);

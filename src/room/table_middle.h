@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/engine/app.h"
+#include "platform/engine/component_ref.h"
 #include "platform/net/net_value.h"
-#include "room/component_ref.h"
 #include "room/network_view.h"
 
 namespace room {
@@ -26,7 +26,7 @@ class TableMiddle : public engine::Component {
   std::vector<std::string> CardNames;
   engine::ObjectRef WinningPanel;  // its first child carries the banner text; its parent is the banner
   std::int32_t ArraySize = 0;
-  ComponentRef<PlayWithFriendsGameManager> Gm;
+  engine::ComponentRef<PlayWithFriendsGameManager> Gm;
 
   void start() override;
   void update() override;
@@ -45,7 +45,7 @@ class TableMiddle : public engine::Component {
     void land(std::int32_t address, const std::string& tag, std::int32_t no);
 
    private:
-    ComponentRef<TableMiddle> pile_;
+    engine::ComponentRef<TableMiddle> pile_;
   };
   int cardsInFlight() const { return inFlight_; }
   // The pile as the room master has it, bottom first, for a phone back at the table.

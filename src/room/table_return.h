@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/engine/app.h"
-#include "room/component_ref.h"
+#include "platform/engine/component_ref.h"
 #include "room/network_view.h"
 
 namespace room {
@@ -19,7 +19,7 @@ class PlayWithFriendsGameManager;
 // manager's network object.
 class TableReturn : public engine::Component {
  public:
-  ComponentRef<PlayWithFriendsGameManager> Gm;
+  engine::ComponentRef<PlayWithFriendsGameManager> Gm;
 
   // Whether the table now starting takes up a match this phone was seated at: its seat object
   // came with the room, and the tab kept a seat of this room.

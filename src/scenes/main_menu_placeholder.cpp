@@ -15,10 +15,10 @@ void MainMenuPlaceholder::start() {
 
 void buildMainMenuPlaceholder(engine::App& app) {
   services::buildSoundObjects(app);
-  engine::GameObject& canvas = ui::box(app, nullptr, "Canvas", engine::Transform::stretch());
-  ui::image(app, &canvas, "Background", "menu_bg", engine::Transform::stretch());
-  ui::image(app, &canvas, "Logo", "logo", ui::centered({0, -80}, {220, 120}));
-  ui::label(app, &canvas, "Title", "Main menu", 24, ui::centered({0, 40}, {300, 40}), true);
+  engine::GameObject& canvas = kit::box(app, nullptr, "Canvas", engine::Transform::stretch());
+  kit::image(app, &canvas, "Background", "menu_bg", engine::Transform::stretch());
+  kit::image(app, &canvas, "Logo", "logo", kit::centered({0, -80}, {220, 120}));
+  kit::label(app, &canvas, "Title", "Main menu", 24, kit::centered({0, 40}, {300, 40}), true);
   canvas.addComponent<MainMenuPlaceholder>();
 }
 

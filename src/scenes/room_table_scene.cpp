@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/button_binding.h"
 #include "platform/prefs/prefs_store.h"
-#include "room/network_view.h"
 #include "room/game_play.h"
 #include "room/multi_player_button_script.h"
 #include "room/multiplayer_turn_manager.h"
+#include "room/network_view.h"
 #include "room/play_with_friends_game_manager.h"
 #include "room/room_calls.h"
 #include "room/room_net.h"
@@ -17,7 +18,6 @@
 #include "room/table_return.h"
 #include "scenes/banner_presentation.h"
 #include "scenes/bubble_placement.h"
-#include "scenes/button_binding.h"
 #include "scenes/fit_text.h"
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
@@ -31,15 +31,17 @@ namespace scenes {
 namespace {
 
 using engine::GameObject;
+using kit::on;
+using kit::showing;
 using engine::ObjectRef;
 using engine::Transform;
 using engine::TweenKind;
 using engine::Vec2;
-using room::ComponentRef;
+using engine::ComponentRef;
 using table_kit::iconButton;
 using table_kit::inked;
-using ui::centered;
-using ui::state;
+using kit::centered;
+using kit::state;
 
 // Where things sit, in the table's own pixels (origin at its centre). Table position 0, this
 // phone's own seat, is at the bottom; the others go round the cloth by the room's player count,
@@ -88,91 +90,91 @@ RoomLayout roomLayoutFor(const engine::Screen& screen, int players) {
 // A speech bubble of a seat: bubble → panel → text. BubblePlacement moves it beside its seat.
 constexpr Vec2 kBubbleSize{104, 40};
 GameObject& bubble(engine::App& app, GameObject& seat, std::string name, Vec2 at) {
-  GameObject& b = ui::box(app, &seat, std::move(name), centered(at, kBubbleSize));
-  GameObject& panel = ui::image(app, &b, "Panel", "panel", Transform::stretch());
-  inked(ui::label(app, &panel, "Text", "", 13, centered({0, 0}, kBubbleSize - Vec2{8, 4}), true))
+  GameObject& bubbleBox = kit::box(app, &seat, std::move(name), centered(at, kBubbleSize));
+  GameObject& panel = kit::image(app, &bubbleBox, "Panel", "panel", Transform::stretch());
+  inked(kit::label(app, &panel, "Text", "", 13, centered({0, 0}, kBubbleSize - Vec2{8, 4}), true))
       .addComponent<FitText>()
       .size = 13;
-  b.setActive(false);
-  return b;
+  bubbleBox.setActive(false);
+  return bubbleBox;
 }
 
 // The seat template "Player": Body (avatars, token) → own bubble → others' bubble → frame,
 // name panel, count labels, shown card, out marker, tap control.
 GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, std::int32_t seatId) {
-  GameObject& seat = ui::box(app, board, room::kSeatTemplate, centered({0, 0}, l.seatSize));
+  GameObject& seat = kit::box(app, board, room::kSeatTemplate, centered({0, 0}, l.seatSize));
   seat.setTag("Player");
-  GameObject& body = ui::box(app, &seat, "Body", Transform::stretch());
-  GameObject& avatars = ui::box(app, &body, "Avatars", centered({0, -18}, {56, 56}));
+  GameObject& body = kit::box(app, &seat, "Body", Transform::stretch());
+  GameObject& avatars = kit::box(app, &body, "Avatars", centered({0, -18}, {56, 56}));
   // Until the player's own choice arrives, and for a player who never chose one, each seat
   // shows a face of its own, so seats are told apart as the computer seats are.
   const int ownFace = std::max(0, room::seatIndexOfId(seatId)) % table_kit::kAvatarCount;
   for (int k = 0; k < table_kit::kAvatarCount; ++k) {
     const std::string name = "avatar_" + std::to_string(k);
-    ui::image(app, &avatars, name, name, Transform::stretch()).setActive(k == ownFace);
+    kit::image(app, &avatars, name, name, Transform::stretch()).setActive(k == ownFace);
   }
-  GameObject& token = ui::image(app, &body, "Token", "card_back", centered({0, 0}, {26, 36}));
+  GameObject& token = kit::image(app, &body, "Token", "card_back", centered({0, 0}, {26, 36}));
   token.setActive(true);
 
   bubble(app, seat, "MyBubble", {0, -18});
   bubble(app, seat, "Bubble", {0, -18});
 
-  GameObject& frame = ui::image(app, &seat, "Frame", "frame_default", centered({0, -18}, {66, 66}));
-  GameObject& rocky = ui::image(app, &seat, "RockyFrame", "frame_Rocky", centered({0, -18}, {66, 66}));
+  GameObject& frame = kit::image(app, &seat, "Frame", "frame_default", centered({0, -18}, {66, 66}));
+  GameObject& rocky = kit::image(app, &seat, "RockyFrame", "frame_Rocky", centered({0, -18}, {66, 66}));
   rocky.setActive(false);
 
-  GameObject& namePanel = ui::image(app, &seat, "NamePanel", "panel", centered({0, 28}, {96, 22}));
+  GameObject& namePanel = kit::image(app, &seat, "NamePanel", "panel", centered({0, 28}, {96, 22}));
   // A long name shrinks, then ends in "…", on its panel.
-  inked(ui::label(app, &namePanel, "Name", "", 13, centered({0, 0}, {90, 22}), true)).addComponent<FitText>().size = 13;
+  inked(kit::label(app, &namePanel, "Name", "", 13, centered({0, 0}, {90, 22}), true)).addComponent<FitText>().size = 13;
 
   std::array<ObjectRef, 2> texts;
   for (int k = 0; k < 2; ++k) {
-    GameObject& t = ui::image(app, &seat, k == 0 ? "CountRight" : "CountLeft", "panel",
-                              centered({k == 0 ? 40.0f : -40.0f, -40}, {34, 24}));
-    inked(ui::label(app, &t, "Count", "", 13, Transform::stretch(), true));
-    t.setActive(false);
-    texts[static_cast<std::size_t>(k)] = &t;
+    GameObject& counter = kit::image(app, &seat, k == 0 ? "CountRight" : "CountLeft", "panel",
+                                    centered({k == 0 ? 40.0f : -40.0f, -40}, {34, 24}));
+    inked(kit::label(app, &counter, "Count", "", 13, Transform::stretch(), true));
+    counter.setActive(false);
+    texts[static_cast<std::size_t>(k)] = &counter;
   }
 
   // The card the seat put last, beside it: on the right of the others' seats, on the left of
   // this phone's own, whose right holds the hand.
   platform::RoomClient* client = room::clientOf(app);
   const bool own = client && client->isMine(seatId);
-  GameObject& shown = ui::image(app, &seat, "ShownCard", "card_back", centered({own ? -64.0f : 64.0f, 12}, {34, 48}));
+  GameObject& shown = kit::image(app, &seat, "ShownCard", "card_back", centered({own ? -64.0f : 64.0f, 12}, {34, 48}));
   shown.setActive(false);
 
-  GameObject& out = ui::box(app, &seat, "OutMarker", Transform::stretch());
+  GameObject& out = kit::box(app, &seat, "OutMarker", Transform::stretch());
   out.addImage().color = engine::Color{0, 0, 0, 0.6f};
-  ui::label(app, &out, "Label", "OUT", 18, Transform::stretch(), true);
+  kit::label(app, &out, "Label", "OUT", 18, Transform::stretch(), true);
   out.setActive(false);
 
   // The seat's phone lost its connection and may come back: the seat stays, marked.
-  GameObject& away = ui::image(app, &seat, "AwayMark", "panel", centered({0, -48}, {104, 22}));
-  inked(ui::label(app, &away, "Label", "Reconnecting…", 12, Transform::stretch(), true));
+  GameObject& away = kit::image(app, &seat, "AwayMark", "panel", centered({0, -48}, {104, 22}));
+  inked(kit::label(app, &away, "Label", "Reconnecting…", 12, Transform::stretch(), true));
   away.setActive(false);
 
   // A tap on the seat opens the player's card: a clear control over the avatar.
-  GameObject& tap = ui::box(app, &seat, "SeatTap", centered({0, -18}, {60, 60}));
+  GameObject& tap = kit::box(app, &seat, "SeatTap", centered({0, -18}, {60, 60}));
   tap.addButton();
 
   engine::Animator& a = seat.addAnimator();
   a.addState(state("Idle", 0));
   for (const char* t : {"1", "2", "3", "4", "5"}) {
     a.addState(state(t, 0.35f, "Idle", TweenKind::Scale, {1.12f, 1.12f}, {1, 1}));
-    ui::onTrigger(a, t, t);
+    kit::onTrigger(a, t, t);
   }
 
-  auto& g = seat.addComponent<room::GamePlay>();
-  g.netId = seatId;
-  g.AvatarList = &avatars;
-  g.NamePanelForOthers = &namePanel;
-  g.Texts = texts;
-  g.CardFromPlayer = &shown;
-  g.Frames = {"frame_default", "frame_Golden", "frame_Wodden"};
-  g.obj = &rocky;
-  g.obj2 = &frame;
-  g.obj3 = &out;
-  g.awayMark = &away;
+  auto& play = seat.addComponent<room::GamePlay>();
+  play.netId = seatId;
+  play.AvatarList = &avatars;
+  play.NamePanelForOthers = &namePanel;
+  play.Texts = texts;
+  play.CardFromPlayer = &shown;
+  play.Frames = {"frame_default", "frame_Golden", "frame_Wodden"};
+  play.obj = &rocky;
+  play.obj2 = &frame;
+  play.obj3 = &out;
+  play.awayMark = &away;
   tap.button()->addListener(on<room::GamePlay>(seat, [](room::GamePlay& s) { s.Button(); }));
   room::GamePlay::addCalls(seat.addComponent<room::NetworkView>(seatId).calls);
   return &seat;
@@ -214,44 +216,44 @@ struct Hud {
 
 Hud buildHud(engine::App& app, GameObject& canvas, bool wide) {
   Hud h{};
-  GameObject& hud = ui::box(app, &canvas, "HUD", Transform::stretch());
+  GameObject& hud = kit::box(app, &canvas, "HUD", Transform::stretch());
   hud.addComponent<ScaleControls>();
   h.root = &hud;
-  h.pauseButton = &iconButton(app, &hud, "Pause_Button", "Pause", "icon_pause", ui::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
-  h.soundButton = &iconButton(app, &hud, "SoundButton", "Sound", "icon_sound_on", ui::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
-  h.chatButton = &iconButton(app, &hud, "Chat_Button", "Chat", "icon_menu", ui::at({1, 0}, {-8, 8}, {44, 44}, {1, 0}));
-  const Transform turnAt = wide ? ui::at({1, 1}, {-8, -76}, {112, 48}, {1, 1}) : ui::at({0.5f, 0}, {0, 8}, {130, 50}, {0.5f, 0});
-  GameObject& turnBox = ui::image(app, &hud, "TurnBox", "panel", turnAt);
-  h.turnLabel = &inked(ui::label(app, &turnBox, "TurnLabel", "Get\nReady", 15, centered({0, 0}, turnAt.size - Vec2{8, 4}), true));
+  h.pauseButton = &iconButton(app, &hud, "Pause_Button", "Pause", "icon_pause", kit::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
+  h.soundButton = &iconButton(app, &hud, "SoundButton", "Sound", "icon_sound_on", kit::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
+  h.chatButton = &iconButton(app, &hud, "Chat_Button", "Chat", "icon_menu", kit::at({1, 0}, {-8, 8}, {44, 44}, {1, 0}));
+  const Transform turnAt = wide ? kit::at({1, 1}, {-8, -76}, {112, 48}, {1, 1}) : kit::at({0.5f, 0}, {0, 8}, {130, 50}, {0.5f, 0});
+  GameObject& turnBox = kit::image(app, &hud, "TurnBox", "panel", turnAt);
+  h.turnLabel = &inked(kit::label(app, &turnBox, "TurnLabel", "Get\nReady", 15, centered({0, 0}, turnAt.size - Vec2{8, 4}), true));
 
-  h.putButton = &ui::button(app, &hud, "Put_Button", "PUT", "button", ui::at({1, 1}, {-8, -8}, {112, 60}, {1, 1}), nullptr, 22);
+  h.putButton = &ui::button(app, &hud, "Put_Button", "PUT", "button", kit::at({1, 1}, {-8, -8}, {112, 60}, {1, 1}), nullptr, 22);
   h.putButton->setActive(false);
-  h.timer = &ui::image(app, &hud, "TurnTimer", "timer_ring", ui::at({1, 1}, {-126, -12}, {52, 52}, {1, 1}));
+  h.timer = &kit::image(app, &hud, "TurnTimer", "timer_ring", kit::at({1, 1}, {-126, -12}, {52, 52}, {1, 1}));
   h.timer->image()->fillMethod = engine::FillMethod::Radial;
   h.timer->setActive(false);
 
   // The quick messages drop down from the top right; "In" opens, "Out" closes.
-  GameObject& list = ui::image(app, &hud, "MessageList", "panel", ui::at({1, 0}, {-8, 70}, {150, 6 * 48 + 12}, {1, 0}));
+  GameObject& list = kit::image(app, &hud, "MessageList", "panel", kit::at({1, 0}, {-8, 70}, {150, 6 * 48 + 12}, {1, 0}));
   {
     engine::Animator& a = list.addAnimator();
     const Vec2 away{400, 0};
     a.addState(state("Hidden", 0, {}, TweenKind::Move, away, away));
     a.addState(state("In", 0.25f, {}, TweenKind::Move, away, {0, 0}));
     a.addState(state("Out", 0.25f, "Hidden", TweenKind::Move, {0, 0}, away));
-    ui::onTrigger(a, "In", "In");
-    ui::onTrigger(a, "Out", "Out");
+    kit::onTrigger(a, "In", "In");
+    kit::onTrigger(a, "Out", "Out");
   }
   for (int k = 0; k < 6; ++k) {
-    GameObject& b = ui::button(app, &list, "Message" + std::to_string(k + 1), kQuickMessages[k], "button",
-                               ui::at({0.5f, 0}, {0, 6.0f + 48.0f * static_cast<float>(k)}, {138, 44}, {0.5f, 0}), nullptr, 15);
-    h.messageButtons.push_back(&b);
+    GameObject& message = ui::button(app, &list, "Message" + std::to_string(k + 1), kQuickMessages[k], "button",
+                                     kit::at({0.5f, 0}, {0, 6.0f + 48.0f * static_cast<float>(k)}, {138, 44}, {0.5f, 0}), nullptr, 15);
+    h.messageButtons.push_back(&message);
   }
   h.messageList = &list;
 
   GameObject& missed = ui::backdrop(app, &canvas, "MissedTurnsPanel", 0.4f);
   missed.addComponent<ScaleControls>();
-  GameObject& box = ui::image(app, &missed, "Box", "panel", centered({0, 0}, {300, 170}));
-  inked(ui::label(app, &box, "Text", "Are you still there?\nYou missed two turns in a row.", 16, centered({0, -30}, {280, 70})));
+  GameObject& box = kit::image(app, &missed, "Box", "panel", centered({0, 0}, {300, 170}));
+  inked(kit::label(app, &box, "Text", "Are you still there?\nYou missed two turns in a row.", 16, centered({0, -30}, {280, 70})));
   h.missedTurnsOk = &ui::button(app, &box, "MissedTurns_OK", "I'm here", "button", centered({0, 48}, {140, 48}), nullptr);
   missed.setActive(false);
   h.missedTurns = &missed;
@@ -261,13 +263,13 @@ Hud buildHud(engine::App& app, GameObject& canvas, bool wide) {
 // A full-screen panel with a title, a text and its buttons.
 GameObject& panel(engine::App& app, GameObject& canvas, std::string name, const std::string& title,
                   const std::string& text, GameObject*& box) {
-  GameObject& p = ui::backdrop(app, &canvas, std::move(name), 0.6f);
-  p.addComponent<ScaleControls>();
-  box = &ui::image(app, &p, "Box", "panel", centered({0, 0}, {300, 230}));
-  inked(ui::label(app, box, "Title", title, 22, centered({0, -82}, {280, 30}), true));
-  inked(ui::label(app, box, "Text", text, 16, centered({0, -25}, {280, 70})));
-  p.setActive(false);
-  return p;
+  GameObject& shade = ui::backdrop(app, &canvas, std::move(name), 0.6f);
+  shade.addComponent<ScaleControls>();
+  box = &kit::image(app, &shade, "Box", "panel", centered({0, 0}, {300, 230}));
+  inked(kit::label(app, box, "Title", title, 22, centered({0, -82}, {280, 30}), true));
+  inked(kit::label(app, box, "Text", text, 16, centered({0, -25}, {280, 70})));
+  shade.setActive(false);
+  return shade;
 }
 
 }  // namespace
@@ -276,8 +278,8 @@ void buildRoomTable(engine::App& app) {
   platform::RoomClient* client = room::clientOf(app);
   if (!client || !app.service<platform::PrefsStore>()) {
     app.log("The room table needs a room connection and a profile store");
-    GameObject& canvas = ui::box(app, nullptr, "Canvas", Transform::stretch());
-    ui::label(app, &canvas, "Notice", "The room table could not open.", 18, Transform::stretch());
+    GameObject& canvas = kit::box(app, nullptr, "Canvas", Transform::stretch());
+    kit::label(app, &canvas, "Notice", "The room table could not open.", 18, Transform::stretch());
     return;
   }
   const int players = std::max(2, client->playerCount());
@@ -286,26 +288,26 @@ void buildRoomTable(engine::App& app) {
 
   // ---- objects
   services::buildSoundObjects(app);
-  GameObject& canvas = ui::box(app, nullptr, "Canvas", Transform::stretch());
-  GameObject& board = ui::box(app, &canvas, "Table_Canvas", centered({0, 0}, l.design));
+  GameObject& canvas = kit::box(app, nullptr, "Canvas", Transform::stretch());
+  GameObject& board = kit::box(app, &canvas, "Table_Canvas", centered({0, 0}, l.design));
   board.addComponent<FitToScreen>().design = l.design;
   GameObject& look = table_kit::buildCloths(app, &board, l.design - Vec2{10, 10});
 
-  GameObject& middle = ui::box(app, &board, "Table_Middle", centered(l.middle, {140, 110}));
-  GameObject& middleCard = ui::image(app, &middle, "MiddleCard", "card_back", centered({0, 0}, {64, 90}));
+  GameObject& middle = kit::box(app, &board, "Table_Middle", centered(l.middle, {140, 110}));
+  GameObject& middleCard = kit::image(app, &middle, "MiddleCard", "card_back", centered({0, 0}, {64, 90}));
   middleCard.image()->color = engine::Color{1, 1, 1, 0};
 
-  GameObject& dealer = ui::image(app, &board, "Dealer", "dealer", centered(l.dealer, {64, 64}));
+  GameObject& dealer = kit::image(app, &board, "Dealer", "dealer", centered(l.dealer, {64, 64}));
   dealer.image()->preserveAspect = true;
-  GameObject& dealerText = ui::box(app, &board, "DealerText", centered(l.dealer + Vec2{0, -56}, {130, 36}));
+  GameObject& dealerText = kit::box(app, &board, "DealerText", centered(l.dealer + Vec2{0, -56}, {130, 36}));
   {
-    GameObject& bubble = ui::box(app, &dealerText, "Bubble", Transform::stretch());
-    ui::image(app, &bubble, "Panel", "panel", Transform::stretch());
-    inked(ui::label(app, &bubble, "Text", "Shuffling", 15, Transform::stretch(), true));
+    GameObject& bubble = kit::box(app, &dealerText, "Bubble", Transform::stretch());
+    kit::image(app, &bubble, "Panel", "panel", Transform::stretch());
+    inked(kit::label(app, &bubble, "Text", "Shuffling", 15, Transform::stretch(), true));
   }
   dealerText.setActive(false);
 
-  GameObject& seats = ui::box(app, &board, "Seats", centered({0, 0}, {0, 0}));
+  GameObject& seats = kit::box(app, &board, "Seats", centered({0, 0}, {0, 0}));
   seats.transform().size = {0, 0};
   {
     BubblePlacement& bubbles = board.addComponent<BubblePlacement>();
@@ -317,32 +319,32 @@ void buildRoomTable(engine::App& app) {
   }
 
   // This phone's own hand beside its seat: the next card, the card that flies, the count.
-  GameObject& hand = ui::box(app, &board, "Hand", centered(l.hand, {60, 84}));
-  GameObject& ownCard = ui::image(app, &hand, "CurrentPlayerCard", "card_back", Transform::stretch());
+  GameObject& hand = kit::box(app, &board, "Hand", centered(l.hand, {60, 84}));
+  GameObject& ownCard = kit::image(app, &hand, "CurrentPlayerCard", "card_back", Transform::stretch());
   ownCard.setTag("CurrentPlayerCard");
   ownCard.image()->enabled = false;
   table_kit::addPop(ownCard, "Done", 0.85f, 0.25f);
-  GameObject& fifth = ui::image(app, &hand, "Fifth", "card_back", Transform::stretch());
+  GameObject& fifth = kit::image(app, &hand, "Fifth", "card_back", Transform::stretch());
   fifth.setTag("Fifth");
   table_kit::addFlight(fifth, "Kick", 0.5f, 0.1f, l.middle - l.hand);
-  ui::onTrigger(*fifth.animator(), "Kick", "Kick");
-  GameObject& countBox = ui::image(app, &hand, "CardsLeft", "panel", centered({44, 28}, {38, 26}));
+  kit::onTrigger(*fifth.animator(), "Kick", "Kick");
+  GameObject& countBox = kit::image(app, &hand, "CardsLeft", "panel", centered({44, 28}, {38, 26}));
   table_kit::addPop(countBox, "Count", 1.3f, 0.3f);
-  GameObject& count = inked(ui::label(app, &countBox, "Count", "0", 14, Transform::stretch(), true));
+  GameObject& count = inked(kit::label(app, &countBox, "Count", "0", 14, Transform::stretch(), true));
   count.setTag("Count");
 
-  GameObject& markers = ui::box(app, &board, "CardsForDividing", centered({0, 0}, {0, 0}));
+  GameObject& markers = kit::box(app, &board, "CardsForDividing", centered({0, 0}, {0, 0}));
   for (int i = 0; i < 5; ++i) {
-    GameObject& m = ui::image(app, &markers, "Dealt" + std::to_string(i), "card_back", centered(l.dealer, {30, 42}));
-    m.setActive(false);
+    GameObject& marker = kit::image(app, &markers, "Dealt" + std::to_string(i), "card_back", centered(l.dealer, {30, 42}));
+    marker.setActive(false);
   }
 
   // The capture banner: play goes on underneath, so it covers only a strip of the table.
-  GameObject& banner = ui::box(app, &canvas, "CaptureBanner", ui::at({0.5f, 0.5f}, {0, -80}, {300, 70}));
-  GameObject& winning = ui::image(app, &banner, "WinningPanel", "banner", Transform::stretch());
-  GameObject& whoWon = ui::label(app, &winning, "WhoWonText", "", 20, centered({-10, 0}, {240, 50}), true);
+  GameObject& banner = kit::box(app, &canvas, "CaptureBanner", kit::at({0.5f, 0.5f}, {0, -80}, {300, 70}));
+  GameObject& winning = kit::image(app, &banner, "WinningPanel", "banner", Transform::stretch());
+  GameObject& whoWon = kit::label(app, &winning, "WhoWonText", "", 20, centered({-10, 0}, {240, 50}), true);
   whoWon.addComponent<FitText>().size = 20;  // a long name shrinks the line, never past the banner
-  GameObject& bannerClose = iconButton(app, &winning, "CloseButton", "Close", "icon_close", ui::at({1, 0.5f}, {-4, -8}, {44, 44}, {1, 0.5f}));
+  GameObject& bannerClose = iconButton(app, &winning, "CloseButton", "Close", "icon_close", kit::at({1, 0.5f}, {-4, -8}, {44, 44}, {1, 0.5f}));
   banner.setActive(false);
 
   Hud hud = buildHud(app, canvas, wide);
@@ -359,20 +361,20 @@ void buildRoomTable(engine::App& app) {
   GameObject& netIssue = panel(app, canvas, "NetworkIssuePanel", "CONNECTION LOST", "The room could not be reached.", box);
   // While the link is down and the phone gets back to its seat: a note, not a panel; play
   // resumes by itself.
-  GameObject& reconnecting = ui::image(app, &canvas, "ReconnectingNote", "panel", ui::at({0.5f, 0}, {0, 64}, {200, 34}));
-  inked(ui::label(app, &reconnecting, "Label", "Reconnecting…", 16, Transform::stretch(), true));
+  GameObject& reconnecting = kit::image(app, &canvas, "ReconnectingNote", "panel", kit::at({0.5f, 0}, {0, 64}, {200, 34}));
+  inked(kit::label(app, &reconnecting, "Label", "Reconnecting…", 16, Transform::stretch(), true));
   reconnecting.setActive(false);
   GameObject& netMenu = ui::button(app, box, "Network_MainMenu", "Main Menu", "button", centered({0, 70}, {160, 48}), nullptr);
 
   // The end panel: Box → Title, Lines (headline, second line), Main Menu.
   GameObject& endPanel = ui::backdrop(app, &canvas, "GameOverPanel", 0.6f);
   endPanel.addComponent<ScaleControls>();
-  GameObject& endBox = ui::image(app, &endPanel, "Box", "panel", centered({0, 0}, {300, 230}));
-  inked(ui::label(app, &endBox, "Title", "MATCH OVER", 22, centered({0, -82}, {280, 30}), true));
-  GameObject& lines = ui::box(app, &endBox, "Lines", centered({0, -20}, {280, 80}));
-  inked(ui::label(app, &lines, "Headline", "", 20, centered({0, -16}, {280, 30}), true));
+  GameObject& endBox = kit::image(app, &endPanel, "Box", "panel", centered({0, 0}, {300, 230}));
+  inked(kit::label(app, &endBox, "Title", "MATCH OVER", 22, centered({0, -82}, {280, 30}), true));
+  GameObject& lines = kit::box(app, &endBox, "Lines", centered({0, -20}, {280, 80}));
+  inked(kit::label(app, &lines, "Headline", "", 20, centered({0, -16}, {280, 30}), true));
   // "Players left: …" names who left: many long names shrink, then end in "…", on the line.
-  inked(ui::label(app, &lines, "SecondLine", "Thanks for playing together!", 15, centered({0, 18}, {280, 24})))
+  inked(kit::label(app, &lines, "SecondLine", "Thanks for playing together!", 15, centered({0, 18}, {280, 24})))
       .addComponent<FitText>()
       .size = 15;
   GameObject& endAgain = ui::button(app, &endBox, "End_PlayAgain", "Play again", "button", centered({-72, 70}, {130, 48}), nullptr);
@@ -381,15 +383,15 @@ void buildRoomTable(engine::App& app) {
 
   // The player's card that a tap on a seat opens.
   GameObject& info = panel(app, canvas, "InfoCard", "PLAYER", "", box);
-  GameObject& infoName = inked(ui::label(app, box, "Name", "", 18, centered({30, -45}, {180, 24}), true));
-  GameObject& infoWins = inked(ui::label(app, box, "Wins", "", 14, centered({30, -18}, {180, 20})));
-  GameObject& infoCoins = inked(ui::label(app, box, "Coins", "", 14, centered({30, 2}, {180, 20})));
-  GameObject& infoTrophies = inked(ui::label(app, box, "Trophies", "", 14, centered({30, 22}, {180, 20})));
-  GameObject& infoId = inked(ui::label(app, box, "Seat", "", 12, centered({30, 42}, {180, 18})));
-  GameObject& infoAvatars = ui::box(app, box, "Avatars", centered({-95, -10}, {70, 70}));
+  GameObject& infoName = inked(kit::label(app, box, "Name", "", 18, centered({30, -45}, {180, 24}), true));
+  GameObject& infoWins = inked(kit::label(app, box, "Wins", "", 14, centered({30, -18}, {180, 20})));
+  GameObject& infoCoins = inked(kit::label(app, box, "Coins", "", 14, centered({30, 2}, {180, 20})));
+  GameObject& infoTrophies = inked(kit::label(app, box, "Trophies", "", 14, centered({30, 22}, {180, 20})));
+  GameObject& infoId = inked(kit::label(app, box, "Seat", "", 12, centered({30, 42}, {180, 18})));
+  GameObject& infoAvatars = kit::box(app, box, "Avatars", centered({-95, -10}, {70, 70}));
   for (int k = 0; k < table_kit::kAvatarCount; ++k) {
     const std::string name = "avatar_" + std::to_string(k);
-    ui::image(app, &infoAvatars, name, name, Transform::stretch()).setActive(false);
+    kit::image(app, &infoAvatars, name, name, Transform::stretch()).setActive(false);
   }
   GameObject& infoClose = ui::button(app, box, "Info_Close", "Close", "button", centered({0, 82}, {130, 44}), nullptr);
 
@@ -397,11 +399,11 @@ void buildRoomTable(engine::App& app) {
   GameObject& loading = ui::backdrop(app, &canvas, "LoadingScreen", 0.9f);
   loading.setActive(true);
   loading.addComponent<ScaleControls>();
-  ui::label(app, &loading, "Text", "Getting the table ready...", 20, centered({0, -40}, {300, 30}), true);
-  GameObject& slider = ui::box(app, &loading, "Slider", centered({0, 10}, {240, 18}));
-  ui::image(app, &slider, "Background", "panel", Transform::stretch());
-  GameObject& fillArea = ui::box(app, &slider, "FillArea", Transform::stretch());
-  GameObject& fill = ui::image(app, &fillArea, "Fill", "button", Transform::stretch());
+  kit::label(app, &loading, "Text", "Getting the table ready...", 20, centered({0, -40}, {300, 30}), true);
+  GameObject& slider = kit::box(app, &loading, "Slider", centered({0, 10}, {240, 18}));
+  kit::image(app, &slider, "Background", "panel", Transform::stretch());
+  GameObject& fillArea = kit::box(app, &slider, "FillArea", Transform::stretch());
+  GameObject& fill = kit::image(app, &fillArea, "Fill", "button", Transform::stretch());
   fill.image()->fillMethod = engine::FillMethod::Horizontal;
   fill.image()->fillAmount = 0;
   fill.image()->color = engine::Color::rgb(255, 196, 64);
@@ -446,6 +448,8 @@ void buildRoomTable(engine::App& app) {
   gm.NetworkIssuePanel = &netIssue;
   gm.ReconnectingNote = &reconnecting;
   gm.Players = l.places;
+  // The sound button's pictures by what a press does: `on` (shown while the music is paused)
+  // turns it on, `off` (shown while it plays) turns it off.
   gm.on = "icon_sound_off";
   gm.off = "icon_sound_on";
   gm.YourWins = &infoWins;

@@ -1,11 +1,11 @@
 #include "scenes/stack_presentation.h"
 
+#include "kit/app_services.h"
 #include "profile/keys.h"
 #include "scenes/card_flight.h"
 #include "table/buttons_script.h"
 #include "table/cards_left_per_player.h"
 #include "table/game_manager.h"
-#include "table/lookup.h"
 #include "table/plate.h"
 
 namespace scenes {
@@ -29,7 +29,7 @@ void StackPresentation::showPlayersStack() {
 
 void StackPresentation::showSeatStacks() {
   if (!counters) return;
-  const std::int32_t seats = table::profileOf(app()).get(profile::No);
+  const std::int32_t seats = kit::profileOf(app()).get(profile::No);
   for (int k = 1; k <= 4; ++k) {
     engine::GameObject* stack = seatStacks[static_cast<std::size_t>(k - 1)].get();
     const std::int32_t* left = counters->counter(k);

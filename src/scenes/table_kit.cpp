@@ -3,8 +3,8 @@
 namespace scenes::table_kit {
 
 using engine::TweenKind;
-using ui::centered;
-using ui::state;
+using kit::centered;
+using kit::state;
 
 namespace {
 
@@ -20,9 +20,9 @@ GameObject& inked(GameObject& label) {
 
 GameObject& iconButton(engine::App& app, GameObject* parent, std::string name, std::string caption,
                        std::string picture, const engine::Transform& t) {
-  GameObject& o = ui::image(app, parent, std::move(name), std::move(picture), t);
+  GameObject& o = kit::image(app, parent, std::move(name), std::move(picture), t);
   o.addButton();
-  ui::label(app, &o, "Label", std::move(caption), 10, ui::at({0.5f, 1}, {0, 1}, {t.size.x + 16, 12}, {0.5f, 0}));
+  kit::label(app, &o, "Label", std::move(caption), 10, kit::at({0.5f, 1}, {0, 1}, {t.size.x + 16, 12}, {0.5f, 0}));
   return o;
 }
 
@@ -45,15 +45,15 @@ void addPop(GameObject& o, const std::string& trigger, float from, float seconds
   engine::Animator& a = o.addAnimator();
   a.addState(state("Idle", 0));
   a.addState(state(trigger, seconds, "Idle", TweenKind::Scale, {from, from}, {1, 1}));
-  ui::onTrigger(a, trigger, trigger);
+  kit::onTrigger(a, trigger, trigger);
 }
 
 std::vector<engine::ObjectRef> addAvatars(engine::App& app, GameObject& info, Vec2 at, float size, bool tagged) {
   std::vector<engine::ObjectRef> out;
-  ui::image(app, &info, "AvatarRing", "button_round", centered(at, {size + 6, size + 6})).image()->color =
+  kit::image(app, &info, "AvatarRing", "button_round", centered(at, {size + 6, size + 6})).image()->color =
       engine::Color::rgb(70, 86, 104);
   for (int k = 0; k < kAvatarCount; ++k) {
-    GameObject& a = ui::image(app, &info, "avatar_" + std::to_string(k), "avatar_" + std::to_string(k),
+    GameObject& a = kit::image(app, &info, "avatar_" + std::to_string(k), "avatar_" + std::to_string(k),
                               centered(at, {size, size}));
     if (tagged) a.setTag("Avatar");
     a.setActive(false);
@@ -63,12 +63,12 @@ std::vector<engine::ObjectRef> addAvatars(engine::App& app, GameObject& info, Ve
 }
 
 std::vector<engine::ObjectRef> buildDeck(engine::App& app, GameObject* parent) {
-  GameObject& deck = ui::box(app, parent, "Deck", centered({0, 0}, {64, 90}));
+  GameObject& deck = kit::box(app, parent, "Deck", centered({0, 0}, {64, 90}));
   std::vector<engine::ObjectRef> cards;
   for (const char* suit : kSuits) {
     for (const char* rank : kRanks) {
       const std::string name = std::string(rank) + suit;
-      GameObject& card = ui::image(app, &deck, name, "card_" + name, engine::Transform::stretch());
+      GameObject& card = kit::image(app, &deck, name, "card_" + name, engine::Transform::stretch());
       card.setTag(rank);
       cards.emplace_back(&card);
     }
@@ -78,9 +78,9 @@ std::vector<engine::ObjectRef> buildDeck(engine::App& app, GameObject* parent) {
 }
 
 GameObject& buildCloths(engine::App& app, GameObject* board, Vec2 size) {
-  GameObject& look = ui::box(app, board, "TableLook", centered({0, 0}, size));
+  GameObject& look = kit::box(app, board, "TableLook", centered({0, 0}, size));
   for (int c = 0; c < 4; ++c)
-    ui::image(app, &look, kCloths[c], kCloths[c], engine::Transform::stretch()).setActive(c == 0);
+    kit::image(app, &look, kCloths[c], kCloths[c], engine::Transform::stretch()).setActive(c == 0);
   return look;
 }
 

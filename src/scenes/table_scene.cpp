@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/button_binding.h"
 #include "platform/prefs/prefs_store.h"
 #include "profile/keys.h"
 #include "scenes/banner_presentation.h"
-#include "scenes/button_binding.h"
 #include "scenes/fit_text.h"
 #include "scenes/fit_to_screen.h"
 #include "scenes/scale_controls.h"
@@ -36,11 +36,13 @@ namespace scenes {
 namespace {
 
 using engine::GameObject;
+using kit::on;
+using kit::showing;
 using engine::ObjectRef;
 using engine::TweenKind;
 using engine::Vec2;
-using ui::centered;
-using ui::state;
+using kit::centered;
+using kit::state;
 
 using table_kit::addAvatars;
 using table_kit::addFlight;
@@ -86,7 +88,7 @@ Layout layoutFor(const engine::Screen& screen, int n) {
     l.dealerSize = 60;
     l.seatSize = {220, 100};
     l.aiSize = {100, 130};
-    l.turnBox = ui::at({1, 1}, {-8, -76}, {112, 48}, {1, 1});
+    l.turnBox = kit::at({1, 1}, {-8, -76}, {112, 48}, {1, 1});
     switch (n) {
       // Off the middle's axis (here and with four seats): straight above it, the seat's stack
       // and count would lie on the pile's top card.
@@ -106,7 +108,7 @@ Layout layoutFor(const engine::Screen& screen, int n) {
     l.dealerSize = 70;
     l.seatSize = {150, 170};
     l.aiSize = {100, 140};
-    l.turnBox = ui::at({0.5f, 0}, {0, 8}, {150, 50}, {0.5f, 0});
+    l.turnBox = kit::at({0.5f, 0}, {0, 8}, {150, 50}, {0.5f, 0});
     switch (n) {
       case 2: l.ai = {{{0, -170}, {-70, -170}, {70, -170}, {120, -30}}}; break;
       case 3: l.ai = {{{-95, -170}, {95, -170}, {70, -170}, {120, -30}}}; break;
@@ -137,7 +139,7 @@ struct Seat {
 // after the name plate (the plate must stay the seat's first child, where the set-up finds it).
 GameObject& turnGlow(engine::App& app, GameObject& info, Vec2 avatarAt, float avatarSize) {
   const float size = avatarSize + 22;
-  GameObject& glow = ui::image(app, &info, "TurnGlow", "button_round", centered(avatarAt, {size, size}));
+  GameObject& glow = kit::image(app, &info, "TurnGlow", "button_round", centered(avatarAt, {size, size}));
   glow.image()->color = engine::Color::rgb(255, 206, 64);
   engine::Animator& a = glow.addAnimator();
   a.addState(state("Pulse", 0.6f, "Back", TweenKind::Fade, {1, 0}, {0.6f, 0}));
@@ -149,41 +151,41 @@ GameObject& turnGlow(engine::App& app, GameObject& info, Vec2 avatarAt, float av
 // Player → Info → Badge → Plaque → Name / Wins; Player → CardSpot → plate card and flying card.
 Seat buildPlayerSeat(engine::App& app, GameObject* board, const Layout& l) {
   Seat s;
-  GameObject& seat = ui::box(app, board, "Player", centered(l.player, l.seatSize));
+  GameObject& seat = kit::box(app, board, "Player", centered(l.player, l.seatSize));
   seat.setTag("Player");
   s.seat = &seat;
-  GameObject& info = ui::box(app, &seat, "Info", centered(l.playerInfo, {kPlayerInfoWidth, 86}));
-  GameObject& badge = ui::image(app, &info, "Badge", "panel", centered({0, 28}, {kPlayerInfoWidth, 32}));
-  GameObject& plaque = ui::box(app, &badge, "Plaque", engine::Transform::stretch());
-  s.name = &inked(ui::label(app, &plaque, "Name", "", 14, centered({0, -7}, {kPlayerInfoWidth - 8, 16}), true));
+  GameObject& info = kit::box(app, &seat, "Info", centered(l.playerInfo, {kPlayerInfoWidth, 86}));
+  GameObject& badge = kit::image(app, &info, "Badge", "panel", centered({0, 28}, {kPlayerInfoWidth, 32}));
+  GameObject& plaque = kit::box(app, &badge, "Plaque", engine::Transform::stretch());
+  s.name = &inked(kit::label(app, &plaque, "Name", "", 14, centered({0, -7}, {kPlayerInfoWidth - 8, 16}), true));
   s.name->addComponent<FitText>().size = 14;  // a long name shrinks, then ends in "…", on its plate
-  s.wins = &inked(ui::label(app, &plaque, "Wins", "", 11, centered({0, 8}, {kPlayerInfoWidth, 14})));
+  s.wins = &inked(kit::label(app, &plaque, "Wins", "", 11, centered({0, 8}, {kPlayerInfoWidth, 14})));
   s.badge = &badge;
   s.glow = &turnGlow(app, info, {0, -16}, 50);
   s.avatars = addAvatars(app, info, {0, -16}, 50, true);
   // No avatar chosen: a face of the game's own instead of an empty ring.
-  GameObject& face = ui::image(app, &info, "DefaultAvatar", "avatar_0", centered({0, -16}, {50, 50}));
+  GameObject& face = kit::image(app, &info, "DefaultAvatar", "avatar_0", centered({0, -16}, {50, 50}));
   StandIn& standIn = info.addComponent<StandIn>();
   standIn.standIn = &face;
   standIn.others = s.avatars;
-  ui::image(app, &info, "PlayerFrame", "frame_default", centered({0, -16}, {62, 62}));
+  kit::image(app, &info, "PlayerFrame", "frame_default", centered({0, -16}, {62, 62}));
 
-  GameObject& spot = ui::box(app, &seat, "CardSpot", centered(l.playerCard, {60, 84}));
-  s.cardOnPlate = &ui::image(app, &spot, "CardOnPlate", "card_back", engine::Transform::stretch());
+  GameObject& spot = kit::box(app, &seat, "CardSpot", centered(l.playerCard, {60, 84}));
+  s.cardOnPlate = &kit::image(app, &spot, "CardOnPlate", "card_back", engine::Transform::stretch());
   addPop(*s.cardOnPlate, "Done", 0.85f, 0.25f);
   s.cardOnPlate->setActive(false);
-  s.useme = &ui::image(app, &spot, "FlyingCard", "card_back", engine::Transform::stretch());
+  s.useme = &kit::image(app, &spot, "FlyingCard", "card_back", engine::Transform::stretch());
   const Vec2 spotAt = l.player + l.playerCard;
   addFlight(*s.useme, "Middle", 0.5f, 0.5f, l.middle - spotAt);
 
-  GameObject& left = ui::image(app, &seat, "CardsLeft", "panel", centered(l.playerCount, {38, 26}));
+  GameObject& left = kit::image(app, &seat, "CardsLeft", "panel", centered(l.playerCount, {38, 26}));
   addPop(left, "Count", 1.3f, 0.3f);
-  s.count = &inked(ui::label(app, &left, "Count", "0", 14, engine::Transform::stretch(), true));
+  s.count = &inked(kit::label(app, &left, "Count", "0", 14, engine::Transform::stretch(), true));
 
   engine::Animator& a = seat.addAnimator();
   a.addState(state("Idle", 0));
   a.addState(state("Middle", 1.0f, "Idle"));
-  ui::onTrigger(a, "Middle", "Middle");
+  kit::onTrigger(a, "Middle", "Middle");
   return s;
 }
 
@@ -193,29 +195,29 @@ Seat buildComputerSeat(engine::App& app, GameObject* board, const Layout& l, int
   Seat s;
   const std::string seatName = "AI" + std::to_string(k);
   const Vec2 at = l.ai[static_cast<std::size_t>(k - 1)];
-  GameObject& seat = ui::box(app, board, seatName, centered(at, l.aiSize));
+  GameObject& seat = kit::box(app, board, seatName, centered(at, l.aiSize));
   s.seat = &seat;
-  GameObject& info = ui::box(app, &seat, "Info", centered({0, -36}, {l.aiSize.x, 68}));
-  GameObject& badge = ui::image(app, &info, "Badge", "panel", centered({0, 24}, {l.aiSize.x, 20}));
-  GameObject& plaque = ui::box(app, &badge, "Plaque", engine::Transform::stretch());
-  s.name = &inked(ui::label(app, &plaque, "Name", seatName, 13, centered({0, 0}, {l.aiSize.x - 6, 20}), true));
+  GameObject& info = kit::box(app, &seat, "Info", centered({0, -36}, {l.aiSize.x, 68}));
+  GameObject& badge = kit::image(app, &info, "Badge", "panel", centered({0, 24}, {l.aiSize.x, 20}));
+  GameObject& plaque = kit::box(app, &badge, "Plaque", engine::Transform::stretch());
+  s.name = &inked(kit::label(app, &plaque, "Name", seatName, 13, centered({0, 0}, {l.aiSize.x - 6, 20}), true));
   s.name->addComponent<FitText>().size = 13;
   s.badge = &badge;
   s.glow = &turnGlow(app, info, {0, -10}, 42);
   s.avatars = addAvatars(app, info, {0, -10}, 42, false);
-  ui::image(app, &info, "Frame", "frame_default", centered({0, -10}, {52, 52}));
+  kit::image(app, &info, "Frame", "frame_default", centered({0, -10}, {52, 52}));
 
   // The seat's face-down stack sits in Info, so it is drawn under the moving card.
-  s.cardOnPlate = &ui::image(app, &info, "CardOnPlate", "card_back", centered({-8, 70}, {40, 56}));
+  s.cardOnPlate = &kit::image(app, &info, "CardOnPlate", "card_back", centered({-8, 70}, {40, 56}));
   s.cardOnPlate->setActive(false);
-  GameObject& spot = ui::box(app, &seat, "CardSpot", centered({-8, 34}, {40, 56}));
-  s.card = &ui::image(app, &spot, "Card", "card_back", engine::Transform::stretch());
+  GameObject& spot = kit::box(app, &seat, "CardSpot", centered({-8, 34}, {40, 56}));
+  s.card = &kit::image(app, &spot, "Card", "card_back", engine::Transform::stretch());
   addFlight(*s.card, "Done", 0.9f, 0.6f, l.middle - (at + Vec2{-8, 34}));
-  s.useme = &ui::image(app, &spot, "Back", "card_back", engine::Transform::stretch());
+  s.useme = &kit::image(app, &spot, "Back", "card_back", engine::Transform::stretch());
   s.useme->setActive(false);
 
-  GameObject& left = ui::image(app, &seat, "CardsLeft", "panel", centered({30, 34}, {34, 24}));
-  s.count = &inked(ui::label(app, &left, "Count", "0", 13, engine::Transform::stretch(), true));
+  GameObject& left = kit::image(app, &seat, "CardsLeft", "panel", centered({30, 34}, {34, 24}));
+  s.count = &inked(kit::label(app, &left, "Count", "0", 13, engine::Transform::stretch(), true));
 
   // Shown by the seat to put; clicks itself half a second later. Not the player's to press.
   s.putButton = &ui::button(app, &seat, "PutButton" + std::to_string(k), "...", "button_round",
@@ -223,22 +225,22 @@ Seat buildComputerSeat(engine::App& app, GameObject* board, const Layout& l, int
   s.putButton->button()->interactable = false;
   s.putButton->setActive(false);
 
-  s.cover = &ui::box(app, &seat, "AI" + std::to_string(k) + "DeadCover", engine::Transform::stretch());
+  s.cover = &kit::box(app, &seat, "AI" + std::to_string(k) + "DeadCover", engine::Transform::stretch());
   s.cover->addImage().color = engine::Color{0, 0, 0, 0.6f};
-  ui::label(app, s.cover, "Label", "OUT", 16, engine::Transform::stretch(), true);
+  kit::label(app, s.cover, "Label", "OUT", 16, engine::Transform::stretch(), true);
   s.cover->setActive(false);
 
   engine::Animator& a = seat.addAnimator();
   a.addState(state("Idle", 0));
   a.addState(state("Done", 1.0f, "Idle"));
-  ui::onTrigger(a, "Done", "Done");
+  kit::onTrigger(a, "Done", "Done");
   return s;
 }
 
 void buildMissingProfileNotice(engine::App& app) {
   app.log("The table needs a profile store; none is provided");
-  GameObject& canvas = ui::box(app, nullptr, "Canvas", engine::Transform::stretch());
-  ui::label(app, &canvas, "Notice", "The table could not open.", 18, engine::Transform::stretch());
+  GameObject& canvas = kit::box(app, nullptr, "Canvas", engine::Transform::stretch());
+  kit::label(app, &canvas, "Notice", "The table could not open.", 18, engine::Transform::stretch());
 }
 
 }  // namespace
@@ -255,11 +257,11 @@ void buildOfflineTable(engine::App& app) {
 
   // ---- objects
   services::buildSoundObjects(app);
-  GameObject& view = ui::box(app, nullptr, "TableView", Transform::stretch());
-  GameObject& canvas = ui::box(app, nullptr, "Canvas", Transform::stretch());
+  GameObject& view = kit::box(app, nullptr, "TableView", Transform::stretch());
+  GameObject& canvas = kit::box(app, nullptr, "Canvas", Transform::stretch());
 
   // The table lies in the view, which stands back from it on tall screens (GiveNamesToOrphans).
-  GameObject& board = ui::box(app, &view, "Table_Canvas", centered({0, 0}, l.design));
+  GameObject& board = kit::box(app, &view, "Table_Canvas", centered({0, 0}, l.design));
   {
     engine::Animator& a = board.addAnimator();
     a.addState(state("Idle", 0));
@@ -268,26 +270,26 @@ void buildOfflineTable(engine::App& app) {
     // screen and show an empty strip.
     a.addState(state("Left", 0.3f, {}, TweenKind::Scale, {1, 1}, {0.86f, 0.86f}));
     a.addState(state("Right", 0.3f, {}, TweenKind::Scale, {0.86f, 0.86f}, {1, 1}));
-    ui::onTrigger(a, "Left", "Left");
-    ui::onTrigger(a, "Right", "Right");
+    kit::onTrigger(a, "Left", "Left");
+    kit::onTrigger(a, "Right", "Right");
   }
   table_kit::buildCloths(app, &board, l.design - Vec2{10, 10});
 
-  GameObject& middle = ui::box(app, &board, "Table_Middle", centered(l.middle, {140, 110}));
-  GameObject& card5 = ui::image(app, &middle, "Card5", "card_back", centered({-6, -4}, {64, 90}));
+  GameObject& middle = kit::box(app, &board, "Table_Middle", centered(l.middle, {140, 110}));
+  GameObject& card5 = kit::image(app, &middle, "Card5", "card_back", centered({-6, -4}, {64, 90}));
   {
     engine::Animator& a = card5.addAnimator();
     a.addState(state("Idle", 0));
     a.addState(state("CardPlacing", 0.4f, "Idle"));
-    ui::onTrigger(a, "Done", "CardPlacing");
+    kit::onTrigger(a, "Done", "CardPlacing");
   }
-  GameObject& middleCard = ui::image(app, &middle, "MiddleCard", "card_back", centered({0, 0}, {64, 90}));
+  GameObject& middleCard = kit::image(app, &middle, "MiddleCard", "card_back", centered({0, 0}, {64, 90}));
   middleCard.setTag("MiddleCard");
   middleCard.image()->enabled = false;
-  GameObject& cardsForWinner = ui::image(app, &middle, "CardsForWinner", "card_back", centered({0, 0}, {56, 78}));
+  GameObject& cardsForWinner = kit::image(app, &middle, "CardsForWinner", "card_back", centered({0, 0}, {56, 78}));
   cardsForWinner.setActive(false);
 
-  GameObject& dealer = ui::image(app, &board, "DealorBoi", "dealer", centered(l.dealer, {l.dealerSize, l.dealerSize}));
+  GameObject& dealer = kit::image(app, &board, "DealorBoi", "dealer", centered(l.dealer, {l.dealerSize, l.dealerSize}));
   dealer.image()->preserveAspect = true;
 
   Seat player = buildPlayerSeat(app, &board, l);
@@ -300,11 +302,11 @@ void buildOfflineTable(engine::App& app) {
     for (int t = 0; t < 5; ++t) {
       const Vec2 to = (t == 0 ? l.player : l.ai[static_cast<std::size_t>(t - 1)]) - l.middle;
       a.addState(flight(triggers[t], 0.8f, {}, to));
-      ui::onTrigger(a, triggers[t], triggers[t]);
+      kit::onTrigger(a, triggers[t], triggers[t]);
     }
   }
 
-  GameObject& cash = ui::image(app, &board, "CashCanvas", "cash", centered(l.middle, {110, 70}));
+  GameObject& cash = kit::image(app, &board, "CashCanvas", "cash", centered(l.middle, {110, 70}));
   {
     engine::Animator& a = cash.addAnimator();
     a.addState(state("Fly", 1.0f, "Rest", TweenKind::Scale, {0.4f, 0.4f}, {1.2f, 1.2f}));
@@ -316,62 +318,62 @@ void buildOfflineTable(engine::App& app) {
   cash.setActive(false);
 
   // ---- controls over the table (screen corners, within thumb reach)
-  GameObject& hud = ui::box(app, &canvas, "HUD", Transform::stretch());
-  GameObject& pause = iconButton(app, &hud, "Pause_Button", "Pause", "icon_pause", ui::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
-  GameObject& theButton = iconButton(app, &hud, "The_Button", "Info", "icon_menu", ui::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
-  GameObject& turnBox = ui::image(app, &hud, "TurnBox", "panel", l.turnBox);
-  GameObject& turnLabel = inked(ui::label(app, &turnBox, "TurnLabel", "Get\nReady", 16, centered({0, 0}, l.turnBox.size - Vec2{8, 4}), true));
-  GameObject& countdown = ui::image(app, &hud, "Countdown", "timer_ring", ui::at({1, 0}, {-8, 8}, {72, 44}, {1, 0}));
+  GameObject& hud = kit::box(app, &canvas, "HUD", Transform::stretch());
+  GameObject& pause = iconButton(app, &hud, "Pause_Button", "Pause", "icon_pause", kit::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
+  GameObject& theButton = iconButton(app, &hud, "The_Button", "Info", "icon_menu", kit::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
+  GameObject& turnBox = kit::image(app, &hud, "TurnBox", "panel", l.turnBox);
+  GameObject& turnLabel = inked(kit::label(app, &turnBox, "TurnLabel", "Get\nReady", 16, centered({0, 0}, l.turnBox.size - Vec2{8, 4}), true));
+  GameObject& countdown = kit::image(app, &hud, "Countdown", "timer_ring", kit::at({1, 0}, {-8, 8}, {72, 44}, {1, 0}));
   countdown.addText("00:20", 18).bold = true;
-  GameObject& theButton2 = iconButton(app, &hud, "The_Button2", "Zoom", "icon_play", ui::at({1, 0}, {-8, 70}, {44, 44}, {1, 0}));
+  GameObject& theButton2 = iconButton(app, &hud, "The_Button2", "Zoom", "icon_play", kit::at({1, 0}, {-8, 70}, {44, 44}, {1, 0}));
 
-  GameObject& pot = ui::image(app, &hud, "TheMoneyPanel", "pot", ui::at({0, 1}, {8, -8}, {104, 56}, {0, 1}));
-  ui::label(app, &pot, "PotLabel", "", 18, centered({16, 0}, {70, 30}), true);
+  GameObject& pot = kit::image(app, &hud, "TheMoneyPanel", "pot", kit::at({0, 1}, {8, -8}, {104, 56}, {0, 1}));
+  kit::label(app, &pot, "PotLabel", "", 18, centered({16, 0}, {70, 30}), true);
   pot.setActive(false);
 
-  GameObject& putButton = ui::button(app, &hud, "Put_Button", "PUT", "button", ui::at({1, 1}, {-8, -8}, {112, 60}, {1, 1}),
+  GameObject& putButton = ui::button(app, &hud, "Put_Button", "PUT", "button", kit::at({1, 1}, {-8, -8}, {112, 60}, {1, 1}),
                                      nullptr, 22);
   putButton.setActive(false);
 
-  GameObject& drawer = ui::image(app, &hud, "Panel", "panel", ui::at({0.5f, 0}, {0, 64}, {280, 96}, {0.5f, 0}));
+  GameObject& drawer = kit::image(app, &hud, "Panel", "panel", kit::at({0.5f, 0}, {0, 64}, {280, 96}, {0.5f, 0}));
   {
     engine::Animator& a = drawer.addAnimator();
     const Vec2 away{0, -200};
     a.addState(state("Hidden", 0, {}, TweenKind::Move, away, away));
     a.addState(state("Down", 0.3f, {}, TweenKind::Move, away, {0, 0}));
     a.addState(state("Up", 0.3f, {}, TweenKind::Move, {0, 0}, away));
-    ui::onTrigger(a, "Down", "Down");
-    ui::onTrigger(a, "Up", "Up");
+    kit::onTrigger(a, "Down", "Down");
+    kit::onTrigger(a, "Up", "Up");
   }
-  GameObject& audioButton = ui::image(app, &drawer, "AudioButton", "icon_sound_on", centered({-90, 0}, {40, 40}));
-  inked(ui::label(app, &drawer, "Seats", std::to_string(n) + " seats, pot " + std::to_string(100 * n) + " coins", 14,
+  GameObject& audioButton = kit::image(app, &drawer, "AudioButton", "icon_sound_on", centered({-90, 0}, {40, 40}));
+  inked(kit::label(app, &drawer, "Seats", std::to_string(n) + " seats, pot " + std::to_string(100 * n) + " coins", 14,
                   centered({30, 0}, {190, 40})));
 
   // ---- panels over the table
   GameObject& banner = ui::backdrop(app, &canvas, "CaptureBanner", 0.35f);
-  GameObject& winningPanel = ui::image(app, &banner, "WinningPanel", "banner", centered({0, 0}, {300, 110}));
+  GameObject& winningPanel = kit::image(app, &banner, "WinningPanel", "banner", centered({0, 0}, {300, 110}));
   winningPanel.addButton();
-  GameObject& whoWonText = ui::label(app, &winningPanel, "WhoWonText", "", 22, centered({0, -4}, {250, 40}), true);
+  GameObject& whoWonText = kit::label(app, &winningPanel, "WhoWonText", "", 22, centered({0, -4}, {250, 40}), true);
   whoWonText.addComponent<FitText>().size = 22;  // a long name shrinks the line, never past the banner
   GameObject& closeButton = iconButton(app, &winningPanel, "CloseButton", "Close", "icon_close",
-                                       ui::at({1, 0}, {-4, 4}, {44, 44}, {1, 0}));
+                                       kit::at({1, 0}, {-4, 4}, {44, 44}, {1, 0}));
   closeButton.setActive(false);
   // The banner goes on by itself; a tap only goes on sooner.
-  ui::label(app, &winningPanel, "Hint", "Tap to skip", 11, ui::at({0.5f, 1}, {0, -4}, {200, 14}, {0.5f, 1}));
+  kit::label(app, &winningPanel, "Hint", "Tap to skip", 11, kit::at({0.5f, 1}, {0, -4}, {200, 14}, {0.5f, 1}));
   banner.setActive(false);
 
   GameObject& warning = ui::backdrop(app, &canvas, "WarningThings", 0.4f);
-  GameObject& warningBox = ui::image(app, &warning, "Box", "panel", centered({0, 0}, {300, 170}));
-  inked(ui::label(app, &warningBox, "Text", "Are you still there?\nOne more missed turn ends the match.", 16,
+  GameObject& warningBox = kit::image(app, &warning, "Box", "panel", centered({0, 0}, {300, 170}));
+  inked(kit::label(app, &warningBox, "Text", "Are you still there?\nOne more missed turn ends the match.", 16,
                   centered({0, -30}, {280, 70})));
   GameObject& warningOk = ui::button(app, &warningBox, "Warning_OK", "OK", "button", centered({0, 48}, {120, 48}), nullptr);
   warning.setActive(false);
 
   GameObject& timeOut = ui::backdrop(app, &canvas, "GameOverThings", 0.6f);
   // Wide enough that the two buttons sit inside the card's border with their labels.
-  GameObject& timeOutBox = ui::image(app, &timeOut, "Box", "panel", centered({0, 0}, {324, 220}));
-  inked(ui::label(app, &timeOutBox, "Title", "TIME'S UP", 24, centered({0, -80}, {280, 32}), true));
-  inked(ui::label(app, &timeOutBox, "Text", "You missed three turns,\nso the match has stopped.", 16,
+  GameObject& timeOutBox = kit::image(app, &timeOut, "Box", "panel", centered({0, 0}, {324, 220}));
+  inked(kit::label(app, &timeOutBox, "Title", "TIME'S UP", 24, centered({0, -80}, {280, 32}), true));
+  inked(kit::label(app, &timeOutBox, "Text", "You missed three turns,\nso the match has stopped.", 16,
                   centered({0, -25}, {280, 56})));
   GameObject& timeOutMenu = ui::button(app, &timeOutBox, "TimeOut_MainMenu", "Main Menu", "button",
                                        centered({-74, 60}, {134, 48}), nullptr);
@@ -381,29 +383,29 @@ void buildOfflineTable(engine::App& app) {
 
   // The end panel: its first child holds the messages at positions 1 to 4.
   GameObject& endPanel = ui::backdrop(app, &canvas, "GameOverThingsActual", 0.6f);
-  GameObject& messages = ui::image(app, &endPanel, "Messages", "panel", centered({0, 0}, {324, 330}));
-  inked(ui::label(app, &messages, "Title", "MATCH OVER", 24, centered({0, -132}, {280, 30}), true));
+  GameObject& messages = kit::image(app, &endPanel, "Messages", "panel", centered({0, 0}, {324, 330}));
+  inked(kit::label(app, &messages, "Title", "MATCH OVER", 24, centered({0, -132}, {280, 30}), true));
   GameObject& winMessage =
-      inked(ui::label(app, &messages, "WinMessage", "You won!", 22, centered({0, -100}, {280, 28}), true));
+      inked(kit::label(app, &messages, "WinMessage", "You won!", 22, centered({0, -100}, {280, 28}), true));
   {
     engine::Animator& a = winMessage.addAnimator();
     a.addState(state("Idle", 0));
     a.addState(state("GO", 0.5f, "Shown", TweenKind::Scale, {0.5f, 0.5f}, {1, 1}));
     a.addState(state("Shown", 0));
-    ui::onTrigger(a, "GO", "GO", 0, "Idle");
+    kit::onTrigger(a, "GO", "GO", 0, "Idle");
   }
-  GameObject& lossMessage = inked(ui::label(app, &messages, "LossMessage",
+  GameObject& lossMessage = inked(kit::label(app, &messages, "LossMessage",
                                             "You ran out of cards.\nBetter luck next time!", 18,
                                             centered({0, -40}, {280, 60}), true));
   lossMessage.setActive(false);
-  GameObject& places = ui::box(app, &messages, "Places", centered({0, -50}, {280, 66}));
-  GameObject& first = inked(ui::label(app, &places, "FirstPosition", "", 15, centered({0, -22}, {260, 20})));
-  GameObject& second = inked(ui::label(app, &places, "SecondPosition", "", 15, centered({0, 0}, {260, 20})));
-  GameObject& third = inked(ui::label(app, &places, "ThirdPosition", "", 15, centered({0, 22}, {260, 20})));
-  GameObject& winsLine = inked(ui::label(app, &messages, "WinsLine", "", 14, centered({0, 0}, {280, 20})));
-  GameObject& whoWon = inked(ui::label(app, &endPanel, "WhoWon", "", 16, centered({0, 28}, {280, 22}), true));
-  GameObject& panel1 = ui::image(app, &endPanel, "Panel1", "trophy", centered({-70, 68}, {40, 40}));
-  GameObject& panel2 = ui::image(app, &endPanel, "Panel2", "coin", centered({20, 68}, {150, 40}));
+  GameObject& places = kit::box(app, &messages, "Places", centered({0, -50}, {280, 66}));
+  GameObject& first = inked(kit::label(app, &places, "FirstPosition", "", 15, centered({0, -22}, {260, 20})));
+  GameObject& second = inked(kit::label(app, &places, "SecondPosition", "", 15, centered({0, 0}, {260, 20})));
+  GameObject& third = inked(kit::label(app, &places, "ThirdPosition", "", 15, centered({0, 22}, {260, 20})));
+  GameObject& winsLine = inked(kit::label(app, &messages, "WinsLine", "", 14, centered({0, 0}, {280, 20})));
+  GameObject& whoWon = inked(kit::label(app, &endPanel, "WhoWon", "", 16, centered({0, 28}, {280, 22}), true));
+  GameObject& panel1 = kit::image(app, &endPanel, "Panel1", "trophy", centered({-70, 68}, {40, 40}));
+  GameObject& panel2 = kit::image(app, &endPanel, "Panel2", "coin", centered({20, 68}, {150, 40}));
   panel2.addText("", 18).bold = true;
   panel2.text()->color = kInk;
   GameObject& endMenu = ui::button(app, &endPanel, "End_MainMenu", "Main Menu", "button", centered({-74, 125}, {134, 48}), nullptr);
@@ -412,10 +414,10 @@ void buildOfflineTable(engine::App& app) {
   endPanel.setActive(false);
 
   GameObject& pauseMenu = ui::backdrop(app, &canvas, "PauseMenu", 0.6f);
-  GameObject& pauseBox = ui::image(app, &pauseMenu, "Box", "panel", centered({0, 0}, {260, 250}));
-  inked(ui::label(app, &pauseBox, "Title", "PAUSED", 24, centered({0, -95}, {240, 30}), true));
+  GameObject& pauseBox = kit::image(app, &pauseMenu, "Box", "panel", centered({0, 0}, {260, 250}));
+  inked(kit::label(app, &pauseBox, "Title", "PAUSED", 24, centered({0, -95}, {240, 30}), true));
   // A dark disc under the white sound glyph, which would not show on the cream panel.
-  ui::image(app, &pauseBox, "SoundBack", "button_round", centered({0, 22}, {52, 52})).image()->color =
+  kit::image(app, &pauseBox, "SoundBack", "button_round", centered({0, 22}, {52, 52})).image()->color =
       engine::Color::rgb(70, 86, 104);
   GameObject& resume = ui::button(app, &pauseBox, "Resume_Button", "Resume", "button", centered({0, -40}, {180, 48}), nullptr);
   GameObject& soundButton = iconButton(app, &pauseBox, "SoundButton", "Sound", "icon_sound_on", centered({0, 22}, {44, 44}));
@@ -425,7 +427,7 @@ void buildOfflineTable(engine::App& app) {
   pauseMenu.setActive(false);
 
   GameObject& loading = ui::backdrop(app, &canvas, "Lol", 0.9f);
-  ui::label(app, &loading, "Text", "Loading...", 22, Transform::stretch(), true);
+  kit::label(app, &loading, "Text", "Loading...", 22, Transform::stretch(), true);
   loading.setActive(false);
 
   // The pack: the cards stay hidden; what moves on the table is their pictures.

@@ -1,8 +1,9 @@
 #include "table/ai_turn.h"
 
+#include "kit/app_services.h"
+#include "kit/objects.h"
 #include "table/cards_left_per_player.h"
 #include "table/game_manager.h"
-#include "table/lookup.h"
 #include "table/plate.h"
 #include "table/timer.h"
 #include "table/trigger.h"
@@ -31,7 +32,7 @@ engine::GameObject* AITurn::cardAt(std::int32_t index) const {
 bool AITurn::faceTaken(std::int32_t index) const {
   const engine::GameObject* face = Avatars[static_cast<std::size_t>(index)].get();
   if (!face) return false;
-  if (face->name() == profileOf(app()).get(profile::SelectedAvatar)) return true;
+  if (face->name() == kit::profileOf(app()).get(profile::SelectedAvatar)) return true;
   for (const AITurn* other : app().findComponents<AITurn>()) {
     if (other == this) continue;
     for (const engine::ObjectRef& a : other->Avatars)
@@ -47,13 +48,13 @@ void AITurn::start() {
     // One face per table: a face the player wears or an earlier seat drew passes to the next
     // free one among the choices.
     for (std::int32_t tries = 1; tries < choices && faceTaken(pick); ++tries) pick = (pick + 1) % choices;
-    for (std::size_t k = 0; k < Avatars.size(); ++k) show(Avatars[k].get(), static_cast<std::int32_t>(k) == pick);
+    for (std::size_t k = 0; k < Avatars.size(); ++k) kit::setShown(Avatars[k].get(), static_cast<std::int32_t>(k) == pick);
   }
   const int seat = seatNumber();
-  if (seat && profileOf(app()).get(profile::NameGiven) == 1) {
+  if (seat && kit::profileOf(app()).get(profile::NameGiven) == 1) {
     engine::GameObject* label = &gameObject();
     for (int k = 0; k < 4 && label; ++k) label = label->child(0);
-    setText(label, app().service<platform::PrefsStore>()->getString(kNameKeys[seat]));
+    kit::setText(label, app().service<platform::PrefsStore>()->getString(kNameKeys[seat]));
   }
   if (engine::GameObject* spot = gameObject().child(1)) Card = engine::ObjectRef(spot->child(0));
   Address = gameObject().name();
@@ -67,14 +68,14 @@ void AITurn::update() {
   g1 = PlayerCards;
   IsTurn = TurnClass && TurnClass->isTurn;
   label_ = std::to_string(static_cast<std::int32_t>(PlayerCards.size()) - CardsNo);
-  setText(CardCount.get(), label_);
+  kit::setText(CardCount.get(), label_);
 
   const int seat = seatNumber();
   CardsLeftPerPlayer* counters = CardsLeftPerPlayer::Instance(app());
   if (IsTurn && hi && seat) {
     std::int32_t* counter = counters ? counters->counter(seat) : nullptr;
     if (counter && *counter != 0)
-      show(Button.get(), true);
+      kit::setShown(Button.get(), true);
     else if (counter && turnManager)
       turnManager->PlayerTurn(seat);
   }
@@ -98,9 +99,9 @@ void AITurn::go() {
 
 void AITurn::Put() {
   hi = false;
-  show(Button.get(), false);
-  setPicture(Card.get(), pictureOf(cardAt(CardsNo)));
-  fire(&gameObject(), "Done");
+  kit::setShown(Button.get(), false);
+  kit::setPicture(Card.get(), kit::pictureOf(cardAt(CardsNo)));
+  kit::fire(&gameObject(), "Done");
   startSequence(WaitForDeath());
   put = true;
 }
@@ -111,7 +112,7 @@ engine::Sequence AITurn::WaitForDeath() {
     if (Trigger* pile = Trigger::InstanceTrigger(app())) {
       pile->CardsNames.push_back(Address);
       pile->CardsTags.push_back(card->tag());
-      pile->CardsSprite.push_back(pictureOf(card));
+      pile->CardsSprite.push_back(kit::pictureOf(card));
     }
   }
   CardsNo += 1;
@@ -144,7 +145,7 @@ engine::Sequence AITurn::WaitForDeath() {
 
 engine::Sequence AITurn::WaitForAnimation3() {
   co_await engine::wait(1.0);
-  setPicture(CardOnPlate.get(), pictureOf(useme.get()));
+  kit::setPicture(CardOnPlate.get(), kit::pictureOf(useme.get()));
 }
 
 }  // namespace table

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "kit/app_services.h"
+#include "kit/objects.h"
 #include "platform/ads/ads_service.h"
 #include "platform/ads/ads_settings.h"
 #include "platform/device/device_services.h"
@@ -37,16 +39,16 @@ void Buttons_Script::start() {
   app().publish<Buttons_Script>(this);
   if (auto* sm = app().findComponent<services::SoundManager>()) SoundManager = engine::ObjectRef(&sm->gameObject());
 
-  const std::int32_t mute = profileOf(app()).get(profile::Mute);
+  const std::int32_t mute = kit::profileOf(app()).get(profile::Mute);
   engine::AudioSource* music = musicSource();
   if (mute == 1) {
     if (music) music->setMute(true);
-    setPicture(SoundButton.get(), SoundOff);
-    setPicture(AudioButton.get(), OFF);
+    kit::setPicture(SoundButton.get(), SoundOff);
+    kit::setPicture(AudioButton.get(), OFF);
   } else if (mute == 0) {
     if (music) music->setMute(false);
-    setPicture(SoundButton.get(), SoundOn);
-    setPicture(AudioButton.get(), ON);
+    kit::setPicture(SoundButton.get(), SoundOn);
+    kit::setPicture(AudioButton.get(), ON);
   }
 
   if (auto* ads = app().service<platform::AdsService>()) {
@@ -71,10 +73,10 @@ void Buttons_Script::update() {
     if (card5->animator() && card5->animator()->isInState("CardPlacing") && !Doin) Doin = true;
 
   engine::GameObject* next = nextCard();
-  if (next) setPicture(CardOnPlate.get(), pictureOf(next));
+  if (next) kit::setPicture(CardOnPlate.get(), kit::pictureOf(next));
   if (Plate* plate = plateOf(Players)) {
     label_ = std::to_string(no + static_cast<std::int32_t>(plate->g1.size()));
-    setText(nos.get(), label_);
+    kit::setText(nos.get(), label_);
   }
   if (put && next) {
     copyCard(app(), *next, gameObject().transform().position);
@@ -83,7 +85,7 @@ void Buttons_Script::update() {
       if (plateCard->image()) plateCard->image()->enabled = true;
     }
     put = false;
-    fire(CardOnPlate.get(), "Done");
+    kit::fire(CardOnPlate.get(), "Done");
   }
 
   if (app().input().backKey()) PauseMenu();
@@ -91,28 +93,28 @@ void Buttons_Script::update() {
 
 void Buttons_Script::Put() {
   for (AITurn* ai : app().findComponents<AITurn>()) ai->hi = true;
-  if (engine::GameObject* label = nos.get()) fire(label->parent(), "Count");
-  show(PutButton.get(), false);
+  if (engine::GameObject* label = nos.get()) kit::fire(label->parent(), "Count");
+  kit::setShown(PutButton.get(), false);
   if (turn) turn->PlayerTurn(0);
   startSequence(WaitForDeath());
   if (engine::GameObject* next = nextCard()) {
-    setPicture(useme.get(), pictureOf(next));
-    setPicture(CardOnPlate.get(), pictureOf(next));
+    kit::setPicture(useme.get(), kit::pictureOf(next));
+    kit::setPicture(CardOnPlate.get(), kit::pictureOf(next));
   }
-  fire(Players.get(), "Middle");
+  kit::fire(Players.get(), "Middle");
   put = true;
 }
 
 engine::Sequence Buttons_Script::WaitForDeath() {
   co_await engine::wait(0.5);
   if (Timer* t = Timer::Instance(app())) t->time = 20;
-  if (services::SoundManager* sm = soundOf(app())) sm->TapMyPut();
+  if (services::SoundManager* sm = kit::soundOf(app())) sm->TapMyPut();
   engine::GameObject* card = nextCard();
   if (!card) co_return;
   if (Trigger* pile = Trigger::InstanceTrigger(app())) {
     pile->CardsTags.push_back(card->tag());
     pile->CardsNames.push_back(Address);
-    pile->CardsSprite.push_back(pictureOf(card));
+    pile->CardsSprite.push_back(kit::pictureOf(card));
   }
   CardNo += 1;
   no -= 1;
@@ -120,34 +122,34 @@ engine::Sequence Buttons_Script::WaitForDeath() {
 }
 
 void Buttons_Script::tap() {
-  if (services::SoundManager* sm = soundOf(app())) sm->TapButtond();
+  if (services::SoundManager* sm = kit::soundOf(app())) sm->TapButtond();
 }
 
 void Buttons_Script::PauseMenu() {
   tap();
   app().setTimeScale(0);
-  show(PauseMenuPanel.get(), true);
+  kit::setShown(PauseMenuPanel.get(), true);
 }
 
 void Buttons_Script::ResumeGame() {
   tap();
   app().setTimeScale(1);
-  show(PauseMenuPanel.get(), false);
+  kit::setShown(PauseMenuPanel.get(), false);
 }
 
 void Buttons_Script::Sound() {
   tap();
   engine::GameObject* button = SoundButton.get();
-  const std::string& shown = pictureOf(button);
+  const std::string& shown = kit::pictureOf(button);
   engine::AudioSource* music = musicSource();
   if (shown == SoundOn) {
-    profileOf(app()).set(profile::Mute, 1);
+    kit::profileOf(app()).set(profile::Mute, 1);
     if (music) music->setMute(true);
-    setPicture(button, SoundOff);
+    kit::setPicture(button, SoundOff);
   } else if (shown == SoundOff) {
-    profileOf(app()).set(profile::Mute, 0);
+    kit::profileOf(app()).set(profile::Mute, 0);
     if (music) music->setMute(false);
-    setPicture(button, SoundOn);
+    kit::setPicture(button, SoundOn);
   }
 }
 
@@ -160,7 +162,7 @@ void Buttons_Script::MainMenu() {
 
 void Buttons_Script::LoadScene(std::int32_t) {
   app().setTimeScale(1);
-  profile::Profile prof = profileOf(app());
+  profile::Profile prof = kit::profileOf(app());
   std::string scene = "MainMenu";
   if (prof.get(profile::Coins) >= 100) {
     prof.add(profile::Coins, -100);
@@ -173,9 +175,9 @@ void Buttons_Script::LoadScene(std::int32_t) {
 
 engine::Sequence Buttons_Script::LoadAsynchronously(std::string scene) {
   std::shared_ptr<engine::SceneLoad> load = app().loadSceneAsync(scene);
-  if (services::SoundManager* sm = soundOf(app()))
+  if (services::SoundManager* sm = kit::soundOf(app()))
     if (sm->SecondOne) sm->SecondOne->setEnabled(true);
-  show(Lol.get(), true);
+  kit::setShown(Lol.get(), true);
   // The predicate holds a plain pointer (`load` keeps it alive): g++ 12 destroys the awaited
   // temporary twice when a sequence ends at this wait, so it must own nothing.
   const engine::SceneLoad* progress = load.get();
@@ -186,7 +188,7 @@ void Buttons_Script::CloseWarning() {
   Timer* t = Timer::Instance(app());
   if (!t || !t->WarningThings || !t->WarningThings->activeInHierarchy()) return;
   tap();
-  show(t->WarningThings.get(), false);
+  kit::setShown(t->WarningThings.get(), false);
   t->Inactive = 65;
 }
 
@@ -198,16 +200,16 @@ void Buttons_Script::DoThis() {
 }
 
 void Buttons_Script::ButtonDown() {
-  fire(Panel.get(), "Down");
-  setPicture(The_Button.get(), Button_Up);
+  kit::fire(Panel.get(), "Down");
+  kit::setPicture(The_Button.get(), Button_Up);
   Doin = false;
 }
 
 void Buttons_Script::ButtonUp() {
   if (engine::GameObject* p = Panel.get())
     if (p->animator()) p->animator()->resetTrigger("Down");
-  fire(Panel.get(), "Up");
-  setPicture(The_Button.get(), Button_Down);
+  kit::fire(Panel.get(), "Up");
+  kit::setPicture(The_Button.get(), Button_Down);
   Doin = true;
 }
 
@@ -216,13 +218,13 @@ void Buttons_Script::DoThisForLeft() {
   engine::Animator* anim = canvas ? canvas->animator() : nullptr;
   if (Doin) {
     if (anim) anim->resetTrigger("Right");
-    fire(canvas, "Left");
-    setPicture(The_Button2.get(), Button_Up1);
+    kit::fire(canvas, "Left");
+    kit::setPicture(The_Button2.get(), Button_Up1);
     Doin = false;
   } else {
     if (anim) anim->resetTrigger("Left");
-    fire(canvas, "Right");
-    setPicture(The_Button2.get(), Button_Down1);
+    kit::fire(canvas, "Right");
+    kit::setPicture(The_Button2.get(), Button_Down1);
     Doin = true;
   }
 }

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "kit/objects.h"
 #include "platform/engine/app.h"
-#include "table/lookup.h"
 
 namespace table {
 
@@ -66,7 +66,7 @@ class Buttons_Script : public engine::Component {
   engine::AudioSource* musicSource() const;
   void tap();
 
-  NamedRef card5_{"Card5"};
+  kit::NamedRef card5_{"Card5"};
   std::string label_;
 };
 

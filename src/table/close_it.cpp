@@ -1,6 +1,6 @@
 #include "table/close_it.h"
 
-#include "table/lookup.h"
+#include "kit/objects.h"
 #include "table/trigger.h"
 
 namespace table {
@@ -14,8 +14,8 @@ void CloseIt::update() {
 void CloseIt::TurnOff() {
   Trigger* pile = Trigger::InstanceTrigger(app());
   if (pile) {
-    show(pile->Whowon.get(), false);
-    if (engine::GameObject* panel = pile->WinningPanel.get()) show(panel->parent(), false);
+    kit::setShown(pile->Whowon.get(), false);
+    if (engine::GameObject* panel = pile->WinningPanel.get()) kit::setShown(panel->parent(), false);
   }
   gameObject().setActive(false);
   app().setTimeScale(1);

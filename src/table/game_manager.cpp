@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "kit/app_services.h"
+#include "kit/objects.h"
+#include "services/shuffling_extension.h"
 #include "table/ai_turn.h"
 #include "table/cards_left_per_player.h"
 #include "table/give_names_to_orphans.h"
-#include "table/lookup.h"
 #include "table/plate.h"
-#include "table/shuffling_extention.h"
 
 namespace table {
 
@@ -29,7 +30,7 @@ engine::GameObject* GameManager::drawFrom(engine::App& app, const std::vector<en
 }
 
 void GameManager::start() {
-  profile::Profile prof = profileOf(app());
+  profile::Profile prof = kit::profileOf(app());
   const std::int32_t n = prof.get(profile::No);
   PlayersConnected = n;
   if (app().timeScale() == 0) app().setTimeScale(1);
@@ -40,22 +41,22 @@ void GameManager::start() {
   }
 
   if (engine::GameObject* player = app().findWithTag("Player")) {
-    setText(firstChildDepth(player, 4), prof.get(profile::PlayerName));
+    kit::setText(firstChildDepth(player, 4), prof.get(profile::PlayerName));
     if (engine::GameObject* plaque = firstChildDepth(player, 3))
-      setText(plaque->child(1), "Wins: " + std::to_string(prof.get(profile::YourWins)));
+      kit::setText(plaque->child(1), "Wins: " + std::to_string(prof.get(profile::YourWins)));
   }
 
   cardsArray = cards;
   Players = engine::ObjectRef(app().findWithTag("Player"));
-  for (int k = std::max(n - 1, 0); k <= 3; ++k) show(AIs[static_cast<std::size_t>(k)].get(), false);
-  ShufflingExtention::Shuffle(app(), cards);
+  for (int k = std::max(n - 1, 0); k <= 3; ++k) kit::setShown(AIs[static_cast<std::size_t>(k)].get(), false);
+  services::ShufflingExtention::Shuffle(app(), cards);
   startSequence(CashSequence());
   startSequence(Dividing(2));
   app().setKeepAwake(true);
 }
 
 void GameManager::update() {
-  const std::int32_t n = profileOf(app()).get(profile::No);
+  const std::int32_t n = kit::profileOf(app()).get(profile::No);
   const char* pot = nullptr;
   switch (n) {
     case 2: CardsForPerPlayer = 26; pot = "2 0 0"; break;
@@ -64,27 +65,27 @@ void GameManager::update() {
     case 5: CardsForPerPlayer = 10; pot = "5 0 0"; break;
     default: return;
   }
-  if (engine::GameObject* panel = TheMoneyPanel.get()) setText(panel->child(0), pot);
+  if (engine::GameObject* panel = TheMoneyPanel.get()) kit::setText(panel->child(0), pot);
 }
 
 engine::Sequence GameManager::CashSequence() {
   co_await engine::wait(1.0);
-  show(CashCanvas.get(), true);
+  kit::setShown(CashCanvas.get(), true);
 }
 
 engine::Sequence GameManager::Dividing(float seconds) {
-  const std::int32_t n = profileOf(app()).get(profile::No);
+  const std::int32_t n = kit::profileOf(app()).get(profile::No);
   if (n < 2 || n > 5) {
-    show(TheMoneyPanel.get(), true);
+    kit::setShown(TheMoneyPanel.get(), true);
     GAMESTARTED = true;
     co_return;
   }
   co_await engine::wait(0.3);
-  if (services::SoundManager* sm = soundOf(app())) sm->ShuffleSound();
+  if (services::SoundManager* sm = kit::soundOf(app())) sm->ShuffleSound();
   co_await engine::wait(1.0);
   if (n >= 3) co_await engine::wait(seconds);
   deal(n);
-  show(TheMoneyPanel.get(), true);
+  kit::setShown(TheMoneyPanel.get(), true);
   GAMESTARTED = true;
 }
 
@@ -115,7 +116,7 @@ void GameManager::deal(int n) {
           *c = seats[seat - 1] ? static_cast<std::int32_t>(seats[seat - 1]->PlayerCards.size()) : 0;
       }
     }
-    if (n >= 3) show(DealorBoi.get(), false);
+    if (n >= 3) kit::setShown(DealorBoi.get(), false);
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <limits>
 
-#include "table/lookup.h"
+#include "platform/prefs/prefs_store.h"
+#include "profile/profile.h"
+
 
 namespace table {
 

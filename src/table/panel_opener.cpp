@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "kit/objects.h"
+#include "platform/prefs/prefs_store.h"
+#include "profile/profile.h"
 #include "table/cards_left_per_player.h"
-#include "table/lookup.h"
 
 namespace table {
 
@@ -15,7 +17,7 @@ constexpr std::string_view kNameKeys[4] = {profile::keys::AI1name, profile::keys
 
 void PanelOpener::update() {
   if (engine::GameObject* panel = GameOverThingsActual.get())
-    if (engine::GameObject* messages = panel->child(0)) fire(messages->child(1), "GO");
+    if (engine::GameObject* messages = panel->child(0)) kit::fire(messages->child(1), "GO");
 
   engine::GameObject* places[4] = {nullptr, FirstPosition.get(), SecondPosition.get(), ThirdPosition.get()};
   auto place = [&](std::int32_t position) -> engine::GameObject* {
@@ -23,19 +25,19 @@ void PanelOpener::update() {
   };
   platform::PrefsStore& store = *app().service<platform::PrefsStore>();
   if (CardsLeftPerPlayer* c = CardsLeftPerPlayer::Instance(app())) {
-    if (engine::GameObject* t = place(c->PlayersPosition)) setText(t, store.getString(profile::keys::PlayerName));
+    if (engine::GameObject* t = place(c->PlayersPosition)) kit::setText(t, store.getString(profile::keys::PlayerName));
     const std::int32_t positions[4] = {c->AIposition, c->AI2position, c->AI3position, c->AI4position};
     const bool named = app().activeScene().buildIndex >= 8;
     for (int k = 0; k < 4; ++k) {
       engine::GameObject* t = place(positions[k]);
       if (!t) continue;
       if (named)
-        setText(t, store.getString(kNameKeys[k]));
+        kit::setText(t, store.getString(kNameKeys[k]));
       else
-        setText(t, kSeatNames[k]);
+        kit::setText(t, kSeatNames[k]);
     }
   }
-  setText(Win.get(), "YourWins: " + std::to_string(store.getInt(profile::keys::YourWins)));
+  kit::setText(Win.get(), "YourWins: " + std::to_string(store.getInt(profile::keys::YourWins)));
 }
 
 }  // namespace table

@@ -1,5 +1,7 @@
 #include "table/plate.h"
 
+#include "kit/app_services.h"
+#include "kit/objects.h"
 #include "table/buttons_script.h"
 #include "table/cards_left_per_player.h"
 #include "table/game_manager.h"
@@ -8,7 +10,7 @@
 namespace table {
 
 void Plate::update() {
-  const std::string avatar = profileOf(app()).get(profile::SelectedAvatar);
+  const std::string avatar = kit::profileOf(app()).get(profile::SelectedAvatar);
   for (const engine::ObjectRef& a : Avatars)
     if (engine::GameObject* o = a.get()) o->setActive(o->name() == avatar);
 
@@ -20,10 +22,10 @@ void Plate::update() {
   IsTurn = TurnClass && TurnClass->isTurn;
   if (IsTurn && GameManager && GameManager->GAMESTARTED) {
     if (TimetoSound) {
-      if (services::SoundManager* sm = soundOf(app())) sm->Yourturn(1);
+      if (services::SoundManager* sm = kit::soundOf(app())) sm->Yourturn(1);
       TimetoSound = false;
     }
-    show(Button.get(), true);
+    kit::setShown(Button.get(), true);
   }
 
   g1 = PlayerCards;

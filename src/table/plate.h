@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/objects.h"
 #include "platform/engine/app.h"
-#include "table/lookup.h"
 
 namespace table {
 
@@ -33,7 +33,7 @@ class Plate : public engine::Component {
   void go();
 
  private:
-  NamedRef tableMiddle_{"Table_Middle"};
+  kit::NamedRef tableMiddle_{"Table_Middle"};
 };
 
 }  // namespace table

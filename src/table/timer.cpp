@@ -4,15 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kit/app_services.h"
+#include "kit/objects.h"
 #include "table/game_manager.h"
-#include "table/lookup.h"
 
 namespace table {
 
 void Timer::start() {
-  PutButton = engine::ObjectRef(findInScene(app(), "Put_Button"));
+  PutButton = engine::ObjectRef(kit::findInScene(app(), "Put_Button"));
   app().publish<Timer>(this);
-  setText(bruh.get(), "00:20");
+  kit::setText(bruh.get(), "00:20");
 }
 
 void Timer::TimeReset(std::int32_t no) { time = static_cast<float>(no); }
@@ -25,27 +26,27 @@ void Timer::update() {
     if (seconds < 0) seconds = 0;
     if (seconds > 99) seconds = 99;
     std::snprintf(label_, sizeof label_, "00:%02ld", seconds);
-    setText(bruh.get(), label_);
+    kit::setText(bruh.get(), label_);
     // Nothing else moves here between the label's turns (at each half second) and the
     // automatic put (below one second): a resting screen wakes for them.
     app().dueIn(std::min(time - (std::floor(time + 0.5f) - 0.5f), time - 1.0f));
   }
   if (time < 1) {
-    if (services::SoundManager* sm = soundOf(app())) sm->TimesUpSoundFunction();
+    if (services::SoundManager* sm = kit::soundOf(app())) sm->TimesUpSoundFunction();
     time = 20;
     if (engine::GameObject* put = PutButton.get())
       if (put->button()) put->button()->click();
     Inactive += 1;
   }
-  show(WarningThings.get(), Inactive == 2);
+  kit::setShown(WarningThings.get(), Inactive == 2);
   if (Inactive == 66 || Inactive == 3) {
-    if (WarningThings && WarningThings->activeSelf()) show(WarningThings.get(), false);
+    if (WarningThings && WarningThings->activeSelf()) kit::setShown(WarningThings.get(), false);
     app().setTimeScale(0);
     if (i) {
       if (services::SoundManager* sm = app().findComponent<services::SoundManager>()) sm->PlayGameOverSound();
       i = false;
     }
-    show(GameOverThings.get(), true);
+    kit::setShown(GameOverThings.get(), true);
     Inactive = 0;
   }
 }

@@ -2,9 +2,10 @@
 
 #include <cctype>
 
+#include "kit/app_services.h"
+#include "kit/objects.h"
 #include "table/ai_turn.h"
 #include "table/game_manager.h"
-#include "table/lookup.h"
 #include "table/plate.h"
 
 namespace table {
@@ -24,7 +25,7 @@ int aiSeat(const std::string& name) {
 
 void Trigger::start() {
   CardShow = engine::ObjectRef(app().findWithTag("MiddleCard"));
-  soundManager = soundOf(app());
+  soundManager = kit::soundOf(app());
   app().publish<Trigger>(this);
   if (engine::GameObject* panel = WinningPanel.get())
     if (engine::GameObject* text = panel->child(0)) Whowon = engine::ObjectRef(text);
@@ -44,7 +45,7 @@ void Trigger::update() {
   }
 
   if (h.size() >= 2 && h[0] == h[1]) {
-    profileOf(app()).set(profile::Winning, static_cast<std::int32_t>(s.size()));
+    kit::profileOf(app()).set(profile::Winning, static_cast<std::int32_t>(s.size()));
     GameOver();
   }
 
@@ -125,14 +126,14 @@ void Trigger::GameOver() {
 
 engine::Sequence Trigger::WHOWON() {
   engine::GameObject* panel = WinningPanel.get();
-  if (panel) show(panel->parent(), true);
+  if (panel) kit::setShown(panel->parent(), true);
   const std::string& top = s[0];
-  const std::string won = std::to_string(profileOf(app()).get(profile::Winning));
+  const std::string won = std::to_string(kit::profileOf(app()).get(profile::Winning));
   std::string text;
   if (top == "Player") {
     text = "YOU WON " + won + " CARDS";
   } else if (const int seat = aiSeat(top)) {
-    if (profileOf(app()).get(profile::NameGiven) == 1) {
+    if (kit::profileOf(app()).get(profile::NameGiven) == 1) {
       std::string name = app().service<platform::PrefsStore>()->getString(kNameKeys[seat]);
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       text = name + " WON " + won + " CARDS";
@@ -142,7 +143,7 @@ engine::Sequence Trigger::WHOWON() {
   } else {
     co_return;
   }
-  setText(Whowon.get(), text);
+  kit::setText(Whowon.get(), text);
   app().setTimeScale(0);
   co_return;
 }
@@ -150,17 +151,17 @@ engine::Sequence Trigger::WHOWON() {
 engine::Sequence Trigger::CardsGivingAnimation(float, std::string Winner) {
   co_await engine::wait(0);
   engine::GameObject* o = CardsForWinner.get();
-  show(o, true);
-  fire(o, Winner);
+  kit::setShown(o, true);
+  kit::fire(o, Winner);
   co_await engine::wait(1);
-  show(CardsForWinner.get(), false);
+  kit::setShown(CardsForWinner.get(), false);
 }
 
 engine::Sequence Trigger::enumerator() {
   co_await engine::wait(0.5);
   engine::GameObject* middle = CardShow.get();
   if (!middle || !middle->image() || sprites.empty()) co_return;
-  setPicture(middle, sprites[0]);
+  kit::setPicture(middle, sprites[0]);
   middle->image()->enabled = true;
 }
 

@@ -1,7 +1,8 @@
 #include "table/turn_manager.h"
 
+#include "kit/app_services.h"
+#include "kit/objects.h"
 #include "table/game_manager.h"
-#include "table/lookup.h"
 
 namespace table {
 
@@ -30,7 +31,7 @@ void TurnManager::ResetTurns() {
 }
 
 void TurnManager::UpdateTurns() {
-  const std::int32_t n = profileOf(app()).get(profile::No);
+  const std::int32_t n = kit::profileOf(app()).get(profile::No);
   for (std::size_t i = 0; i < playerGroup.size(); ++i) {
     TurnClass09& r = playerGroup[i];
     if (!r.wasturnperv) {
@@ -63,12 +64,12 @@ void TurnManager::writeLabel() {
   const std::size_t count = std::min<std::size_t>(playerGroup.size(), 5);
   for (std::size_t i = 0; i < count; ++i) {
     if (!playerGroup[i].isTurn) continue;
-    if (i == 0 || profileOf(app()).get(profile::NameGiven) != 1) {
-      setText(txt.get(), kPlainLabels[i]);
+    if (i == 0 || kit::profileOf(app()).get(profile::NameGiven) != 1) {
+      kit::setText(txt.get(), kPlainLabels[i]);
     } else {
       label_ = app().service<platform::PrefsStore>()->getString(kNameKeys[i]);
       label_ += "'s\nTurn";
-      setText(txt.get(), label_);
+      kit::setText(txt.get(), label_);
     }
     return;
   }

@@ -2,7 +2,7 @@
 #include <set>
 
 #include "front_end_fixture.h"
-#include "frontend/frame_selecter.h"
+#include "frontend/frame_selector.h"
 #include "frontend/names.h"
 #include "frontend/select_table.h"
 #include "frontend/selected_frame.h"

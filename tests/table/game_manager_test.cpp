@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <set>
 
+#include "services/shuffling_extension.h"
 #include "table/give_names_to_orphans.h"
-#include "table/shuffling_extention.h"
 #include "table_rig.h"
 
 namespace tabletest {
@@ -94,7 +94,7 @@ TEST(Deal, TheSharedShuffleGoesOnAcrossTablesAndASeedRepeatsIt) {
   a.d.load(scenes::kOfflineTableScene);
   a.d.frame();
   EXPECT_NE(order(a), first) << "the next table draws on from the same generator";
-  EXPECT_EQ(&table::ShufflingExtention::of(a.app()), &table::ShufflingExtention::of(a.app()));
+  EXPECT_EQ(&services::ShufflingExtention::of(a.app()), &services::ShufflingExtention::of(a.app()));
 }
 
 TEST(Deal, AnUnexpectedSeatCountStartsAtOnceWithNoCards) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/web/web_scenes.h"
+#include "kit/objects.h"
 #include "platform/prefs/memory_prefs.h"
-#include "table/lookup.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct Page {
     app.frame(1 / 60.0f);
   }
   void press(const char* name) {
-    engine::GameObject* o = table::findInScene(app, name);
+    engine::GameObject* o = kit::findInScene(app, name);
     ASSERT_NE(o, nullptr) << name;
     app.pressButton(o->id());
     app.frame(1 / 60.0f);  // the press, and the load at the end of that frame
@@ -54,7 +54,7 @@ TEST(SeatChooser, StandsInForTheMainMenuByBothNames) {
   for (const char* name : {"MAINMENU", "MainMenu"}) {
     p.app.loadScene(name);
     p.app.frame(1 / 60.0f);
-    EXPECT_NE(table::findInScene(p.app, "Seats2"), nullptr) << name;
+    EXPECT_NE(kit::findInScene(p.app, "Seats2"), nullptr) << name;
   }
   EXPECT_EQ(p.app.activeScene().buildIndex, 2);
 }
@@ -69,7 +69,7 @@ TEST(WebScenes, WithoutTheChooserOptionThePageOpensOnTheLaunchAndTheRealMenu) {
   p.app.loadScene("MAINMENU");
   p.app.frame(1 / 60.0f);
   EXPECT_EQ(p.app.activeScene().name, "MainMenu");
-  EXPECT_EQ(table::findInScene(p.app, "Seats2"), nullptr) << "the front end's menu, not the chooser";
+  EXPECT_EQ(kit::findInScene(p.app, "Seats2"), nullptr) << "the front end's menu, not the chooser";
 }
 
 }  // namespace

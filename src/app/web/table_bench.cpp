@@ -5,11 +5,11 @@
 
 #include "app/web/web_game.h"
 #include "app/web/web_scenes.h"
+#include "kit/objects.h"
 #include "platform/device/fake_device.h"
 #include "platform/prefs/memory_prefs.h"
 #include "platform/web/frame_driver.h"
 #include "profile/keys.h"
-#include "table/lookup.h"
 
 namespace webapp {
 
@@ -46,8 +46,8 @@ double benchTable(int frames, bool withDisplay) {
   auto deal = [&] {
     app.loadScene("1AI");
     app.frame(kDt);
-    put = table::findInScene(app, "Put_Button");
-    endPanel = table::findInScene(app, "GameOverThingsActual");
+    put = kit::findInScene(app, "Put_Button");
+    endPanel = kit::findInScene(app, "GameOverThingsActual");
     for (int i = 0; i < 300; ++i) frame();
   };
   deal();

@@ -1,5 +1,6 @@
 #include "scenes/frontend/friends_panels.h"
 
+#include "kit/button_binding.h"
 #include "lobby/joining_the_room.h"
 #include "lobby/menu_controller.h"
 #include "lobby/player_listing.h"
@@ -11,6 +12,7 @@ namespace scenes {
 using namespace fe;
 using engine::ObjectRef;
 using frontend::FindingTextBlink;
+using kit::on;
 using lobby::JoiningTheRoom;
 using lobby::MenuController;
 
@@ -21,18 +23,8 @@ constexpr float kListRow = 21;  // one row of the joiner's list
 constexpr engine::Color kDim = engine::Color::rgb(255, 255, 255, 0.45f);
 constexpr engine::Color kLampRed = engine::Color::rgb(255, 0, 0);
 
-// A handler that reaches component C on `host` when pressed (never a dangling pointer).
-template <class C>
-std::function<void()> on(GameObject& host, void (C::*op)()) {
-  ObjectRef ref(&host);
-  return [ref, op] {
-    if (ref)
-      if (C* c = ref->getComponent<C>()) (c->*op)();
-  };
-}
-
 GameObject& title(engine::App& app, GameObject& card, const char* text, float y = 32) {
-  GameObject& t = label(app, &card, "Title", text, 20, at({0.5f, 0}, {0, y}, {190, 30}), Ink);
+  GameObject& t = kit::label(app, &card, "Title", text, 20, kit::at({0.5f, 0}, {0, y}, {190, 30}), Ink);
   t.text()->bold = true;
   return t;
 }
@@ -54,7 +46,7 @@ GameObject& messageDialog(engine::App& app, frontend::ScreenLayout* layout, Game
   GameObject& message = card(app, &panel, "Message", {290, 200});
   message.addText(text, 18).color = Ink;
   message.text()->bold = true;
-  button(app, &message, "OkButton", "OK", at({0.5f, 1}, {0, -40}, {120, 48}), std::move(ok));
+  button(app, &message, "OkButton", "OK", kit::at({0.5f, 1}, {0, -40}, {120, 48}), std::move(ok));
   fitTurned(layout, message);
   return panel;
 }
@@ -77,15 +69,15 @@ struct FriendsBuilder {
     fitTurned(layout, c);
     title(app, c, "Play with friends");
     // The connection lamp and its word.
-    GameObject& lamp = picture(app, &c, "ConnectionLamp", "button_round", at({0.5f, 0}, {-40, 70}, {16, 16}));
+    GameObject& lamp = kit::picture(app, &c, "ConnectionLamp", "button_round", kit::at({0.5f, 0}, {-40, 70}, {16, 16}));
     lamp.image()->color = kLampRed;
     lobby.Connecting = ObjectRef(&lamp);
-    GameObject& word = label(app, &c, "ConnectionText", "Offline", 15, at({0.5f, 0}, {14, 70}, {90, 22}), Ink);
+    GameObject& word = kit::label(app, &c, "ConnectionText", "Offline", 15, kit::at({0.5f, 0}, {14, 70}, {90, 22}), Ink);
     word.text()->align = engine::TextAlign::Left;
     lobby.offlineText = ObjectRef(&word);
-    button(app, &c, "CreateRoomButton", "Create a room", centre({0, -20}, {220, 52}), lobbyOp(&MenuController::CreateRoom));
-    button(app, &c, "JoinRoomButton", "Join a room", centre({0, 44}, {220, 52}), menuOp(&FindingTextBlink::Join));
-    button(app, &c, "BackButton", "Back", at({0.5f, 1}, {0, -36}, {130, 48}), menuOp(&FindingTextBlink::BackFromPlayWithFriends));
+    button(app, &c, "CreateRoomButton", "Create a room", kit::centered({0, -20}, {220, 52}), lobbyOp(&MenuController::CreateRoom));
+    button(app, &c, "JoinRoomButton", "Join a room", kit::centered({0, 44}, {220, 52}), menuOp(&FindingTextBlink::Join));
+    button(app, &c, "BackButton", "Back", kit::at({0.5f, 1}, {0, -36}, {130, 48}), menuOp(&FindingTextBlink::BackFromPlayWithFriends));
     menu.PlayWithFriendPanel = ObjectRef(&panel);
   }
 
@@ -94,19 +86,19 @@ struct FriendsBuilder {
     GameObject& c = card(app, &panel, "Card", {300, 280});
     fitTurned(layout, c);
     title(app, c, "Room number");
-    GameObject& number = node(app, &c, "RoomNumberField", centre({0, -38}, {200, 50}));
+    GameObject& number = kit::box(app, &c, "RoomNumberField", kit::centered({0, -38}, {200, 50}));
     number.addImage("button").color = engine::Color::rgb(255, 250, 235);
     engine::InputField& field = number.addInputField();
     field.characterLimit = 5;
     field.placeholder = "5 digits";
     field.numeric = true;  // the phone's number pad
     lobby.JoinText = ObjectRef(&number);
-    GameObject& offline = label(app, &c, "NoConnection", "No connection", 14, centre({0, 2}, {220, 20}),
+    GameObject& offline = kit::label(app, &c, "NoConnection", "No connection", 14, kit::centered({0, 2}, {220, 20}),
                                 engine::Color::rgb(200, 30, 30));
     offline.setActive(false);
     lobby.Reconnect2 = ObjectRef(&offline);
-    button(app, &c, "JoinButton", "Join", centre({0, 48}, {150, 50}), lobbyOp(&MenuController::JoinRoom));
-    button(app, &c, "BackButton", "Back", at({0.5f, 1}, {0, -34}, {130, 48}), menuOp(&FindingTextBlink::BackJoin));
+    button(app, &c, "JoinButton", "Join", kit::centered({0, 48}, {150, 50}), lobbyOp(&MenuController::JoinRoom));
+    button(app, &c, "BackButton", "Back", kit::at({0.5f, 1}, {0, -34}, {130, 48}), menuOp(&FindingTextBlink::BackJoin));
     menu.JoinPanel = ObjectRef(&panel);
     lobby.JoinPanel = ObjectRef(&panel);
   }
@@ -117,18 +109,18 @@ struct FriendsBuilder {
     GameObject& c = card(app, &panel, "Card", {300, 330});
     fitTurned(layout, c);
     ObjectRef lobbyRef(&lobbyHost), menuRef(&menuHost);
-    button(app, &c, "BackButton", "Back", at({0, 0}, {58, 40}, {84, 48}), [lobbyRef, menuRef] {
+    button(app, &c, "BackButton", "Back", kit::at({0, 0}, {58, 40}, {84, 48}), [lobbyRef, menuRef] {
       if (lobbyRef)
         if (auto* l = lobbyRef->getComponent<MenuController>()) l->Disconnect();
       if (menuRef)
         if (auto* m = menuRef->getComponent<FindingTextBlink>()) m->BackGame();
     });
-    label(app, &c, "Title", "Your room", 20, at({0.5f, 0}, {44, 38}, {150, 30}), Ink).text()->bold = true;
-    label(app, &c, "RoomCaption", "Room number", 14, at({0.5f, 0}, {0, 68}, {260, 20}), Ink);
-    GameObject& number = label(app, &c, "RoomNumber", "", 30, at({0.5f, 0}, {0, 96}, {260, 36}), Ink);
+    kit::label(app, &c, "Title", "Your room", 20, kit::at({0.5f, 0}, {44, 38}, {150, 30}), Ink).text()->bold = true;
+    kit::label(app, &c, "RoomCaption", "Room number", 14, kit::at({0.5f, 0}, {0, 68}, {260, 20}), Ink);
+    GameObject& number = kit::label(app, &c, "RoomNumber", "", 30, kit::at({0.5f, 0}, {0, 96}, {260, 36}), Ink);
     number.text()->bold = true;
     lobby.Roomid = ObjectRef(&number);
-    GameObject& list = node(app, &c, "Players", at({0.5f, 0}, {0, 184}, {240, 5 * kRow}));
+    GameObject& list = kit::box(app, &c, "Players", kit::at({0.5f, 0}, {0, 184}, {240, 5 * kRow}));
     lobby.content = ObjectRef(&list);
     lobby.playerListing = [](GameObject& content) -> GameObject* {
       engine::App& a = content.app();
@@ -137,8 +129,8 @@ struct FriendsBuilder {
         if (!child->destroyPending()) ++row;
       if (row >= MenuController::MaxPlayers) return nullptr;
       GameObject& entry = a.create("PlayerEntry", &content);
-      entry.transform() = at({0.5f, 0}, {0, kRow * (row + 0.5f)}, {240, kRow});
-      GameObject& text = label(a, &entry, "Text", "", 17, centre({0, 0}, {232, kRow}), Ink);
+      entry.transform() = kit::at({0.5f, 0}, {0, kRow * (row + 0.5f)}, {240, kRow});
+      GameObject& text = kit::label(a, &entry, "Text", "", 17, kit::centered({0, 0}, {232, kRow}), Ink);
       text.text()->align = engine::TextAlign::Left;
       text.addComponent<FitText>().size = 17;  // a long name shrinks, then ends in "…", in its row
       auto& listing = entry.addComponent<lobby::PlayerListing>();
@@ -146,18 +138,18 @@ struct FriendsBuilder {
       listing.rowHeight = kRow;
       return &entry;
     };
-    GameObject& copied = label(app, &c, "CopiedNote", MenuController::CopiedText, 14, at({0.5f, 1}, {-70, -68}, {120, 20}),
+    GameObject& copied = kit::label(app, &c, "CopiedNote", MenuController::CopiedText, 14, kit::at({0.5f, 1}, {-70, -68}, {120, 20}),
                                engine::Color::rgb(20, 120, 40));
     copied.text()->bold = true;
     copied.setActive(false);
     lobby.CopiedNote = ObjectRef(&copied);
-    button(app, &c, "InviteButton", "Invite", at({0.5f, 1}, {-70, -36}, {130, 48}), lobbyOp(&MenuController::ShareText));
+    button(app, &c, "InviteButton", "Invite", kit::at({0.5f, 1}, {-70, -36}, {130, 48}), lobbyOp(&MenuController::ShareText));
     // The start button: its picture first, its text second, both dim until a second player is in.
-    GameObject& enter = node(app, &c, "EnterButton", at({0.5f, 1}, {70, -36}, {130, 48}));
+    GameObject& enter = kit::box(app, &c, "EnterButton", kit::at({0.5f, 1}, {70, -36}, {130, 48}));
     enter.addButton().interactable = false;
     enter.button()->addListener(lobbyOp(&MenuController::EnterRoom));
-    picture(app, &enter, "Picture", "button", Transform::stretch()).image()->color = kDim;
-    GameObject& start = label(app, &enter, "Label", "Start", 20, Transform::stretch(), Ink);
+    kit::picture(app, &enter, "Picture", "button", Transform::stretch()).image()->color = kDim;
+    GameObject& start = kit::label(app, &enter, "Label", "Start", 20, Transform::stretch(), Ink);
     start.text()->bold = true;
     start.text()->color = engine::Color::rgb(40, 26, 8, 0.45f);
     lobby.Enter = ObjectRef(&enter);
@@ -170,28 +162,28 @@ struct FriendsBuilder {
     GameObject& c = card(app, &panel, "Card", {300, 330});
     fitTurned(layout, c);
     title(app, c, "Waiting room", 30);
-    label(app, &c, "RoomCaption", "Room number", 13, at({0.5f, 0}, {-70, 60}, {130, 18}), Ink);
-    GameObject& number = label(app, &c, "RoomNumber", "", 22, at({0.5f, 0}, {-70, 82}, {130, 28}), Ink);
+    kit::label(app, &c, "RoomCaption", "Room number", 13, kit::at({0.5f, 0}, {-70, 60}, {130, 18}), Ink);
+    GameObject& number = kit::label(app, &c, "RoomNumber", "", 22, kit::at({0.5f, 0}, {-70, 82}, {130, 28}), Ink);
     number.text()->bold = true;
-    label(app, &c, "HostCaption", "Host", 13, at({0.5f, 0}, {70, 60}, {130, 18}), Ink);
-    GameObject& host = label(app, &c, "HostName", "", 17, at({0.5f, 0}, {70, 82}, {130, 28}), Ink);
+    kit::label(app, &c, "HostCaption", "Host", 13, kit::at({0.5f, 0}, {70, 60}, {130, 18}), Ink);
+    GameObject& host = kit::label(app, &c, "HostName", "", 17, kit::at({0.5f, 0}, {70, 82}, {130, 28}), Ink);
     host.text()->bold = true;
     host.addComponent<FitText>().size = 17;
     auto& waiting = panel.addComponent<JoiningTheRoom>();
-    GameObject& list = node(app, &c, "Players", at({0.5f, 0}, {0, 106 + 5 * kListRow / 2}, {240, 5 * kListRow}));
+    GameObject& list = kit::box(app, &c, "Players", kit::at({0.5f, 0}, {0, 106 + 5 * kListRow / 2}, {240, 5 * kListRow}));
     for (std::size_t row = 0; row < waiting.Players.size(); ++row) {
-      GameObject& line = label(app, &list, "Player" + std::to_string(row + 1), "", 15,
-                               at({0.5f, 0}, {0, kListRow * (static_cast<float>(row) + 0.5f)}, {232, kListRow}), Ink);
+      GameObject& line = kit::label(app, &list, "Player" + std::to_string(row + 1), "", 15,
+                               kit::at({0.5f, 0}, {0, kListRow * (static_cast<float>(row) + 0.5f)}, {232, kListRow}), Ink);
       line.text()->align = engine::TextAlign::Left;
       line.addComponent<FitText>().size = 15;  // a long name shrinks, then ends in "…", in its row
       line.setActive(false);
       waiting.Players[row] = ObjectRef(&line);
     }
-    GameObject& wait = label(app, &c, "WaitText", JoiningTheRoom::WaitBase, 14, at({0.5f, 1}, {0, -74}, {280, 22}), Ink);
+    GameObject& wait = kit::label(app, &c, "WaitText", JoiningTheRoom::WaitBase, 14, kit::at({0.5f, 1}, {0, -74}, {280, 22}), Ink);
     waiting.HostName = ObjectRef(&host);
     waiting.RoomId = ObjectRef(&number);
     waiting.WaitText = ObjectRef(&wait);
-    button(app, &c, "BackButton", "Leave", at({0.5f, 1}, {0, -36}, {130, 48}), on<JoiningTheRoom>(panel, &JoiningTheRoom::Leaveroom));
+    button(app, &c, "BackButton", "Leave", kit::at({0.5f, 1}, {0, -36}, {130, 48}), on<JoiningTheRoom>(panel, &JoiningTheRoom::Leaveroom));
     lobby.OneMorePanel = ObjectRef(&panel);
   }
 
@@ -205,9 +197,9 @@ struct FriendsBuilder {
     GameObject& c = card(app, &lost, "Card", {300, 240});
     fitTurned(layout, c);
     title(app, c, "Connection lost", 36);
-    label(app, &c, "Message", "Friends rooms need the internet.", 15, at({0.5f, 0}, {0, 76}, {260, 40}), Ink);
-    button(app, &c, "RetryButton", "Try again", centre({0, 18}, {200, 48}), lobbyOp(&MenuController::ConnectWithNetwork));
-    button(app, &c, "OfflineButton", "Play offline", at({0.5f, 1}, {0, -36}, {200, 48}),
+    kit::label(app, &c, "Message", "Friends rooms need the internet.", 15, kit::at({0.5f, 0}, {0, 76}, {260, 40}), Ink);
+    button(app, &c, "RetryButton", "Try again", kit::centered({0, 18}, {200, 48}), lobbyOp(&MenuController::ConnectWithNetwork));
+    button(app, &c, "OfflineButton", "Play offline", kit::at({0.5f, 1}, {0, -36}, {200, 48}),
            lobbyOp(&MenuController::WannaPlayOffline));
     lobby.ReconnetPanel = ObjectRef(&lost);
   }

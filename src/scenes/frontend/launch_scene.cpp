@@ -13,11 +13,11 @@ void buildLaunchScene(engine::App& app) {
   frontend::ensureReminderObject(app);
   frontend::ScreenLayout* layout = nullptr;
   GameObject& root = canvas(app, layout);
-  picture(app, &root, "Background", "menu_bg", Transform::stretch()).image()->preserveAspect = false;
-  GameObject& logo = picture(app, &root, "Logo", "logo", centre({0, -40}, {300, 135}));
-  layout->add(logo, centre({0, -40}, {300, 135}), centre({0, -30}, {360, 162}));
-  label(app, &root, "LoadingText", "Loading...", 18, centre({0, 90}, {240, 30}));
-  node(app, &root, "LoadMainMenu", centre({0, 0}, {0, 0})).addComponent<frontend::LoadMainMenu>();
+  kit::picture(app, &root, "Background", "menu_bg", Transform::stretch()).image()->preserveAspect = false;
+  GameObject& logo = kit::picture(app, &root, "Logo", "logo", kit::centered({0, -40}, {300, 135}));
+  layout->add(logo, kit::centered({0, -40}, {300, 135}), kit::centered({0, -30}, {360, 162}));
+  kit::label(app, &root, "LoadingText", "Loading...", 18, kit::centered({0, 90}, {240, 30}));
+  kit::box(app, &root, "LoadMainMenu", kit::centered({0, 0}, {0, 0})).addComponent<frontend::LoadMainMenu>();
 }
 
 }  // namespace scenes

@@ -14,6 +14,7 @@
 #include "frontend/store_page.h"
 #include "frontend/table_look.h"
 #include "frontend/tutorial.h"
+#include "kit/button_binding.h"
 #include "scenes/frontend/friends_panels.h"
 #include "scenes/fit_text.h"
 #include "scenes/stand_in.h"
@@ -28,18 +29,9 @@ namespace scenes {
 using namespace fe;
 using engine::ObjectRef;
 using frontend::FindingTextBlink;
+using kit::on;
 
 namespace {
-
-// A button handler that reaches component C on `host` when pressed (never a dangling pointer).
-template <class C, class F>
-std::function<void()> on(GameObject& host, F f) {
-  ObjectRef ref(&host);
-  return [ref, f] {
-    if (ref)
-      if (C* c = ref->getComponent<C>()) f(*c);
-  };
-}
 
 // Below the top bar, filling the rest of the canvas.
 Transform belowBar() {
@@ -80,9 +72,9 @@ engine::Animator& pulse(GameObject& o, const std::vector<std::string>& triggers,
 
 // The chosen mark: a white check on a green disc, clear on cream cards and on faces alike.
 GameObject& chosenMark(engine::App& app, GameObject& entry, const Transform& t) {
-  GameObject& mark = picture(app, &entry, "ChosenMark", "button_round", t);
+  GameObject& mark = kit::picture(app, &entry, "ChosenMark", "button_round", t);
   mark.image()->color = engine::Color::rgb(40, 150, 70);
-  picture(app, &mark, "Check", "icon_check", centre({0, 0}, {t.size.x * 0.7f, t.size.y * 0.7f}));
+  kit::picture(app, &mark, "Check", "icon_check", kit::centered({0, 0}, {t.size.x * 0.7f, t.size.y * 0.7f}));
   return mark;
 }
 
@@ -136,48 +128,49 @@ void MenuBuilder::topBar() {
   bar.anchorMax = {1, 0};
   bar.pivot = {0.5f, 0};
   bar.size = {0, 64};
-  GameObject& top = node(app, root, "TopBar", bar);
+  GameObject& top = kit::box(app, root, "TopBar", bar);
   top.addImage("").color = engine::Color::rgb(12, 40, 84, 0.85f);
   fields->FrameCanvas = ObjectRef(&top);
 
   // [0] the shop button, hidden while the shop is open
-  iconButton(app, &top, "ShopButton", "Shop", "coin", at({1, 0.5f}, {-36, -6}, {46, 46}), menu(&FindingTextBlink::OpenShop));
+  iconButton(app, &top, "ShopButton", "Shop", "coin", kit::at({1, 0.5f}, {-36, -6}, {46, 46}), menu(&FindingTextBlink::OpenShop));
   // [1] the avatar, name and wins
-  GameObject& who = node(app, &top, "PlayerInfo", at({0, 0.5f}, {100, 0}, {104, 56}));
-  GameObject& face = picture(app, &who, "PlayerAvatar", frontend::SelectedAvatarPicture::NoAvatar, at({0, 0.5f}, {-22, 0}, {36, 36}));
+  GameObject& who = kit::box(app, &top, "PlayerInfo", kit::at({0, 0.5f}, {100, 0}, {104, 56}));
+  GameObject& face = kit::picture(app, &who, "PlayerAvatar", frontend::SelectedAvatarPicture::NoAvatar,
+                                  kit::at({0, 0.5f}, {-22, 0}, {36, 36}));
   face.addComponent<frontend::SelectedAvatarPicture>();
-  GameObject& name = label(app, &who, "PlayerName", "", 18, at({0.5f, 0}, {0, 16}, {104, 24}));
+  GameObject& name = kit::label(app, &who, "PlayerName", "", 18, kit::at({0.5f, 0}, {0, 16}, {104, 24}));
   name.text()->bold = true;
   name.text()->align = engine::TextAlign::Left;
   scenes::FitText& fit = name.addComponent<scenes::FitText>();  // a long name shrinks on its line
   fit.size = 18;
   fit.minSize = 10;  // smaller than the plates: the top bar has room for more of a long name
   fields->YourName = ObjectRef(&name);
-  label(app, &who, "WinsCaption", "Wins", 13, at({0, 1}, {22, -14}, {44, 20})).text()->align = engine::TextAlign::Left;
-  GameObject& wins = label(app, &who, "WinsCount", "0", 15, at({0, 1}, {66, -14}, {44, 20}));
+  kit::label(app, &who, "WinsCaption", "Wins", 13, kit::at({0, 1}, {22, -14}, {44, 20})).text()->align = engine::TextAlign::Left;
+  GameObject& wins = kit::label(app, &who, "WinsCount", "0", 15, kit::at({0, 1}, {66, -14}, {44, 20}));
   wins.text()->align = engine::TextAlign::Left;
   fields->Wins = ObjectRef(&wins);
   // [2] coins, with the coin that jumps for a reward
-  GameObject& coins = node(app, &top, "CoinsBox", at({0.5f, 0.5f}, {32, -14}, {110, 26}));
-  GameObject& coin = picture(app, &coins, "CoinPicture", "coin", at({0, 0.5f}, {12, 0}, {24, 24}));
+  GameObject& coins = kit::box(app, &top, "CoinsBox", kit::at({0.5f, 0.5f}, {32, -14}, {110, 26}));
+  GameObject& coin = kit::picture(app, &coins, "CoinPicture", "coin", kit::at({0, 0.5f}, {12, 0}, {24, 24}));
   pulse(coin, {"Done"}, 1.6f);
   coinPicture = ObjectRef(&coin);
-  GameObject& coinText = label(app, &coins, "CoinsCount", "0", 16, at({0, 0.5f}, {70, 0}, {84, 24}));
+  GameObject& coinText = kit::label(app, &coins, "CoinsCount", "0", 16, kit::at({0, 0.5f}, {70, 0}, {84, 24}));
   coinText.text()->align = engine::TextAlign::Left;
   fields->Coins = ObjectRef(&coinText);
   // [3] trophies
-  GameObject& trophies = node(app, &top, "TrophiesBox", at({0.5f, 0.5f}, {32, 14}, {110, 26}));
-  picture(app, &trophies, "TrophyPicture", "trophy", at({0, 0.5f}, {12, 0}, {24, 24}));
-  GameObject& trophyText = label(app, &trophies, "TrophiesCount", "0", 16, at({0, 0.5f}, {70, 0}, {84, 24}));
+  GameObject& trophies = kit::box(app, &top, "TrophiesBox", kit::at({0.5f, 0.5f}, {32, 14}, {110, 26}));
+  kit::picture(app, &trophies, "TrophyPicture", "trophy", kit::at({0, 0.5f}, {12, 0}, {24, 24}));
+  GameObject& trophyText = kit::label(app, &trophies, "TrophiesCount", "0", 16, kit::at({0, 0.5f}, {70, 0}, {84, 24}));
   trophyText.text()->align = engine::TextAlign::Left;
   fields->YourWins = ObjectRef(&trophyText);
 }
 
 void MenuBuilder::mainScreen() {
-  GameObject& screen = node(app, root, "MainScreen", belowBar());
+  GameObject& screen = kit::box(app, root, "MainScreen", belowBar());
   fields->MainMenuCanvas = ObjectRef(&screen);
-  GameObject& logo = picture(app, &screen, "Logo", "logo", {});
-  layout->add(logo, centre({0, -190}, {280, 126}), centre({-150, 0}, {270, 122}));
+  GameObject& logo = kit::picture(app, &screen, "Logo", "logo", {});
+  layout->add(logo, kit::centered({0, -190}, {280, 126}), kit::centered({-150, 0}, {270, 122}));
   struct Entry {
     const char* name;
     const char* text;
@@ -192,59 +185,59 @@ void MenuBuilder::mainScreen() {
   };
   for (const Entry& e : entries) {
     GameObject& b = button(app, &screen, e.name, e.text, {}, e.click);
-    layout->add(b, centre({0, e.portraitY}, {220, 54}), centre({150, e.landscapeY}, {220, 48}));
+    layout->add(b, kit::centered({0, e.portraitY}, {220, 54}), kit::centered({150, e.landscapeY}, {220, 48}));
   }
   GameObject& quit = button(app, &screen, "QuitButton", "Quit", {}, {});
-  layout->add(quit, centre({0, 182}, {140, 44}), at({0, 0}, {70, 28}, {110, 44}));
+  layout->add(quit, kit::centered({0, 182}, {140, 44}), kit::at({0, 0}, {70, 28}, {110, 44}));
   fields->ExitButton1ForTable = ObjectRef(&quit);
 }
 
 void MenuBuilder::seatChooser(const char* name, const char* title, bool online) {
   GameObject& shade = backdrop(app, root, name);
   GameObject& box = card(app, &shade, "Card", {300, 280}, {0, -15});
-  label(app, &box, "Title", title, 20, at({0.5f, 0}, {0, 36}, {270, 30}), Ink).text()->bold = true;
+  kit::label(app, &box, "Title", title, 20, kit::at({0.5f, 0}, {0, 36}, {270, 30}), Ink).text()->bold = true;
   for (int seats = 2; seats <= 5; ++seats) {
     const int i = seats - 2;
     const Vec2 offset{i % 2 == 0 ? -70.0f : 70.0f, i < 2 ? -20.0f : 46.0f};
     auto click = online ? on<FindingTextBlink>(*menuHost, [seats](FindingTextBlink& m) { m.PlayerLoad(seats); })
                         : on<FindingTextBlink>(*menuHost, [seats](FindingTextBlink& m) { m.LoadScene(seats); });
     button(app, &box, "Seats" + std::to_string(seats) + "Button", std::to_string(seats) + " players",
-           centre(offset, {128, 54}), click);
+           kit::centered(offset, {128, 54}), click);
   }
-  button(app, &box, "CloseButton", "Close", at({0.5f, 1}, {0, -36}, {130, 44}), show(shade, false));
+  button(app, &box, "CloseButton", "Close", kit::at({0.5f, 1}, {0, -36}, {130, 44}), kit::showing(shade, false));
   (online ? fields->CoverForPlayer : fields->CoverForAI) = ObjectRef(&shade);
 }
 
 void MenuBuilder::playScreen() {
-  GameObject& screen = node(app, root, "PlayScreen", Transform::stretch());
+  GameObject& screen = kit::box(app, root, "PlayScreen", Transform::stretch());
   fields->PlayGameCanvas = ObjectRef(&screen);
   // Right of centre, clear of the Back button in the top left corner.
-  label(app, &screen, "Title", "Choose a game", 22, at({0.5f, 0}, {36, 44}, {200, 34})).text()->bold = true;
-  button(app, &screen, "BackButton", "Back", at({0, 0}, {50, 44}, {84, 44}), menu(&FindingTextBlink::BackPlayButton));
+  kit::label(app, &screen, "Title", "Choose a game", 22, kit::at({0.5f, 0}, {36, 44}, {200, 34})).text()->bold = true;
+  button(app, &screen, "BackButton", "Back", kit::at({0, 0}, {50, 44}, {84, 44}), menu(&FindingTextBlink::BackPlayButton));
 
   GameObject& vsComputer = button(app, &screen, "VsComputerButton", "Play vs computer", {}, menu(&FindingTextBlink::CoverAI));
-  layout->add(vsComputer, centre({0, -90}, {260, 60}), centre({0, -70}, {280, 56}));
+  layout->add(vsComputer, kit::centered({0, -90}, {260, 60}), kit::centered({0, -70}, {280, 56}));
 
   // The online button's fourth child holds, third, the "new" marker of the first visit.
-  GameObject& online = node(app, &screen, "OnlineButton", {});
-  layout->add(online, centre({0, -10}, {260, 60}), centre({0, -6}, {280, 56}));
+  GameObject& online = kit::box(app, &screen, "OnlineButton", {});
+  layout->add(online, kit::centered({0, -10}, {260, 60}), kit::centered({0, -6}, {280, 56}));
   online.addImage("button");
   online.addButton().interactable = false;  // usable once the multiplayer introduction is closed
   online.button()->addListener(menu(&FindingTextBlink::CoverPlayer));
-  label(app, &online, "Label", "Play online", 20, Transform::stretch(), Ink).text()->bold = true;
-  picture(app, &online, "Icon", "icon_play", at({0, 0.5f}, {28, 0}, {26, 26}));
-  label(app, &online, "Hint", "", 12, at({0.5f, 1}, {0, -8}, {200, 14}), Ink);
-  GameObject& badge = node(app, &online, "Badge", at({1, 0}, {-22, 4}, {44, 22}));
-  node(app, &badge, "BadgeBack", Transform::stretch());
-  node(app, &badge, "BadgeSpacer", Transform::stretch());
-  GameObject& marker = picture(app, &badge, "NewMarker", "button_round", Transform::stretch());
+  kit::label(app, &online, "Label", "Play online", 20, Transform::stretch(), Ink).text()->bold = true;
+  kit::picture(app, &online, "Icon", "icon_play", kit::at({0, 0.5f}, {28, 0}, {26, 26}));
+  kit::label(app, &online, "Hint", "", 12, kit::at({0.5f, 1}, {0, -8}, {200, 14}), Ink);
+  GameObject& badge = kit::box(app, &online, "Badge", kit::at({1, 0}, {-22, 4}, {44, 22}));
+  kit::box(app, &badge, "BadgeBack", Transform::stretch());
+  kit::box(app, &badge, "BadgeSpacer", Transform::stretch());
+  GameObject& marker = kit::picture(app, &badge, "NewMarker", "button_round", Transform::stretch());
   marker.image()->color = engine::Color::rgb(230, 60, 60);
-  label(app, &marker, "Label", "NEW", 11, Transform::stretch());
+  kit::label(app, &marker, "Label", "NEW", 11, Transform::stretch());
   fields->MultiplayerPanel = ObjectRef(&online);
 
   GameObject& friends = button(app, &screen, "FriendsButton", "Play with friends", {}, menu(&FindingTextBlink::PlayWithFriends));
   friends.button()->interactable = false;
-  layout->add(friends, centre({0, 70}, {260, 60}), centre({0, 58}, {280, 56}));
+  layout->add(friends, kit::centered({0, 70}, {260, 60}), kit::centered({0, 58}, {280, 56}));
   fields->MultiplayerPanel2 = ObjectRef(&friends);
   screen.setActive(false);
 }
@@ -257,18 +250,18 @@ void MenuBuilder::friendsPanels() {
 }
 
 void MenuBuilder::avatarScreen() {
-  GameObject& screen = node(app, root, "AvatarScreen", Transform::stretch());
+  GameObject& screen = kit::box(app, root, "AvatarScreen", Transform::stretch());
   fields->AchievmentCanvas = ObjectRef(&screen);
   // Children in order: the grid must be the seventh.
-  label(app, &screen, "Title", "Avatars", 24, at({0.5f, 0}, {0, 40}, {240, 34})).text()->bold = true;  // [0]
-  label(app, &screen, "Note", "Win matches to unlock more faces", 15, at({0.5f, 0}, {0, 72}, {300, 22}));  // [1]
-  button(app, &screen, "BackButton", "Back", at({0, 0}, {50, 40}, {84, 44}), menu(&FindingTextBlink::BackAchievmentButton));  // [2]
+  kit::label(app, &screen, "Title", "Avatars", 24, kit::at({0.5f, 0}, {0, 40}, {240, 34})).text()->bold = true;  // [0]
+  kit::label(app, &screen, "Note", "Win matches to unlock more faces", 15, kit::at({0.5f, 0}, {0, 72}, {300, 22}));  // [1]
+  button(app, &screen, "BackButton", "Back", kit::at({0, 0}, {50, 40}, {84, 44}), menu(&FindingTextBlink::BackAchievmentButton));  // [2]
   GameObject& prev = iconButton(app, &screen, "PrevPageButton", "Back page", "icon_play", {}, menu(&FindingTextBlink::MoveBack));  // [3]
   prev.child(1)->transform().rotation = 180;
   prev.setActive(false);
   GameObject& next = iconButton(app, &screen, "NextPageButton", "Next page", "icon_play", {}, menu(&FindingTextBlink::MoveNext));  // [4]
-  layout->add(prev, centre({-70, 190}, {48, 48}), centre({-230, 10}, {48, 48}));
-  layout->add(next, centre({70, 190}, {48, 48}), centre({230, 10}, {48, 48}));
+  layout->add(prev, kit::centered({-70, 190}, {48, 48}), kit::centered({-230, 10}, {48, 48}));
+  layout->add(next, kit::centered({70, 190}, {48, 48}), kit::centered({230, 10}, {48, 48}));
   fields->ButtonDown = ObjectRef(&prev);
   fields->ButtonUp = ObjectRef(&next);
   GameObject& back = card(app, &screen, "GridCard", {270, 270});  // [5]
@@ -277,16 +270,16 @@ void MenuBuilder::avatarScreen() {
     t.scale = {0.82f, 0.82f};
     return t;
   };
-  layout->add(back, centre({0, 20}, {270, 270}), small(centre({0, 12}, {270, 270})));
-  GameObject& grid = node(app, &screen, "AvatarGrid", {});  // [6]
-  layout->add(grid, centre({0, 20}, {240, 240}), small(centre({0, 12}, {240, 240})));
+  layout->add(back, kit::centered({0, 20}, {270, 270}), small(kit::centered({0, 12}, {270, 270})));
+  GameObject& grid = kit::box(app, &screen, "AvatarGrid", {});  // [6]
+  layout->add(grid, kit::centered({0, 20}, {240, 240}), small(kit::centered({0, 12}, {240, 240})));
   avatarGrid = ObjectRef(&grid);
 
   for (int i = 0; i < frontend::AvatarCount; ++i) {
     const int slot = i % 4;
     const Vec2 offset{slot % 2 == 0 ? -60.0f : 60.0f, slot < 2 ? -60.0f : 60.0f};
     const std::string avatar = frontend::avatarName(i);
-    GameObject& entry = node(app, &grid, "Avatar" + std::to_string(i + 1), centre(offset, {108, 108}));
+    GameObject& entry = kit::box(app, &grid, "Avatar" + std::to_string(i + 1), kit::centered(offset, {108, 108}));
     entry.addImage("button_round");
     entry.addComponent<frontend::Name>().TheName = avatar;
     engine::Button& b = entry.addButton();
@@ -295,17 +288,18 @@ void MenuBuilder::avatarScreen() {
     b.addListener(on<frontend::AvatarSelection>(grid, [avatar](frontend::AvatarSelection& a) { a.SelectedAvatar(avatar); }));
     b.addListener(on<frontend::AvatarSelection>(grid, [i](frontend::AvatarSelection& a) { a.SelectedAvatarIndex(i); }));
     // Inside the round frame, corners and all.
-    picture(app, &entry, "Picture", avatar, centre({0, -6}, {70, 70}));  // [0]
+    kit::picture(app, &entry, "Picture", avatar, kit::centered({0, -6}, {70, 70}));  // [0]
     const std::string wins = std::to_string(frontend::AvatarSelection::WinsNeeded[static_cast<std::size_t>(i)]);
-    GameObject& caption = label(app, &entry, "Caption", "Avatar " + std::to_string(i + 1), 12, at({0.5f, 1}, {0, -9}, {100, 16}), Ink);  // [1]
-    GameObject& shade = picture(app, &entry, "LockShade", "button_round", Transform::stretch());  // [2]
+    GameObject& caption = kit::label(app, &entry, "Caption", "Avatar " + std::to_string(i + 1), 12,
+                                     kit::at({0.5f, 1}, {0, -9}, {100, 16}), Ink);  // [1]
+    GameObject& shade = kit::picture(app, &entry, "LockShade", "button_round", Transform::stretch());  // [2]
     shade.image()->color = engine::Color::rgb(0, 0, 0, 0.6f);
-    GameObject& mark = chosenMark(app, entry, at({1, 0}, {-16, 16}, {30, 30}));  // [3]
+    GameObject& mark = chosenMark(app, entry, kit::at({1, 0}, {-16, 16}, {30, 30}));  // [3]
     mark.setActive(false);
-    GameObject& lock = picture(app, &entry, "LockIcon", "icon_lock", centre({0, -10}, {36, 36}));  // [4]
+    GameObject& lock = kit::picture(app, &entry, "LockIcon", "icon_lock", kit::centered({0, -10}, {36, 36}));  // [4]
     // Over the shade, in white: the entry's name and what unlocks it.
-    GameObject& need = label(app, &entry, "LockText", "Avatar " + std::to_string(i + 1) + "\n" + wins + " wins", 12,
-                             centre({0, 28}, {100, 32}));  // [5]
+    GameObject& need = kit::label(app, &entry, "LockText", "Avatar " + std::to_string(i + 1) + "\n" + wins + " wins", 12,
+                             kit::centered({0, 28}, {100, 32}));  // [5]
     // The dark caption would sit under the lock's dark shade: it shows once the entry is
     // unlocked, and the lock's own white text names the entry and what it takes until then.
     scenes::StandIn& captionShown = entry.addComponent<scenes::StandIn>();
@@ -322,51 +316,51 @@ void MenuBuilder::avatarScreen() {
 }
 
 void MenuBuilder::settingsScreen() {
-  GameObject& screen = node(app, root, "SettingsScreen", Transform::stretch());
+  GameObject& screen = kit::box(app, root, "SettingsScreen", Transform::stretch());
   fields->SettingsCanvas = ObjectRef(&screen);
-  label(app, &screen, "Title", "Settings", 24, at({0.5f, 0}, {0, 40}, {240, 34})).text()->bold = true;
-  button(app, &screen, "BackButton", "Back", at({0, 0}, {50, 40}, {84, 44}), menu(&FindingTextBlink::BackSettingsButton));
+  kit::label(app, &screen, "Title", "Settings", 24, kit::at({0.5f, 0}, {0, 40}, {240, 34})).text()->bold = true;
+  button(app, &screen, "BackButton", "Back", kit::at({0, 0}, {50, 40}, {84, 44}), menu(&FindingTextBlink::BackSettingsButton));
 
-  GameObject& music = node(app, &screen, "SoundButton", {});
-  layout->add(music, centre({-110, -190}, {56, 56}), centre({-250, -95}, {56, 56}));
+  GameObject& music = kit::box(app, &screen, "SoundButton", {});
+  layout->add(music, kit::centered({-110, -190}, {56, 56}), kit::centered({-250, -95}, {56, 56}));
   music.addImage("icon_sound_on");
   music.addButton().addListener(menu(&FindingTextBlink::SoundButtonControl));
-  label(app, &music, "Label", "Music", 14, at({0.5f, 1}, {0, 12}, {90, 18}));
+  kit::label(app, &music, "Label", "Music", 14, kit::at({0.5f, 1}, {0, 12}, {90, 18}));
   fields->SoundButton = ObjectRef(&music);
   fields->ButtonOn = "icon_sound_on";
   fields->ButtonOff = "icon_sound_off";
 
-  GameObject& volume = node(app, &screen, "VolumeRow", {});
-  layout->add(volume, centre({50, -190}, {200, 56}), centre({-90, -95}, {200, 56}));
-  label(app, &volume, "Caption", "Volume", 14, at({0.5f, 0}, {0, -8}, {120, 18}));
+  GameObject& volume = kit::box(app, &screen, "VolumeRow", {});
+  layout->add(volume, kit::centered({50, -190}, {200, 56}), kit::centered({-90, -95}, {200, 56}));
+  kit::label(app, &volume, "Caption", "Volume", 14, kit::at({0.5f, 0}, {0, -8}, {120, 18}));
   auto down = on<FindingTextBlink>(*menuHost, [](FindingTextBlink& m) { m.DecreaseSound("volume"); });
   auto up = on<FindingTextBlink>(*menuHost, [](FindingTextBlink& m) { m.IncreaseSound("volume"); });
-  button(app, &volume, "VolumeDownButton", "-", at({0, 0.5f}, {26, 4}, {48, 48}), down, "button_round");
-  GameObject& level = picture(app, &volume, "VolumeLevel", "icon_volume_5", centre({0, 4}, {80, 40}));
+  button(app, &volume, "VolumeDownButton", "-", kit::at({0, 0.5f}, {26, 4}, {48, 48}), down, "button_round");
+  GameObject& level = kit::picture(app, &volume, "VolumeLevel", "icon_volume_5", kit::centered({0, 4}, {80, 40}));
   fields->differentSOundButton = ObjectRef(&level);
   fields->Soundsprites = {"icon_volume_0", "icon_volume_1", "icon_volume_2", "icon_volume_3", "icon_volume_4", "icon_volume_5"};
-  button(app, &volume, "VolumeUpButton", "+", at({1, 0.5f}, {-26, 4}, {48, 48}), up, "button_round");
+  button(app, &volume, "VolumeUpButton", "+", kit::at({1, 0.5f}, {-26, 4}, {48, 48}), up, "button_round");
 
-  GameObject& colourPanel = node(app, &screen, "TableColorPanel", {});
-  layout->add(colourPanel, centre({0, -100}, {200, 80}), centre({-160, 30}, {220, 80}));
+  GameObject& colourPanel = kit::box(app, &screen, "TableColorPanel", {});
+  layout->add(colourPanel, kit::centered({0, -100}, {200, 80}), kit::centered({-160, 30}, {220, 80}));
   pulse(colourPanel, {"Blue", "Yellow", "Voilet", "Green"}, 1.12f);
   fields->TableColorPanel = ObjectRef(&colourPanel);
-  GameObject& colour = node(app, &colourPanel, "TableColorButton", Transform::stretch());
+  GameObject& colour = kit::box(app, &colourPanel, "TableColorButton", Transform::stretch());
   colour.addImage("cloth_blue");
   colour.addButton().addListener(menu(&FindingTextBlink::TableColorButtonControl));
-  label(app, &colour, "Label", "Table colour", 16, Transform::stretch());
+  kit::label(app, &colour, "Label", "Table colour", 16, Transform::stretch());
   fields->TableColorButton = ObjectRef(&colour);
   fields->TablesColors = {"cloth_blue", "cloth_yellow", "cloth_violet", "cloth_green"};
 
   auto openNameChange = on<frontend::Tutorial>(*tutorialHost, [](frontend::Tutorial& t) { t.OpenChangeName(); });
   GameObject& rename = button(app, &screen, "ChangeNameButton", "Change name", {}, openNameChange);
-  layout->add(rename, centre({0, -10}, {220, 50}), centre({150, -100}, {220, 48}));
+  layout->add(rename, kit::centered({0, -10}, {220, 50}), kit::centered({150, -100}, {220, 48}));
   GameObject& rules = button(app, &screen, "RulesButton", "How to play", {}, {});
-  layout->add(rules, centre({0, 52}, {220, 50}), centre({150, -44}, {220, 48}));
+  layout->add(rules, kit::centered({0, 52}, {220, 50}), kit::centered({150, -44}, {220, 48}));
   GameObject& rate = button(app, &screen, "RateButton", "Rate the game", {}, menu(&FindingTextBlink::RateUs));
-  layout->add(rate, centre({0, 114}, {220, 50}), centre({150, 12}, {220, 48}));
+  layout->add(rate, kit::centered({0, 114}, {220, 50}), kit::centered({150, 12}, {220, 48}));
   GameObject& done = button(app, &screen, "DoneButton", "Done", {}, menu(&FindingTextBlink::BackSettingsButton));
-  layout->add(done, centre({0, 176}, {160, 48}), centre({150, 72}, {160, 48}));
+  layout->add(done, kit::centered({0, 176}, {160, 48}), kit::centered({150, 72}, {160, 48}));
   done.setActive(false);  // shown once a setting was changed
   fields->ExitButton2ForTable = ObjectRef(&done);
   screen.setActive(false);
@@ -374,54 +368,54 @@ void MenuBuilder::settingsScreen() {
   // The rules: a paged viewer over the settings.
   GameObject& viewer = backdrop(app, root, "RulesViewer");
   GameObject& box = card(app, &viewer, "Card", {310, 300});
-  label(app, &box, "Title", "", 20, at({0.5f, 0}, {0, 32}, {260, 28}), Ink).text()->bold = true;
-  GameObject& pages = node(app, &box, "Pages", centre({0, 0}, {270, 150}));
+  kit::label(app, &box, "Title", "", 20, kit::at({0.5f, 0}, {0, 32}, {260, 28}), Ink).text()->bold = true;
+  GameObject& pages = kit::box(app, &box, "Pages", kit::centered({0, 0}, {270, 150}));
   const char* texts[][2] = {
       {"How to play", "In turn, each seat puts the next card of its stack on the middle pile."},
       {"Captures", "A card that matches the card beneath it takes the whole pile: that many new cards."},
       {"Winning", "Keep cards in your stack: you win when every other seat has run out."},
   };
   for (std::size_t i = 0; i < 3; ++i) {
-    GameObject& page = node(app, &pages, texts[i][0], Transform::stretch());
-    label(app, &page, "Text", texts[i][1], 16, Transform::stretch(), Ink);
+    GameObject& page = kit::box(app, &pages, texts[i][0], Transform::stretch());
+    kit::label(app, &page, "Text", texts[i][1], 16, Transform::stretch(), Ink);
     page.setActive(i == 0);
   }
-  GameObject& prev = button(app, &box, "PrevButton", "<", at({0, 1}, {40, -36}, {52, 48}), {}, "button_round");
-  GameObject& next = button(app, &box, "NextButton", ">", at({1, 1}, {-40, -36}, {52, 48}), {}, "button_round");
-  button(app, &box, "CloseButton", "Close", at({0.5f, 1}, {0, -36}, {120, 44}), show(viewer, false));
+  GameObject& prev = button(app, &box, "PrevButton", "<", kit::at({0, 1}, {40, -36}, {52, 48}), {}, "button_round");
+  GameObject& next = button(app, &box, "NextButton", ">", kit::at({1, 1}, {-40, -36}, {52, 48}), {}, "button_round");
+  button(app, &box, "CloseButton", "Close", kit::at({0.5f, 1}, {0, -36}, {120, 44}), kit::showing(viewer, false));
   frontend::CtrPanel& ctr = viewer.addComponent<frontend::CtrPanel>();
   ctr.panelTransform = ObjectRef(&pages);
   ctr.arrowBack = ObjectRef(&prev);
   ctr.arrowNext = ObjectRef(&next);
   prev.button()->addListener(on<frontend::CtrPanel>(viewer, [](frontend::CtrPanel& c) { c.Click_Prev(); }));
   next.button()->addListener(on<frontend::CtrPanel>(viewer, [](frontend::CtrPanel& c) { c.Click_Next(); }));
-  rules.button()->addListener(show(viewer, true));
+  rules.button()->addListener(kit::showing(viewer, true));
 }
 
 void MenuBuilder::shop() {
-  GameObject& shopPanel = node(app, root, "ShopPanel", betweenBarAndBanner());
+  GameObject& shopPanel = kit::box(app, root, "ShopPanel", betweenBarAndBanner());
   shopPanel.addImage("panel");
   shopPanel.addButton();
   fields->ShopPanel = ObjectRef(&shopPanel);
-  label(app, &shopPanel, "Title", "Shop", 24, at({0.5f, 0}, {0, 34}, {200, 34}), Ink).text()->bold = true;
+  kit::label(app, &shopPanel, "Title", "Shop", 24, kit::at({0.5f, 0}, {0, 34}, {200, 34}), Ink).text()->bold = true;
   GameObject& framesTile = button(app, &shopPanel, "FramesTile", "Table frames", {}, menu(&FindingTextBlink::OpenFramePanel));
-  layout->add(framesTile, centre({0, -60}, {240, 90}), centre({-130, -30}, {220, 84}));
-  picture(app, &framesTile, "Picture", "frame_Golden", at({0, 0.5f}, {32, 0}, {46, 46}));
+  layout->add(framesTile, kit::centered({0, -60}, {240, 90}), kit::centered({-130, -30}, {220, 84}));
+  kit::picture(app, &framesTile, "Picture", "frame_Golden", kit::at({0, 0.5f}, {32, 0}, {46, 46}));
   besidePicture(framesTile, 56);
   GameObject& coinsTile = button(app, &shopPanel, "FreeCoinsTile", "Free coins", {},
                                  on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.OnAdPanel(); }));
-  layout->add(coinsTile, centre({0, 50}, {240, 90}), centre({130, -30}, {220, 84}));
-  picture(app, &coinsTile, "Picture", "coin", at({0, 0.5f}, {32, 0}, {42, 42}));
+  layout->add(coinsTile, kit::centered({0, 50}, {240, 90}), kit::centered({130, -30}, {220, 84}));
+  kit::picture(app, &coinsTile, "Picture", "coin", kit::at({0, 0.5f}, {32, 0}, {42, 42}));
   besidePicture(coinsTile, 56);
-  button(app, &shopPanel, "CloseButton", "Close", at({0, 0}, {56, 30}, {96, 44}), menu(&FindingTextBlink::CloseShop));
+  button(app, &shopPanel, "CloseButton", "Close", kit::at({0, 0}, {56, 30}, {96, 44}), menu(&FindingTextBlink::CloseShop));
   shopPanel.setActive(false);
 
-  GameObject& framesPanel = node(app, root, "PanelForFrames", betweenBarAndBanner());
+  GameObject& framesPanel = kit::box(app, root, "PanelForFrames", betweenBarAndBanner());
   framesPanel.addImage("panel");
   framesPanel.addButton();
   fields->PanelForFrames = ObjectRef(&framesPanel);
-  label(app, &framesPanel, "Title", "Table frames", 22, at({0.5f, 0}, {0, 30}, {240, 30}), Ink).text()->bold = true;
-  button(app, &framesPanel, "BackButton", "Back", at({0, 0}, {50, 30}, {84, 44}), menu(&FindingTextBlink::BackFromPanel));
+  kit::label(app, &framesPanel, "Title", "Table frames", 22, kit::at({0.5f, 0}, {0, 30}, {240, 30}), Ink).text()->bold = true;
+  button(app, &framesPanel, "BackButton", "Back", kit::at({0, 0}, {50, 30}, {84, 44}), menu(&FindingTextBlink::BackFromPanel));
   struct FrameEntry {
     const char* object;  // named in the purchase message
     const char* key;
@@ -436,8 +430,8 @@ void MenuBuilder::shop() {
   };
   for (int i = 0; i < 3; ++i) {
     const FrameEntry& f = entries[i];
-    GameObject& entry = node(app, &framesPanel, f.object, {});
-    layout->add(entry, centre({0, -120.0f + 128.0f * i}, {320, 116}), centre({-200.0f + 200.0f * i, 14}, {190, 164}));
+    GameObject& entry = kit::box(app, &framesPanel, f.object, {});
+    layout->add(entry, kit::centered({0, -120.0f + 128.0f * i}, {320, 116}), kit::centered({-200.0f + 200.0f * i, 14}, {190, 164}));
     entry.addImage("panel");
     frontend::price& cost = entry.addComponent<frontend::price>();
     cost.CoinPrice = f.coins;
@@ -447,23 +441,23 @@ void MenuBuilder::shop() {
     entry.button()->addListener(on<frontend::BuyFrame>(*shopHost, [key](frontend::BuyFrame& b) { b.Selection(key); }));
     // Children 0 and 1 are the locked look, 2 the chosen mark. Upright the entry is a row,
     // turned a column.
-    GameObject& shade = node(app, &entry, "LockShade", Transform::stretch());  // [0]
+    GameObject& shade = kit::box(app, &entry, "LockShade", Transform::stretch());  // [0]
     shade.addImage("").color = engine::Color::rgb(0, 0, 0, 0.25f);
     auto open = f.open;
     GameObject& buyButton = button(app, &entry, "BuyButton", "Buy", {},
                                    on<frontend::BuyFrame>(*shopHost, [open](frontend::BuyFrame& b) { (b.*open)(); }));  // [1]
-    layout->add(buyButton, at({1, 1}, {-56, -32}, {90, 44}), at({0.5f, 1}, {0, -30}, {100, 44}));
-    GameObject& mark = chosenMark(app, entry, at({1, 0}, {-22, 22}, {32, 32}));  // [2]
+    layout->add(buyButton, kit::at({1, 1}, {-56, -32}, {90, 44}), kit::at({0.5f, 1}, {0, -30}, {100, 44}));
+    GameObject& mark = chosenMark(app, entry, kit::at({1, 0}, {-22, 22}, {32, 32}));  // [2]
     mark.setActive(false);
-    GameObject& preview = picture(app, &entry, "Preview", f.art, {});  // [3]
-    layout->add(preview, at({0, 0.5f}, {54, 0}, {80, 80}), at({0.5f, 0}, {0, 62}, {56, 56}));
-    GameObject& title = label(app, &entry, "Title", std::string(f.object) + " frame", 17, {}, Ink);  // [4]
-    layout->add(title, at({0.5f, 0}, {40, 28}, {200, 24}), at({0.5f, 0}, {0, 22}, {180, 24}));
+    GameObject& preview = kit::picture(app, &entry, "Preview", f.art, {});  // [3]
+    layout->add(preview, kit::at({0, 0.5f}, {54, 0}, {80, 80}), kit::at({0.5f, 0}, {0, 62}, {56, 56}));
+    GameObject& title = kit::label(app, &entry, "Title", std::string(f.object) + " frame", 17, {}, Ink);  // [4]
+    layout->add(title, kit::at({0.5f, 0}, {40, 28}, {200, 24}), kit::at({0.5f, 0}, {0, 22}, {180, 24}));
     // The prices belong to the locked look: a bought frame no longer shows them.
-    GameObject& prices = label(app, &shade, "Prices",
+    GameObject& prices = kit::label(app, &shade, "Prices",
                                std::to_string(f.coins) + " coins or " + std::to_string(f.trophies) + " trophies", 13, {},
                                Ink);  // [5]
-    layout->add(prices, at({0.5f, 0}, {40, 54}, {200, 20}), at({0.5f, 1}, {0, -64}, {180, 18}));
+    layout->add(prices, kit::at({0.5f, 0}, {40, 54}, {200, 20}), kit::at({0.5f, 1}, {0, -64}, {180, 18}));
     frames[static_cast<std::size_t>(i)] = ObjectRef(&entry);
   }
   framesPanel.setActive(false);
@@ -471,25 +465,25 @@ void MenuBuilder::shop() {
   // The purchase panel: its first child's first child holds the two price texts.
   GameObject& buy = backdrop(app, root, "PanelToBuy");
   GameObject& buyCard = card(app, &buy, "Card", {300, 280}, {0, -20});
-  GameObject& row = node(app, &buyCard, "PriceRow", at({0.5f, 0}, {0, 80}, {260, 40}));
-  GameObject& coinPrice = label(app, &row, "CoinPrice", "", 20, centre({-60, 0}, {70, 30}), Ink);
-  GameObject& trophyPrice = label(app, &row, "TrophyPrice", "", 20, centre({80, 0}, {70, 30}), Ink);
+  GameObject& row = kit::box(app, &buyCard, "PriceRow", kit::at({0.5f, 0}, {0, 80}, {260, 40}));
+  GameObject& coinPrice = kit::label(app, &row, "CoinPrice", "", 20, kit::centered({-60, 0}, {70, 30}), Ink);
+  GameObject& trophyPrice = kit::label(app, &row, "TrophyPrice", "", 20, kit::centered({80, 0}, {70, 30}), Ink);
   coinPrice.text()->bold = trophyPrice.text()->bold = true;
-  picture(app, &row, "CoinIcon", "coin", centre({-110, 0}, {28, 28}));
-  picture(app, &row, "TrophyIcon", "trophy", centre({30, 0}, {28, 28}));
-  label(app, &buyCard, "Title", "Buy this frame", 20, at({0.5f, 0}, {0, 34}, {260, 28}), Ink);
-  button(app, &buyCard, "PayCoinsButton", "Pay with coins", centre({0, 10}, {220, 48}),
+  kit::picture(app, &row, "CoinIcon", "coin", kit::centered({-110, 0}, {28, 28}));
+  kit::picture(app, &row, "TrophyIcon", "trophy", kit::centered({30, 0}, {28, 28}));
+  kit::label(app, &buyCard, "Title", "Buy this frame", 20, kit::at({0.5f, 0}, {0, 34}, {260, 28}), Ink);
+  button(app, &buyCard, "PayCoinsButton", "Pay with coins", kit::centered({0, 10}, {220, 48}),
          on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.Buy(); }));
-  button(app, &buyCard, "PayTrophiesButton", "Pay with trophies", centre({0, 64}, {220, 48}),
+  button(app, &buyCard, "PayTrophiesButton", "Pay with trophies", kit::centered({0, 64}, {220, 48}),
          on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.BuyWithTrophies(); }));
-  button(app, &buyCard, "BackButton", "Back", at({0.5f, 1}, {0, -30}, {120, 44}),
+  button(app, &buyCard, "BackButton", "Back", kit::at({0.5f, 1}, {0, -30}, {120, 44}),
          on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.BackFromThisPanel(); }));
   panelToBuy = ObjectRef(&buy);
 
   GameObject& after = backdrop(app, root, "PanelAfterBuy");
   GameObject& afterCard = card(app, &after, "Card", {290, 190});
-  label(app, &afterCard, "Message", "", 18, at({0.5f, 0}, {0, 60}, {260, 60}), Ink);
-  button(app, &afterCard, "OkButton", "OK", at({0.5f, 1}, {0, -38}, {120, 48}),
+  kit::label(app, &afterCard, "Message", "", 18, kit::at({0.5f, 0}, {0, 60}, {260, 60}), Ink);
+  button(app, &afterCard, "OkButton", "OK", kit::at({0.5f, 1}, {0, -38}, {120, 48}),
          on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.OKAfterBuy(); }));
   panelAfterBuy = ObjectRef(&after);
 }
@@ -498,15 +492,15 @@ void MenuBuilder::prompts() {
   // The name change panel: its first child's second child is the field's hint.
   GameObject& rename = backdrop(app, root, "InputFieldPanel");
   GameObject& box = card(app, &rename, "NameBox", {300, 240});
-  GameObject& field = node(app, &box, "NewNameField", at({0.5f, 0}, {0, 90}, {240, 48}));
+  GameObject& field = kit::box(app, &box, "NewNameField", kit::at({0.5f, 0}, {0, 90}, {240, 48}));
   field.addImage("button").color = engine::Color::rgb(255, 250, 235);
   field.addInputField().characterLimit = static_cast<int>(frontend::MaxPlayerNameLength);
   field.inputField()->placeholder = "New name";
   field.inputField()->onSubmit = on<frontend::Tutorial>(*tutorialHost, [](frontend::Tutorial& t) { t.ChangeName(); });
-  GameObject& hint = label(app, &box, "Hint", "Type your new name", 15, at({0.5f, 0}, {0, 40}, {260, 24}), Ink);
-  button(app, &box, "SaveButton", "Save", at({0.5f, 1}, {-66, -40}, {120, 50}),
+  GameObject& hint = kit::label(app, &box, "Hint", "Type your new name", 15, kit::at({0.5f, 0}, {0, 40}, {260, 24}), Ink);
+  button(app, &box, "SaveButton", "Save", kit::at({0.5f, 1}, {-66, -40}, {120, 50}),
          on<frontend::Tutorial>(*tutorialHost, [](frontend::Tutorial& t) { t.ChangeName(); }));
-  button(app, &box, "CancelButton", "Cancel", at({0.5f, 1}, {66, -40}, {120, 50}), show(rename, false));
+  button(app, &box, "CancelButton", "Cancel", kit::at({0.5f, 1}, {66, -40}, {120, 50}), kit::showing(rename, false));
   inputFieldPanel = ObjectRef(&rename);
   newNameField = ObjectRef(&field);
   nameHint = ObjectRef(&hint);
@@ -514,11 +508,11 @@ void MenuBuilder::prompts() {
   // The free coins panel: over the seat choosers, since the refusal of an entry opens it.
   GameObject& gift = backdrop(app, root, "GiftPanel");
   GameObject& giftCard = card(app, &gift, "Card", {300, 250});
-  picture(app, &giftCard, "Coin", "coin", at({0.5f, 0}, {0, 50}, {56, 56}));
-  label(app, &giftCard, "Message", "Watch a short video and get 100 coins.", 17, at({0.5f, 0}, {0, 110}, {260, 44}), Ink);
-  button(app, &giftCard, "WatchButton", "Watch", at({0.5f, 1}, {-66, -40}, {120, 50}),
+  kit::picture(app, &giftCard, "Coin", "coin", kit::at({0.5f, 0}, {0, 50}, {56, 56}));
+  kit::label(app, &giftCard, "Message", "Watch a short video and get 100 coins.", 17, kit::at({0.5f, 0}, {0, 110}, {260, 44}), Ink);
+  button(app, &giftCard, "WatchButton", "Watch", kit::at({0.5f, 1}, {-66, -40}, {120, 50}),
          on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.ShowRewardedVideo(); }));
-  button(app, &giftCard, "CloseButton", "Close", at({0.5f, 1}, {66, -40}, {120, 50}),
+  button(app, &giftCard, "CloseButton", "Close", kit::at({0.5f, 1}, {66, -40}, {120, 50}),
          on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.BackAdPanel(); }));
   giftPanel = ObjectRef(&gift);
 
@@ -527,10 +521,10 @@ void MenuBuilder::prompts() {
   GameObject& text = card(app, &message, "Message", {300, 200});
   text.addText("", 19).color = Ink;
   text.text()->bold = true;
-  GameObject& ok = button(app, &message, "OkButton", "OK", centre({0, 60}, {120, 48}), menu(&FindingTextBlink::CloseNotEnoughMoney));
+  GameObject& ok = button(app, &message, "OkButton", "OK", kit::centered({0, 60}, {120, 48}), menu(&FindingTextBlink::CloseNotEnoughMoney));
   // Short of coins, the way to free coins is offered there and then.
   frontend::FreeCoinsOffer& offer = message.addComponent<frontend::FreeCoinsOffer>();
-  GameObject& freeCoins = button(app, &message, "FreeCoinsButton", "Free coins", centre({62, 60}, {136, 48}),
+  GameObject& freeCoins = button(app, &message, "FreeCoinsButton", "Free coins", kit::centered({62, 60}, {136, 48}),
                                  on<frontend::FreeCoinsOffer>(message, [](frontend::FreeCoinsOffer& o) { o.TakeOffer(); }));
   freeCoins.setActive(false);
   offer.Message = ObjectRef(&text);
@@ -540,21 +534,21 @@ void MenuBuilder::prompts() {
 
   GameObject& rate = backdrop(app, root, "RateUsPanel");
   GameObject& rateCard = card(app, &rate, "Card", {300, 300});
-  label(app, &rateCard, "Message", "Enjoying Pilorin? A rating helps other families find it.", 17,
-        at({0.5f, 0}, {0, 60}, {260, 70}), Ink);
-  button(app, &rateCard, "RateNowButton", "Rate now", centre({0, 10}, {200, 48}), menu(&FindingTextBlink::RateUsNow));
-  button(app, &rateCard, "LaterButton", "Later", centre({-56, 76}, {104, 44}), menu(&FindingTextBlink::Later));
-  button(app, &rateCard, "NeverButton", "Never", centre({56, 76}, {104, 44}), menu(&FindingTextBlink::Never));
+  kit::label(app, &rateCard, "Message", "Enjoying Pilorin? A rating helps other families find it.", 17,
+        kit::at({0.5f, 0}, {0, 60}, {260, 70}), Ink);
+  button(app, &rateCard, "RateNowButton", "Rate now", kit::centered({0, 10}, {200, 48}), menu(&FindingTextBlink::RateUsNow));
+  button(app, &rateCard, "LaterButton", "Later", kit::centered({-56, 76}, {104, 44}), menu(&FindingTextBlink::Later));
+  button(app, &rateCard, "NeverButton", "Never", kit::centered({56, 76}, {104, 44}), menu(&FindingTextBlink::Never));
   fields->Rateus = ObjectRef(&rate);
 
   // The daily bonus: its first child's first child is the reward.
   GameObject& bonus = backdrop(app, root, "DailyBonusPanel");
   GameObject& bonusCard = card(app, &bonus, "Card", {280, 220});
-  GameObject& reward = node(app, &bonusCard, "Reward", centre({0, 10}, {200, 60}));
-  picture(app, &reward, "Coin", "coin", centre({-50, 0}, {48, 48}));
-  label(app, &reward, "Amount", "+100", 28, centre({30, 0}, {100, 40}), Ink).text()->bold = true;
-  label(app, &bonusCard, "Title", "Daily bonus", 22, at({0.5f, 0}, {0, 36}, {240, 30}), Ink).text()->bold = true;
-  label(app, &bonusCard, "Note", "Come back tomorrow for more", 14, at({0.5f, 1}, {0, -30}, {240, 20}), Ink);
+  GameObject& reward = kit::box(app, &bonusCard, "Reward", kit::centered({0, 10}, {200, 60}));
+  kit::picture(app, &reward, "Coin", "coin", kit::centered({-50, 0}, {48, 48}));
+  kit::label(app, &reward, "Amount", "+100", 28, kit::centered({30, 0}, {100, 40}), Ink).text()->bold = true;
+  kit::label(app, &bonusCard, "Title", "Daily bonus", 22, kit::at({0.5f, 0}, {0, 36}, {240, 30}), Ink).text()->bold = true;
+  kit::label(app, &bonusCard, "Note", "Come back tomorrow for more", 14, kit::at({0.5f, 1}, {0, -30}, {240, 20}), Ink);
   fields->DailyBonusPanel = ObjectRef(&bonus);
 
   // The first multiplayer visit: closing its first child makes the multiplayer buttons usable.
@@ -562,10 +556,10 @@ void MenuBuilder::prompts() {
   // never over the menu's other screens or the tutorial.
   GameObject& intro = backdrop(app, fields->PlayGameCanvas.get(), "MultiplayerIntro");
   GameObject& introCard = card(app, &intro, "Intro", {300, 250});
-  label(app, &introCard, "Title", "Play with people", 21, at({0.5f, 0}, {0, 36}, {260, 30}), Ink).text()->bold = true;
-  label(app, &introCard, "Message", "Play online, or make a room and share its number with friends.", 16,
-        at({0.5f, 0}, {0, 100}, {260, 70}), Ink);
-  button(app, &introCard, "OkButton", "OK", at({0.5f, 1}, {0, -40}, {120, 48}), show(introCard, false));
+  kit::label(app, &introCard, "Title", "Play with people", 21, kit::at({0.5f, 0}, {0, 36}, {260, 30}), Ink).text()->bold = true;
+  kit::label(app, &introCard, "Message", "Play online, or make a room and share its number with friends.", 16,
+        kit::at({0.5f, 0}, {0, 100}, {260, 70}), Ink);
+  button(app, &introCard, "OkButton", "OK", kit::at({0.5f, 1}, {0, -40}, {120, 48}), kit::showing(introCard, false));
   fields->MuliplayerFirstScene = ObjectRef(&intro);
 }
 
@@ -573,10 +567,10 @@ void MenuBuilder::prompts() {
 // dialog, and lets taps through everywhere but its own button.
 GameObject& MenuBuilder::hintCard(GameObject& screen, const char* name, const char* text, const Transform& portrait,
                                   const Transform& landscape) {
-  GameObject& card = node(app, &screen, name, {});
+  GameObject& card = kit::box(app, &screen, name, {});
   layout->add(card, portrait, landscape);
   card.addImage("panel").takesTaps = false;
-  label(app, &card, "Text", text, 16, at({0.5f, 0}, {0, 30}, {portrait.size.x - 30, 44}), Ink);
+  kit::label(app, &card, "Text", text, 16, kit::at({0.5f, 0}, {0, 30}, {portrait.size.x - 30, 44}), Ink);
   card.setActive(false);
   return card;
 }
@@ -584,7 +578,7 @@ GameObject& MenuBuilder::hintCard(GameObject& screen, const char* name, const ch
 // A pointer at a control, beside it; it takes no taps.
 GameObject& MenuBuilder::pointer(GameObject& screen, const char* name, float rotation, const Transform& portrait,
                                  const Transform& landscape) {
-  GameObject& arrow = picture(app, &screen, name, "icon_play", {});
+  GameObject& arrow = kit::picture(app, &screen, name, "icon_play", {});
   layout->add(arrow, portrait, landscape);
   arrow.transform().rotation = rotation;
   arrow.image()->takesTaps = false;
@@ -603,20 +597,20 @@ void MenuBuilder::tutorialLayer() {
 
   // Step 0, on the main screen where the logo is: no control lies under it.
   GameObject& one = hintCard(mainScreen, "TutorialShop", "Welcome to Pilorin! Open the shop to see what your coins can buy.",
-                             centre({0, -190}, {320, 126}), centre({-150, 0}, {290, 150}));
-  button(app, &one, "OpenShopButton", "Open the shop", at({0.5f, 1}, {0, -30}, {180, 44}), menu(&FindingTextBlink::OpenShop));
+                             kit::centered({0, -190}, {320, 126}), kit::centered({-150, 0}, {290, 150}));
+  button(app, &one, "OpenShopButton", "Open the shop", kit::at({0.5f, 1}, {0, -30}, {180, 44}), menu(&FindingTextBlink::OpenShop));
   // Points up at the shop button of the top bar.
-  GameObject& oneArrow = pointer(mainScreen, "TutorialShopArrow", -90, at({1, 0}, {-36, 30}, {30, 30}),
-                                 at({1, 0}, {-36, 30}, {30, 30}));
+  GameObject& oneArrow = pointer(mainScreen, "TutorialShopArrow", -90, kit::at({1, 0}, {-36, 30}, {30, 30}),
+                                 kit::at({1, 0}, {-36, 30}, {30, 30}));
 
   // Step 1, in the shop below its tiles. Its button takes the player to the avatar screen
   // with nothing left open over it.
-  GameObject& two = hintCard(shopPanel, "TutorialAvatars", "Now pick a face for your seat.", at({0.5f, 1}, {0, -116}, {320, 100}),
-                             at({0.5f, 1}, {0, -92}, {380, 76}));
+  GameObject& two = hintCard(shopPanel, "TutorialAvatars", "Now pick a face for your seat.", kit::at({0.5f, 1}, {0, -116}, {320, 100}),
+                             kit::at({0.5f, 1}, {0, -92}, {380, 76}));
   ObjectRef menuRef(menuHost);
   ObjectRef shopRef(shopHost);
   // Turned, the card is a low strip: the words on the left, the button on the right.
-  layout->add(*two.child(0), at({0.5f, 0}, {0, 30}, {290, 44}), at({0, 0.5f}, {118, 0}, {210, 60}));
+  layout->add(*two.child(0), kit::at({0.5f, 0}, {0, 30}, {290, 44}), kit::at({0, 0.5f}, {118, 0}, {210, 60}));
   GameObject& twoButton = button(app, &two, "AvatarsButton", "Avatars", {}, [menuRef, shopRef] {
     if (shopRef)
       if (auto* b = shopRef->getComponent<frontend::BuyFrame>()) b->closeDialogs();
@@ -627,21 +621,21 @@ void MenuBuilder::tutorialLayer() {
         m->AchievementButton();
       }
   });
-  layout->add(twoButton, at({0.5f, 1}, {0, -30}, {160, 44}), at({1, 0.5f}, {-92, 0}, {150, 44}));
-  GameObject& twoMark = picture(app, &two, "TutorialAvatarsMark", "trophy", at({0, 0}, {22, 22}, {30, 30}));
+  layout->add(twoButton, kit::at({0.5f, 1}, {0, -30}, {160, 44}), kit::at({1, 0.5f}, {-92, 0}, {150, 44}));
+  GameObject& twoMark = kit::picture(app, &two, "TutorialAvatarsMark", "trophy", kit::at({0, 0}, {22, 22}, {30, 30}));
   twoMark.image()->takesTaps = false;
   twoMark.setActive(false);
   // On the main screen, left of the Avatars button (the shop closed before the step was done).
-  GameObject& twoArrow = pointer(mainScreen, "TutorialAvatarsArrow", 0, centre({-136, 2}, {30, 30}),
-                                 withRotation(centre({22, -50}, {30, 30}), 0));
+  GameObject& twoArrow = pointer(mainScreen, "TutorialAvatarsArrow", 0, kit::centered({-136, 2}, {30, 30}),
+                                 withRotation(kit::centered({22, -50}, {30, 30}), 0));
 
   // Step 2, on the avatar screen: upright between the note and the grid, turned in the top
   // right corner (the bottom edge belongs to the house banner).
-  GameObject& three = hintCard(avatarScreen, "TutorialChoose", "Tap a free avatar to wear it.", at({0.5f, 0}, {0, 144}, {320, 72}),
-                               at({1, 0}, {-92, 38}, {176, 60}));
+  GameObject& three = hintCard(avatarScreen, "TutorialChoose", "Tap a free avatar to wear it.", kit::at({0.5f, 0}, {0, 144}, {320, 72}),
+                               kit::at({1, 0}, {-92, 38}, {176, 60}));
   // The words beside the check mark on the card's left.
-  layout->add(*three.child(0), centre({14, 0}, {270, 64}), centre({14, 0}, {136, 56}));
-  GameObject& threeMark = picture(app, &three, "TutorialChooseMark", "icon_check", at({0, 0.5f}, {22, 0}, {26, 26}));
+  layout->add(*three.child(0), kit::centered({14, 0}, {270, 64}), kit::centered({14, 0}, {136, 56}));
+  GameObject& threeMark = kit::picture(app, &three, "TutorialChooseMark", "icon_check", kit::at({0, 0.5f}, {22, 0}, {26, 26}));
   threeMark.image()->takesTaps = false;
   threeMark.setActive(false);
 
@@ -649,10 +643,10 @@ void MenuBuilder::tutorialLayer() {
   GameObject& done = backdrop(app, root, "TutorialDone");
   pulse(done, {"Show"}, 0.8f).play("Show");
   GameObject& doneCard = card(app, &done, "Card", {300, 230});
-  label(app, &doneCard, "Title", "You're all set!", 22, at({0.5f, 0}, {0, 40}, {260, 30}), Ink).text()->bold = true;
-  label(app, &doneCard, "Message", "Win matches for coins and trophies, then dress up your table.", 16,
-        at({0.5f, 0}, {0, 96}, {260, 60}), Ink);
-  button(app, &doneCard, "GoButton", "Let's go", at({0.5f, 1}, {0, -38}, {150, 48}), show(doneCard, false));
+  kit::label(app, &doneCard, "Title", "You're all set!", 22, kit::at({0.5f, 0}, {0, 40}, {260, 30}), Ink).text()->bold = true;
+  kit::label(app, &doneCard, "Message", "Win matches for coins and trophies, then dress up your table.", 16,
+        kit::at({0.5f, 0}, {0, 96}, {260, 60}), Ink);
+  button(app, &doneCard, "GoButton", "Let's go", kit::at({0.5f, 1}, {0, -38}, {150, 48}), kit::showing(doneCard, false));
 
   tutorial[0] = ObjectRef(&one);
   tutorial[1] = ObjectRef(&oneArrow);
@@ -667,12 +661,12 @@ void MenuBuilder::tutorialLayer() {
 void MenuBuilder::quitQuestion() {
   GameObject& sure = backdrop(app, root, "ReallySure");
   GameObject& sureCard = card(app, &sure, "Card", {280, 190});
-  label(app, &sureCard, "Message", "Leave the game?", 20, at({0.5f, 0}, {0, 56}, {240, 30}), Ink).text()->bold = true;
-  button(app, &sureCard, "YesButton", "Yes", at({0.5f, 1}, {-60, -40}, {104, 48}), menu(&FindingTextBlink::ExitButton));
-  button(app, &sureCard, "NoButton", "No", at({0.5f, 1}, {60, -40}, {104, 48}), show(sure, false));
+  kit::label(app, &sureCard, "Message", "Leave the game?", 20, kit::at({0.5f, 0}, {0, 56}, {240, 30}), Ink).text()->bold = true;
+  button(app, &sureCard, "YesButton", "Yes", kit::at({0.5f, 1}, {-60, -40}, {104, 48}), menu(&FindingTextBlink::ExitButton));
+  button(app, &sureCard, "NoButton", "No", kit::at({0.5f, 1}, {60, -40}, {104, 48}), kit::showing(sure, false));
   fields->ReallySure = ObjectRef(&sure);
   // The main screen's quit control asks first.
-  if (GameObject* quit = fields->ExitButton1ForTable.get()) quit->button()->addListener(show(sure, true));
+  if (GameObject* quit = fields->ExitButton1ForTable.get()) quit->button()->addListener(kit::showing(sure, true));
 }
 
 void MenuBuilder::components() {
@@ -716,13 +710,13 @@ void MenuBuilder::build() {
   frontend::ensureReminderObject(app);
   GameObject& canvasRoot = canvas(app, layout);
   root = &canvasRoot;
-  picture(app, root, "Background", "menu_bg", Transform::stretch()).image()->preserveAspect = false;
+  kit::picture(app, root, "Background", "menu_bg", Transform::stretch()).image()->preserveAspect = false;
   // The logic objects come first so buttons can name them; they draw nothing.
-  menuHost = &node(app, root, "Menu", centre({0, 0}, {0, 0}));
-  adsHost = &node(app, root, "Ads", centre({0, 0}, {0, 0}));
-  shopHost = &node(app, root, "Shop", centre({0, 0}, {0, 0}));
-  tutorialHost = &node(app, root, "Tutorial", centre({0, 0}, {0, 0}));
-  lobbyHost = &node(app, root, "Lobby", centre({0, 0}, {0, 0}));
+  menuHost = &kit::box(app, root, "Menu", kit::centered({0, 0}, {0, 0}));
+  adsHost = &kit::box(app, root, "Ads", kit::centered({0, 0}, {0, 0}));
+  shopHost = &kit::box(app, root, "Shop", kit::centered({0, 0}, {0, 0}));
+  tutorialHost = &kit::box(app, root, "Tutorial", kit::centered({0, 0}, {0, 0}));
+  lobbyHost = &kit::box(app, root, "Lobby", kit::centered({0, 0}, {0, 0}));
   fields = &menuHost->addComponent<FindingTextBlink>();
 
   topBar();

@@ -16,34 +16,34 @@ void buildTakeNameScene(engine::App& app) {
   frontend::ensureReminderObject(app);
   frontend::ScreenLayout* layout = nullptr;
   GameObject& root = canvas(app, layout);
-  picture(app, &root, "Background", "menu_bg", Transform::stretch()).image()->preserveAspect = false;
-  GameObject& logo = picture(app, &root, "Logo", "logo", centre({0, -200}, {280, 126}));
-  layout->add(logo, centre({0, -200}, {280, 126}), centre({-160, -10}, {260, 117}));
+  kit::picture(app, &root, "Background", "menu_bg", Transform::stretch()).image()->preserveAspect = false;
+  GameObject& logo = kit::picture(app, &root, "Logo", "logo", kit::centered({0, -200}, {280, 126}));
+  layout->add(logo, kit::centered({0, -200}, {280, 126}), kit::centered({-160, -10}, {260, 117}));
 
   GameObject& box = card(app, &root, "NameCard", {310, 240});
-  layout->add(box, centre({0, 40}, {310, 240}), centre({150, 10}, {300, 240}));
-  label(app, &box, "Title", "What should we call you?", 20, at({0.5f, 0}, {0, 40}, {280, 30}), Ink);
-  GameObject& field = node(app, &box, "NameField", at({0.5f, 0}, {0, 105}, {250, 48}));
+  layout->add(box, kit::centered({0, 40}, {310, 240}), kit::centered({150, 10}, {300, 240}));
+  kit::label(app, &box, "Title", "What should we call you?", 20, kit::at({0.5f, 0}, {0, 40}, {280, 30}), Ink);
+  GameObject& field = kit::box(app, &box, "NameField", kit::at({0.5f, 0}, {0, 105}, {250, 48}));
   field.addImage("button").color = engine::Color::rgb(255, 250, 235);
   engine::InputField& input = field.addInputField();
   input.placeholder = "Your name";
   input.characterLimit = static_cast<int>(frontend::MaxPlayerNameLength);
-  label(app, &field, "Label", "Your name, as your family knows it", 12, at({0.5f, 0}, {0, -10}, {250, 16}), Ink);
-  GameObject& confirm = button(app, &box, "PlayButton", "Let's play", at({0.5f, 1}, {0, -45}, {180, 54}), {});
+  kit::label(app, &field, "Label", "Your name, as your family knows it", 12, kit::at({0.5f, 0}, {0, -10}, {250, 16}), Ink);
+  GameObject& confirm = button(app, &box, "PlayButton", "Let's play", kit::at({0.5f, 1}, {0, -45}, {180, 54}), {});
 
   // The warning for an empty name, and the cover while the menu loads.
   GameObject& warning = backdrop(app, &root, "EmptyNamePanel");
   GameObject& warnCard = card(app, &warning, "Card", {280, 180});
-  label(app, &warnCard, "Message", "Please type a name first.", 18, at({0.5f, 0}, {0, 55}, {250, 50}), Ink);
-  GameObject& ok = button(app, &warnCard, "OkButton", "OK", at({0.5f, 1}, {0, -42}, {140, 50}), {});
+  kit::label(app, &warnCard, "Message", "Please type a name first.", 18, kit::at({0.5f, 0}, {0, 55}, {250, 50}), Ink);
+  GameObject& ok = button(app, &warnCard, "OkButton", "OK", kit::at({0.5f, 1}, {0, -42}, {140, 50}), {});
 
-  GameObject& cover = node(app, &root, "LoadingCover", Transform::stretch());
+  GameObject& cover = kit::box(app, &root, "LoadingCover", Transform::stretch());
   cover.addImage("menu_bg");
   cover.addButton();
-  label(app, &cover, "Label", "Loading...", 20, centre({0, 0}, {240, 30}));
+  kit::label(app, &cover, "Label", "Loading...", 20, kit::centered({0, 0}, {240, 30}));
   cover.setActive(false);
 
-  GameObject& host = node(app, &root, "SetName", centre({0, 0}, {0, 0}));
+  GameObject& host = kit::box(app, &root, "SetName", kit::centered({0, 0}, {0, 0}));
   frontend::SetName& setName = host.addComponent<frontend::SetName>();
   setName.Name = engine::ObjectRef(&field);
   setName.Panel = engine::ObjectRef(&warning);

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "frontend/screen_layout.h"
+#include "kit/builders.h"
 #include "platform/engine/app.h"
 
-// Small builders for the front end's screens. Sizes are CSS pixels of the reference box
-// (360×640 upright, 640×360 turned); controls are at least 44 px tall; every button carries a
-// text child, its accessible name.
+// The front end's styled controls, built from the kit's boxes, pictures and labels. Sizes are
+// CSS pixels of the reference box (360×640 upright, 640×360 turned); controls are at least
+// 44 px tall; every button carries a text child, its accessible name.
 namespace scenes::fe {
 
 using engine::GameObject;
@@ -18,15 +19,8 @@ inline constexpr engine::Color Ink = engine::Color::rgb(40, 26, 8);
 inline constexpr engine::Color Paper = engine::Color::rgb(255, 255, 255);
 inline constexpr engine::Color Shade = engine::Color::rgb(0, 0, 0, 0.7f);
 
-inline Transform at(Vec2 anchor, Vec2 offset, Vec2 size) { return Transform::at(anchor, offset, size); }
-inline Transform centre(Vec2 offset, Vec2 size) { return Transform::at({0.5f, 0.5f}, offset, size); }
-
 // The scene's root: a canvas that fits the screen, with its layout component.
 GameObject& canvas(engine::App& app, frontend::ScreenLayout*& layout);
-GameObject& node(engine::App& app, GameObject* parent, std::string name, const Transform& t);
-GameObject& picture(engine::App& app, GameObject* parent, std::string name, std::string art, const Transform& t);
-GameObject& label(engine::App& app, GameObject* parent, std::string name, std::string text, float size,
-                  const Transform& t, engine::Color colour = Paper);
 // A button with a picture and a text child; `onClick` may be empty (bound later).
 GameObject& button(engine::App& app, GameObject* parent, std::string name, std::string text, const Transform& t,
                    std::function<void()> onClick, std::string art = "button");
@@ -38,8 +32,5 @@ GameObject& iconButton(engine::App& app, GameObject* parent, std::string name, s
 GameObject& backdrop(engine::App& app, GameObject* parent, std::string name, bool shown = false);
 // A dialog card (panel picture) in the middle of its parent.
 GameObject& card(engine::App& app, GameObject* parent, std::string name, Vec2 size, Vec2 offset = {0, 0});
-
-// Shows or hides an object from a button.
-std::function<void()> show(GameObject& obj, bool shown);
 
 }  // namespace scenes::fe

@@ -14,14 +14,14 @@ void buildUpdateScene(engine::App& app) {
   frontend::ensureReminderObject(app);
   frontend::ScreenLayout* layout = nullptr;
   GameObject& root = canvas(app, layout);
-  picture(app, &root, "Background", "menu_bg", Transform::stretch()).image()->preserveAspect = false;
-  GameObject& logo = picture(app, &root, "Logo", "logo", centre({0, -190}, {260, 117}));
-  layout->add(logo, centre({0, -190}, {260, 117}), centre({0, -115}, {220, 99}));
+  kit::picture(app, &root, "Background", "menu_bg", Transform::stretch()).image()->preserveAspect = false;
+  GameObject& logo = kit::picture(app, &root, "Logo", "logo", kit::centered({0, -190}, {260, 117}));
+  layout->add(logo, kit::centered({0, -190}, {260, 117}), kit::centered({0, -115}, {220, 99}));
   GameObject& box = card(app, &root, "UpdateCard", {310, 220});
-  layout->add(box, centre({0, 20}, {310, 220}), centre({0, 60}, {360, 200}));
-  label(app, &box, "Message", "A new version of Pilorin is ready in the store.", 18,
-        at({0.5f, 0}, {0, 55}, {270, 70}), Ink);
-  GameObject& updaterHost = node(app, &root, "UpdateApp", centre({0, 0}, {0, 0}));
+  layout->add(box, kit::centered({0, 20}, {310, 220}), kit::centered({0, 60}, {360, 200}));
+  kit::label(app, &box, "Message", "A new version of Pilorin is ready in the store.", 18,
+        kit::at({0.5f, 0}, {0, 55}, {270, 70}), Ink);
+  GameObject& updaterHost = kit::box(app, &root, "UpdateApp", kit::centered({0, 0}, {0, 0}));
   auto& updater = updaterHost.addComponent<frontend::UpdateApp>();
   updaterHost.addComponent<frontend::StorePage>();
   engine::ObjectRef self(&updater.gameObject());
@@ -31,8 +31,8 @@ void buildUpdateScene(engine::App& app) {
         if (auto* u = self->getComponent<frontend::UpdateApp>()) (u->*op)();
     };
   };
-  button(app, &box, "UpdateButton", "Update", at({0.5f, 1}, {-72, -44}, {130, 52}), call(&frontend::UpdateApp::UpdatetheApp));
-  button(app, &box, "NotNowButton", "Not now", at({0.5f, 1}, {72, -44}, {130, 52}), call(&frontend::UpdateApp::MoveBitch));
+  button(app, &box, "UpdateButton", "Update", kit::at({0.5f, 1}, {-72, -44}, {130, 52}), call(&frontend::UpdateApp::UpdatetheApp));
+  button(app, &box, "NotNowButton", "Not now", kit::at({0.5f, 1}, {72, -44}, {130, 52}), call(&frontend::UpdateApp::MoveBitch));
 }
 
 }  // namespace scenes

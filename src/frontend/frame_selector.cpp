@@ -1,4 +1,4 @@
-#include "frontend/frame_selecter.h"
+#include "frontend/frame_selector.h"
 
 namespace frontend {
 

@@ -1,6 +1,7 @@
-#include "frontend/video_playeres.h"
+#include "frontend/video_players.h"
 
 #include "frontend/app_services.h"
+#include "kit/app_services.h"
 
 namespace frontend {
 
@@ -21,7 +22,7 @@ engine::Sequence VideoPlayeres::Blink() {
 
 engine::Sequence VideoPlayeres::LoadScene() {
   co_await engine::wait(app().random().range(MinWait, MaxWait));
-  const std::int32_t next = profileOf(app()).get(profile::PlayerScene);
+  const std::int32_t next = kit::profileOf(app()).get(profile::PlayerScene);
   if (app().scenes().find(next)) {
     app().loadScene(next);
   } else {

@@ -5,7 +5,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/handle.h"
 
-namespace scenes {
+namespace kit {
 
 // A button handler that reaches component C on `host` when pressed, through a checked handle:
 // a press after the host is gone does nothing, and no handler holds a pointer to a component.
@@ -27,6 +27,12 @@ std::function<void()> on(engine::GameObject& host, F f) {
   }
 }
 
+// The same for a member function of C taking nothing.
+template <class C>
+std::function<void()> on(engine::GameObject& host, void (C::*op)()) {
+  return on<C>(host, [op](C& c) { (c.*op)(); });
+}
+
 // A handler that shows or hides `obj`.
 inline std::function<void()> showing(engine::GameObject& obj, bool shown) {
   engine::ObjectRef ref(&obj);
@@ -35,4 +41,4 @@ inline std::function<void()> showing(engine::GameObject& obj, bool shown) {
   };
 }
 
-}  // namespace scenes
+}  // namespace kit

@@ -2,7 +2,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/handle.h"
 
-namespace room {
+namespace engine {
 
 // A checked handle to a component: null once its object is gone, so a component may keep one
 // to another across frames.
@@ -16,7 +16,7 @@ class ComponentRef {
   explicit operator bool() const { return get() != nullptr; }
 
  private:
-  engine::ObjectRef obj_;
+  ObjectRef obj_;
 };
 
-}  // namespace room
+}  // namespace engine

@@ -5,7 +5,7 @@
 
 #include "platform/engine/app.h"
 
-namespace table {
+namespace services {
 
 // The one shuffle generator of a phone, shared by every shuffle of its tables (offline and
 // room game) and kept for the life of the App: it lives on a surviving object created on
@@ -29,4 +29,4 @@ class ShufflingExtention : public engine::Component {
   }
 };
 
-}  // namespace table
+}  // namespace services

@@ -1,6 +1,6 @@
-#include "table/shuffling_extention.h"
+#include "services/shuffling_extension.h"
 
-namespace table {
+namespace services {
 
 ShufflingExtention& ShufflingExtention::of(engine::App& app) {
   if (auto* s = app.instance<ShufflingExtention>()) return *s;
@@ -12,4 +12,4 @@ ShufflingExtention& ShufflingExtention::of(engine::App& app) {
   return s;
 }
 
-}  // namespace table
+}  // namespace services

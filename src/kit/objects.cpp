@@ -1,6 +1,8 @@
-#include "table/lookup.h"
+#include "kit/objects.h"
 
-namespace table {
+#include <vector>
+
+namespace kit {
 
 namespace {
 engine::GameObject* findIn(const std::vector<engine::GameObject*>& objects, std::string_view name) {
@@ -17,4 +19,4 @@ engine::GameObject* findInScene(const engine::App& app, std::string_view name) {
   return findIn(app.sceneRoots(), name);
 }
 
-}  // namespace table
+}  // namespace kit

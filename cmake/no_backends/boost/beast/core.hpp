@@ -1,0 +1,2 @@
+// Stands before the real boost/beast/core.hpp on the include path of game code (see pilorin_no_backends).
+#error "game code reaches the platform through its interfaces, never a backend: <boost/beast/core.hpp> is one"
