@@ -27,7 +27,7 @@ for target in "$build"/fuzz/*_fuzz; do
   if [ -z "$execs" ]; then  # fork mode: the parent's last progress line counts every worker
     last=$(grep -E '^#[0-9]+' "$log" | tail -1)
     execs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#')
-    elapsed=$(echo "$last" | grep -oE 'time: [0-9]+' | grep -oE '[0-9]+')
+    elapsed=$(echo "$last" | grep -oE ' time: [0-9]+' | grep -oE '[0-9]+')
     [ -n "$execs" ] && [ -n "$elapsed" ] && [ "$elapsed" -gt 0 ] && rate=$((execs / elapsed))
   fi
   if [ $rc -ne 0 ]; then
