@@ -79,8 +79,10 @@ for (const seconds of [5, 60]) {
     await playToTheEnd(phones);
     await oneEnd(phones);
     for (const p of phones) {
-      // The page logs the lost link as a warning while it gets back; nothing else went wrong.
-      assert.deepEqual(unexpectedProblems(p).filter((m) => !/WebSocket|ERR_CONNECTION|Failed to load resource/.test(m)), []);
+      // While cut the page can reach nothing: the socket's failed attempts, and a picture first
+      // needed in the meantime, are the cut's; nothing else went wrong.
+      const theCut = (m) => /WebSocket|ERR_CONNECTION|ERR_EMPTY_RESPONSE|Failed to load resource/.test(m);
+      assert.deepEqual(unexpectedProblems(p).filter((m) => !theCut(m)), []);
       await p.ctx.close();
     }
     for (const proxy of proxies) await proxy.close();
