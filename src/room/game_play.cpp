@@ -134,8 +134,7 @@ void GamePlay::update() {
   if (isMine()) gm->keepSeat();  // what this frame changed of the own seat, for a reload
 }
 
-void GamePlay::step(PlayWithFriendsGameManager* gmPtr) {
-  PlayWithFriendsGameManager* gm = gmPtr;
+void GamePlay::step(PlayWithFriendsGameManager* gm) {
   MyCards.assign(PlayerCards.begin(), PlayerCards.end());
   showAway();
   Card = app().findWithTag("CurrentPlayerCard");

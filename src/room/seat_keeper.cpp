@@ -6,10 +6,7 @@ namespace room {
 
 SeatKeeper::SeatKeeper(engine::App& app, RoomSession& session, platform::TabStore& store)
     : app_(app), session_(session), memory_(store), kept_(memory_.load()) {
-  if (kept_) {
-    now_ = *kept_;
-    seated_ = true;
-  }
+  if (kept_) now_ = *kept_;
   session_.client().addListener(this);
   app_.provide<SeatKeeper>(this);
   hook_ = app_.addFrameHook(engine::App::Phase::FrameStart, [this] { tick(); });
@@ -29,7 +26,6 @@ std::optional<SeatRecord> SeatKeeper::keptFor(const std::string& roomName) const
 void SeatKeeper::onRejoinTokenChanged(const std::string& roomName, const std::string& token) {
   if (token.empty()) {
     // The seat is no more: nothing to come back to.
-    seated_ = false;
     now_ = SeatRecord{};
     memory_.clear();
     return;
@@ -37,14 +33,12 @@ void SeatKeeper::onRejoinTokenChanged(const std::string& roomName, const std::st
   if (now_.room != roomName) now_ = SeatRecord{};  // another room: no table part of it yet
   now_.room = roomName;
   now_.token = token;
-  seated_ = true;
   write();
 }
 
 void SeatKeeper::discardKept() {
   kept_.reset();
   if (session_.client().inRoom()) return;  // a seat taken since is the one to keep
-  seated_ = false;
   now_ = SeatRecord{};
   memory_.clear();
 }
@@ -79,7 +73,7 @@ void SeatKeeper::tick() {
 
 void SeatKeeper::tableChanged(const std::vector<std::int32_t>& stack, std::int32_t current, std::int32_t left,
                               std::int32_t missed, bool out) {
-  if (!seated_) return;
+  if (now_.token.empty()) return;  // no seat to keep
   if (now_.stack == stack && now_.current == current && now_.left == left && now_.missed == missed &&
       now_.out == out) {
     return;

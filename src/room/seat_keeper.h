@@ -56,8 +56,7 @@ class SeatKeeper : private platform::RoomListener {
   engine::App& app_;
   RoomSession& session_;
   SeatMemory memory_;
-  SeatRecord now_;
-  bool seated_ = false;
+  SeatRecord now_;  // what is kept; no token: no seat
   std::optional<SeatRecord> kept_;
   double elapsed_ = 0;        // unscaled seconds since this keeper began
   double askUntil_ = -1;      // asking again for a seat in use until then

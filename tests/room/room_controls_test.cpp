@@ -30,14 +30,20 @@ TEST(RoomControls, ATapOnASeatOpensThatPlayersCard) {
   EXPECT_FALSE(bob.shown("InfoCard"));
 }
 
+// The phone's music source, playing (null when there is none).
+engine::AudioSource* playingMusic(headless::Driver& phone) {
+  engine::AudioSource* music = services::SoundManager::Instance(phone.app())->music();
+  if (music && !music->isPlaying()) music->play();
+  return music;
+}
+
 TEST(RoomControls, TheSoundButtonPausesPlayingMusicAndPlaysPausedMusic) {
   RoomRig rig(2);
   ASSERT_TRUE(rig.start());
   ASSERT_TRUE(rig.dealt());
   headless::Driver& ann = rig.phone(0);
-  engine::AudioSource* music = services::SoundManager::Instance(ann.app())->music();
+  engine::AudioSource* music = playingMusic(ann);
   ASSERT_NE(music, nullptr);
-  if (!music->isPlaying()) music->play();
   ASSERT_TRUE(ann.press("SoundButton"));
   rig.phones.frame();
   EXPECT_FALSE(music->isPlaying());
@@ -58,9 +64,8 @@ TEST(RoomControls, WithTheSoundOffNothingOfTheTablePlays) {
   ASSERT_TRUE(rig.start());
   ASSERT_TRUE(rig.dealt());
   headless::Driver& ann = rig.phone(0);
-  engine::AudioSource* music = services::SoundManager::Instance(ann.app())->music();
+  engine::AudioSource* music = playingMusic(ann);
   ASSERT_NE(music, nullptr);
-  if (!music->isPlaying()) music->play();
   ASSERT_TRUE(ann.press("SoundButton"));
   rig.phones.frame();
   ASSERT_FALSE(music->isPlaying());
@@ -70,9 +75,9 @@ TEST(RoomControls, WithTheSoundOffNothingOfTheTablePlays) {
   rig.stackOf(1, {"QD", "5H"});  // a capture on the way, then Bob runs out: the end
   ASSERT_TRUE(rig.playUntil([&] { return rig.allEnded(); }, 30));
   rig.phones.run(0.5);
-  auto sounds = [](const headless::Driver& p, std::size_t from) {
+  auto sounds = [](headless::Driver& p, std::size_t from) {
     std::vector<std::string> out;
-    const auto& events = const_cast<headless::Driver&>(p).audio().events;
+    const auto& events = p.audio().events;
     for (std::size_t i = from; i < events.size(); ++i)
       if (events[i].what == "oneShot" || events[i].what == "play") out.push_back(events[i].clip);
     return out;

@@ -445,19 +445,10 @@ bool RoomClient::leaveRoom() {
 void RoomClient::dropRoomState() {
   if (!hasRoomState_) return;
   hasRoomState_ = false;
-  std::vector<NetworkObject> gone;
-  for (auto it = objects_.begin(); it != objects_.end();) {
-    if (it->second.ownerSeat != 0) {
-      gone.push_back(std::move(it->second));
-      it = objects_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  const std::vector<NetworkObject> gone = takeRoomObjects();
   for (auto& p : players_) p.reset();
   room_ = RoomInfo{};
   localSeat_ = masterSeat_ = 0;
-  nextObjectIndex_ = 0;
   for (const auto& o : gone) emit([&](RoomListener& l) { l.onObjectDestroyed(o); });
 }
 
@@ -624,17 +615,21 @@ bool RoomClient::returnRoomToWaiting() {
 }
 
 void RoomClient::dropRoomObjects() {
+  for (const auto& o : takeRoomObjects()) emit([&](RoomListener& l) { l.onObjectDestroyed(o); });
+}
+
+std::vector<NetworkObject> RoomClient::takeRoomObjects() {
   std::vector<NetworkObject> gone;
   for (auto it = objects_.begin(); it != objects_.end();) {
     if (it->second.ownerSeat == 0) {
       ++it;  // the scene's own objects stay
       continue;
     }
-    gone.push_back(it->second);
+    gone.push_back(std::move(it->second));
     it = objects_.erase(it);
   }
   nextObjectIndex_ = 0;
-  for (const auto& o : gone) emit([&](RoomListener& l) { l.onObjectDestroyed(o); });
+  return gone;
 }
 
 // ---- incoming ----

@@ -231,6 +231,8 @@ class RoomClient : private TransportSink {
   void setMaster(int seat);
   void dropRoomState();
   void dropRoomObjects();
+  // Takes the players' objects out (the scene's stay) and numbers the next one from the first.
+  std::vector<NetworkObject> takeRoomObjects();
   void deliverRpc(std::int32_t objectId, const std::string& method, const NetArgs& args, int senderSeat);
   bool roomRecordsDropped() const { return pendingLeaves_ > 0 || !inRoom_; }
   template <class F> void emit(F&& f);
