@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/net/wire_codec.h"
+#include "platform/net/wire/wire_codec.h"
 #include "room_script.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "room_script.h"
 
-#include "platform/net/wire_codec.h"
+#include "platform/net/wire/wire_codec.h"
 
 namespace fuzz {
 

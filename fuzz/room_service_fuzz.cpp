@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/net/room_service.h"
-#include "platform/net/wire_codec.h"
+#include "platform/net/room_core/room_service.h"
+#include "platform/net/wire/wire_codec.h"
 #include "room_script.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/net/wire_codec.h"
+#include "platform/net/wire/wire_codec.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/wire_text.h"
+#include "platform/net/wire/wire_text.h"
 #include "ws_frame_parser.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "metrics_text.h"
-#include "platform/net/join_failure.h"
+#include "platform/net/wire/join_failure.h"
 #include "redis_directory.h"
 
 namespace server {

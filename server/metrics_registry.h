@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "metrics_types.h"
-#include "platform/net/service_counters.h"
+#include "platform/net/room_core/service_counters.h"
 
 namespace server {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/net/service_counters.h"
+#include "platform/net/room_core/service_counters.h"
 
 namespace server {
 

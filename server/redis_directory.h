@@ -5,8 +5,8 @@
 #include <string>
 
 #include "metrics_types.h"
-#include "platform/net/room_directory.h"
-#include "platform/net/room_service_config.h"
+#include "platform/net/room_core/room_directory.h"
+#include "platform/net/room_core/room_service_config.h"
 
 namespace server {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "connection_gate.h"
-#include "platform/net/room_service.h"
-#include "platform/net/service_output.h"
+#include "platform/net/room_core/room_service.h"
+#include "platform/net/room_core/service_output.h"
 #include "ws_frame_parser.h"
 
 namespace server {

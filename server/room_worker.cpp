@@ -14,7 +14,7 @@
 #include <future>
 #include <stdexcept>
 
-#include "platform/net/wire_limits.h"
+#include "platform/net/wire/wire_limits.h"
 
 namespace server {
 

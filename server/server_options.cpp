@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/net/node_url.h"
+#include "platform/net/room_core/node_url.h"
 
 namespace server {
 

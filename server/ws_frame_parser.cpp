@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/net/wire_text.h"
+#include "platform/net/wire/wire_text.h"
 
 namespace server {
 

@@ -2,7 +2,7 @@
 //
 // The page calls installNetSocket() once, before the game module starts. It puts a small object
 // at globalThis.pilorinNetSocket that the game's WebAssembly calls (see
-// src/platform/net/web_socket_transport_web.cpp):
+// src/platform/net/client/web_socket_transport_web.cpp):
 //   open(url) -> handle         a binary WebSocket; "/rooms" is taken on the page's own host
 //   send(handle, Uint8Array)    one binary message
 //   close(handle)               closes and forgets the socket; nothing more is reported

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lobby_phones.h"
-#include "platform/net/beast_transport.h"
+#include "platform/net/client/beast_transport.h"
 #include "server/live_server.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "headless/driver.h"
 #include "platform/engine/random.h"
-#include "platform/net/beast_transport.h"
+#include "platform/net/client/beast_transport.h"
 #include "room/room_session.h"
 #include "scenes/room_table_scene.h"
 

@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/beast_transport.h"
-#include "platform/net/room_client.h"
+#include "platform/net/client/beast_transport.h"
+#include "platform/net/client/room_client.h"
 #include "room_game_load.h"
 
 namespace {

@@ -30,9 +30,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/net/beast_transport.h"
-#include "platform/net/join_failure.h"
-#include "platform/net/room_client.h"
+#include "platform/net/client/beast_transport.h"
+#include "platform/net/wire/join_failure.h"
+#include "platform/net/client/room_client.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "../../tests/server/server_child.h"
 #include "headless/room_phones.h"
 #include "platform/engine/random.h"
-#include "platform/net/beast_transport.h"
-#include "platform/net/loopback_server.h"
-#include "platform/net/loopback_transport.h"
-#include "platform/net/room_client.h"
+#include "platform/net/client/beast_transport.h"
+#include "platform/net/loopback/loopback_server.h"
+#include "platform/net/loopback/loopback_transport.h"
+#include "platform/net/client/room_client.h"
 
 namespace {
 

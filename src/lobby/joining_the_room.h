@@ -2,7 +2,7 @@
 #include <array>
 
 #include "platform/engine/app.h"
-#include "platform/net/room_listener.h"
+#include "platform/net/client/room_listener.h"
 
 namespace lobby {
 

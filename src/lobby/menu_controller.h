@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/engine/app.h"
-#include "platform/net/room_client.h"
-#include "platform/net/room_listener.h"
+#include "platform/net/client/room_client.h"
+#include "platform/net/client/room_listener.h"
 
 namespace lobby {
 

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "platform/engine/app.h"
-#include "platform/net/net_player.h"
-#include "platform/net/room_listener.h"
+#include "platform/net/client/net_player.h"
+#include "platform/net/client/room_listener.h"
 
 namespace lobby {
 

@@ -1,6 +1,6 @@
 #include "lobby/room_nickname.h"
 
-#include "platform/net/wire_limits.h"
+#include "platform/net/wire/wire_limits.h"
 
 namespace lobby {
 

@@ -7,7 +7,7 @@
 
 #include "platform/engine/app.h"
 #include "platform/engine/component_ref.h"
-#include "platform/net/room_listener.h"
+#include "platform/net/client/room_listener.h"
 #include "room/call_gate.h"
 #include "room/network_view.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/engine/app.h"
-#include "platform/net/net_value.h"
+#include "platform/net/wire/net_value.h"
 
 namespace room {
 

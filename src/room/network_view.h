@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/engine/app.h"
-#include "platform/net/net_value.h"
-#include "platform/net/rpc_target.h"
+#include "platform/net/wire/net_value.h"
+#include "platform/net/client/rpc_target.h"
 
 namespace room {
 

@@ -8,8 +8,8 @@
 
 #include "platform/engine/app.h"
 #include "platform/engine/component_ref.h"
-#include "platform/net/room_listener.h"
-#include "platform/net/rpc_target.h"
+#include "platform/net/client/room_listener.h"
+#include "platform/net/client/rpc_target.h"
 #include "room/call_gate.h"
 #include "room/playersdata.h"
 

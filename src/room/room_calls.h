@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/net/net_value.h"
+#include "platform/net/wire/net_value.h"
 
 // The room game's wire vocabulary: the network objects, the seats, every remote call with its
 // arguments in order, the object it travels on and who may send it. Senders and receivers both

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/engine/app.h"
-#include "platform/net/room_client.h"
+#include "platform/net/client/room_client.h"
 
 namespace room {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/engine/app.h"
-#include "platform/net/net_clock.h"
-#include "platform/net/net_transport.h"
-#include "platform/net/room_client.h"
-#include "platform/net/room_listener.h"
+#include "platform/net/wire/net_clock.h"
+#include "platform/net/client/net_transport.h"
+#include "platform/net/client/room_client.h"
+#include "platform/net/client/room_listener.h"
 
 namespace room {
 

@@ -1,6 +1,6 @@
 #include "room/seat_keeper.h"
 
-#include "platform/net/join_failure.h"
+#include "platform/net/wire/join_failure.h"
 
 namespace room {
 

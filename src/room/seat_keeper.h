@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/engine/app.h"
-#include "platform/net/room_listener.h"
+#include "platform/net/client/room_listener.h"
 #include "platform/prefs/tab_store.h"
 #include "room/room_session.h"
 #include "room/seat_memory.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/engine/app.h"
 #include "room/network_view.h"
-#include "platform/net/net_value.h"
+#include "platform/net/wire/net_value.h"
 
 namespace room {
 

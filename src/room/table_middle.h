@@ -5,7 +5,7 @@
 
 #include "platform/engine/app.h"
 #include "platform/engine/component_ref.h"
-#include "platform/net/net_value.h"
+#include "platform/net/wire/net_value.h"
 #include "room/network_view.h"
 
 namespace room {

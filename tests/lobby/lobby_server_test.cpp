@@ -6,7 +6,7 @@
 
 #include "../server/live_server.h"
 #include "lobby_phones.h"
-#include "platform/net/beast_transport.h"
+#include "platform/net/client/beast_transport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/room_listener.h"
+#include "platform/net/client/room_listener.h"
 
 namespace nettest {
 

@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/net/loopback_server.h"
-#include "platform/net/loopback_transport.h"
-#include "platform/net/wire_codec.h"
+#include "platform/net/loopback/loopback_server.h"
+#include "platform/net/loopback/loopback_transport.h"
+#include "platform/net/wire/wire_codec.h"
 
 namespace nettest {
 

@@ -7,7 +7,7 @@
 #include "event_log.h"
 #include "node_mesh.h"
 #include "phones.h"
-#include "platform/net/join_failure.h"
+#include "platform/net/wire/join_failure.h"
 
 namespace {
 

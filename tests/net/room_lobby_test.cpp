@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "phones.h"
-#include "platform/net/join_failure.h"
+#include "platform/net/wire/join_failure.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <thread>
 
-#include "platform/net/room_service.h"
+#include "platform/net/room_core/room_service.h"
 #include "raw_peer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "phones.h"
-#include "platform/net/room_service.h"
+#include "platform/net/room_core/room_service.h"
 #include "raw_peer.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "phones.h"
-#include "platform/net/room_service.h"
-#include "platform/net/wire_codec.h"
+#include "platform/net/room_core/room_service.h"
+#include "platform/net/wire/wire_codec.h"
 #include "raw_peer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/net/token_bucket.h"
+#include "platform/net/room_core/token_bucket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/net/wire_codec.h"
+#include "platform/net/wire/wire_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/net/join_failure.h"
-#include "platform/net/replay_ring.h"
-#include "platform/net/wire_text.h"
+#include "platform/net/wire/join_failure.h"
+#include "platform/net/wire/replay_ring.h"
+#include "platform/net/wire/wire_text.h"
 
 namespace {
 

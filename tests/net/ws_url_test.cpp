@@ -1,7 +1,7 @@
 // WebSocket addresses: what the native client connects to and what a redirect may name.
 #include <gtest/gtest.h>
 
-#include "platform/net/ws_url.h"
+#include "platform/net/client/ws_url.h"
 
 namespace {
 

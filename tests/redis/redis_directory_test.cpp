@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/net/room_service.h"
+#include "platform/net/room_core/room_service.h"
 #include "redis_directory.h"
 #include "redis_server_process.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/engine/app.h"
-#include "platform/net/loopback_server.h"
-#include "platform/net/loopback_transport.h"
+#include "platform/net/loopback/loopback_server.h"
+#include "platform/net/loopback/loopback_transport.h"
 #include "room/room_session.h"
 
 namespace roomtest {

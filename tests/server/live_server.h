@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pilorin_server.h"
-#include "platform/net/beast_transport.h"
-#include "platform/net/room_client.h"
+#include "platform/net/client/beast_transport.h"
+#include "platform/net/client/room_client.h"
 #include "../net/event_log.h"
 
 namespace servertest {

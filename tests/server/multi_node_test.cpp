@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "live_server.h"
-#include "platform/net/join_failure.h"
+#include "platform/net/wire/join_failure.h"
 #include "redis_server_process.h"
 #include "server_child.h"
 

@@ -10,7 +10,7 @@
 
 #include "connection_gate.h"
 #include "live_server.h"
-#include "platform/net/wire_codec.h"
+#include "platform/net/wire/wire_codec.h"
 #include "raw_socket.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/join_failure.h"
-#include "platform/net/wire_codec.h"
+#include "platform/net/wire/join_failure.h"
+#include "platform/net/wire/wire_codec.h"
 #include "raw_socket.h"
 #include "redis_server_process.h"
 #include "server_child.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "live_server.h"
-#include "platform/net/join_failure.h"
-#include "platform/net/wire_codec.h"
+#include "platform/net/wire/join_failure.h"
+#include "platform/net/wire/wire_codec.h"
 #include "raw_socket.h"
 #include "redis_server_process.h"
 

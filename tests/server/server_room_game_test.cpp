@@ -4,7 +4,7 @@
 
 #include "headless/room_phones.h"
 #include "live_server.h"
-#include "platform/net/beast_transport.h"
+#include "platform/net/client/beast_transport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "live_server.h"
-#include "platform/net/wire_codec.h"
+#include "platform/net/wire/wire_codec.h"
 #include "raw_socket.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/wire_codec.h"
+#include "platform/net/wire/wire_codec.h"
 #include "raw_socket.h"
 #include "server_child.h"
 

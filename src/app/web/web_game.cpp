@@ -7,7 +7,7 @@
 #include "frontend/app_pause.h"
 #include "frontend/http_hookup.h"
 #include "lobby/share_hookup.h"
-#include "platform/net/default_transport.h"
+#include "platform/net/client/default_transport.h"
 
 namespace webapp {
 

@@ -1,2 +1,0 @@
-// Stands before the real platform/net/beast_transport.h on the include path of game code (see pilorin_no_backends).
-#error "game code reaches the platform through its interfaces, never a backend: <platform/net/beast_transport.h> is one"
