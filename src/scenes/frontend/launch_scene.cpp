@@ -1,7 +1,7 @@
 #include "frontend/app_pause.h"
 #include "frontend/load_main_menu.h"
 #include "scenes/frontend/front_end_scenes.h"
-#include "scenes/frontend/ui_kit.h"
+#include "scenes/frontend/front_end_canvas.h"
 #include "services/sound_manager.h"
 
 namespace scenes {

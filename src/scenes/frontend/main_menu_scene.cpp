@@ -20,7 +20,7 @@
 #include "scenes/stand_in.h"
 #include "scenes/frontend/front_end_scenes.h"
 #include "scenes/frontend/run_at_start.h"
-#include "scenes/frontend/ui_kit.h"
+#include "scenes/frontend/front_end_canvas.h"
 #include "services/ads/other_object.h"
 #include "services/sound_manager.h"
 
@@ -112,6 +112,8 @@ struct MenuBuilder {
   void avatarScreen();
   void settingsScreen();
   void shop();
+  void framesShop();
+  void framePurchase();
   void prompts();
   void tutorialLayer();
   GameObject& hintCard(GameObject& screen, const char* name, const char* text, const Transform& portrait,
@@ -133,7 +135,7 @@ void MenuBuilder::topBar() {
   fields->FrameCanvas = ObjectRef(&top);
 
   // [0] the shop button, hidden while the shop is open
-  iconButton(app, &top, "ShopButton", "Shop", "coin", kit::at({1, 0.5f}, {-36, -6}, {46, 46}), menu(&FindingTextBlink::OpenShop));
+  kit::iconButton(app, kTheme, &top, "ShopButton", "Shop", "coin", kit::at({1, 0.5f}, {-36, -6}, {46, 46}), menu(&FindingTextBlink::OpenShop));
   // [1] the avatar, name and wins
   GameObject& who = kit::box(app, &top, "PlayerInfo", kit::at({0, 0.5f}, {100, 0}, {104, 56}));
   GameObject& face = kit::picture(app, &who, "PlayerAvatar", frontend::SelectedAvatarPicture::NoAvatar,
@@ -184,27 +186,27 @@ void MenuBuilder::mainScreen() {
       {"SettingsButton", "Settings", menu(&FindingTextBlink::OpenSettings), 126, 58},
   };
   for (const Entry& e : entries) {
-    GameObject& b = button(app, &screen, e.name, e.text, {}, e.click);
+    GameObject& b = kit::button(app, kTheme, &screen, e.name, e.text, {}, e.click);
     layout->add(b, kit::centered({0, e.portraitY}, {220, 54}), kit::centered({150, e.landscapeY}, {220, 48}));
   }
-  GameObject& quit = button(app, &screen, "QuitButton", "Quit", {}, {});
+  GameObject& quit = kit::button(app, kTheme, &screen, "QuitButton", "Quit", {}, {});
   layout->add(quit, kit::centered({0, 182}, {140, 44}), kit::at({0, 0}, {70, 28}, {110, 44}));
   fields->ExitButton1ForTable = ObjectRef(&quit);
 }
 
 void MenuBuilder::seatChooser(const char* name, const char* title, bool online) {
-  GameObject& shade = backdrop(app, root, name);
-  GameObject& box = card(app, &shade, "Card", {300, 280}, {0, -15});
-  kit::label(app, &box, "Title", title, 20, kit::at({0.5f, 0}, {0, 36}, {270, 30}), Ink).text()->bold = true;
+  GameObject& shade = kit::backdrop(app, kTheme, root, name);
+  GameObject& box = kit::card(app, kTheme, &shade, "Card", {300, 280}, {0, -15});
+  kit::label(app, &box, "Title", title, 20, kit::at({0.5f, 0}, {0, 36}, {270, 30}), kTheme.ink).text()->bold = true;
   for (int seats = 2; seats <= 5; ++seats) {
     const int i = seats - 2;
     const Vec2 offset{i % 2 == 0 ? -70.0f : 70.0f, i < 2 ? -20.0f : 46.0f};
     auto click = online ? on<FindingTextBlink>(*menuHost, [seats](FindingTextBlink& m) { m.PlayerLoad(seats); })
                         : on<FindingTextBlink>(*menuHost, [seats](FindingTextBlink& m) { m.LoadScene(seats); });
-    button(app, &box, "Seats" + std::to_string(seats) + "Button", std::to_string(seats) + " players",
-           kit::centered(offset, {128, 54}), click);
+    kit::button(app, kTheme, &box, "Seats" + std::to_string(seats) + "Button", std::to_string(seats) + " players",
+                kit::centered(offset, {128, 54}), click);
   }
-  button(app, &box, "CloseButton", "Close", kit::at({0.5f, 1}, {0, -36}, {130, 44}), kit::showing(shade, false));
+  kit::button(app, kTheme, &box, "CloseButton", "Close", kit::at({0.5f, 1}, {0, -36}, {130, 44}), kit::showing(shade, false));
   (online ? fields->CoverForPlayer : fields->CoverForAI) = ObjectRef(&shade);
 }
 
@@ -213,9 +215,9 @@ void MenuBuilder::playScreen() {
   fields->PlayGameCanvas = ObjectRef(&screen);
   // Right of centre, clear of the Back button in the top left corner.
   kit::label(app, &screen, "Title", "Choose a game", 22, kit::at({0.5f, 0}, {36, 44}, {200, 34})).text()->bold = true;
-  button(app, &screen, "BackButton", "Back", kit::at({0, 0}, {50, 44}, {84, 44}), menu(&FindingTextBlink::BackPlayButton));
+  kit::button(app, kTheme, &screen, "BackButton", "Back", kit::at({0, 0}, {50, 44}, {84, 44}), menu(&FindingTextBlink::BackPlayButton));
 
-  GameObject& vsComputer = button(app, &screen, "VsComputerButton", "Play vs computer", {}, menu(&FindingTextBlink::CoverAI));
+  GameObject& vsComputer = kit::button(app, kTheme, &screen, "VsComputerButton", "Play vs computer", {}, menu(&FindingTextBlink::CoverAI));
   layout->add(vsComputer, kit::centered({0, -90}, {260, 60}), kit::centered({0, -70}, {280, 56}));
 
   // The online button's fourth child holds, third, the "new" marker of the first visit.
@@ -224,9 +226,9 @@ void MenuBuilder::playScreen() {
   online.addImage("button");
   online.addButton().interactable = false;  // usable once the multiplayer introduction is closed
   online.button()->addListener(menu(&FindingTextBlink::CoverPlayer));
-  kit::label(app, &online, "Label", "Play online", 20, Transform::stretch(), Ink).text()->bold = true;
+  kit::label(app, &online, "Label", "Play online", 20, Transform::stretch(), kTheme.ink).text()->bold = true;
   kit::picture(app, &online, "Icon", "icon_play", kit::at({0, 0.5f}, {28, 0}, {26, 26}));
-  kit::label(app, &online, "Hint", "", 12, kit::at({0.5f, 1}, {0, -8}, {200, 14}), Ink);
+  kit::label(app, &online, "Hint", "", 12, kit::at({0.5f, 1}, {0, -8}, {200, 14}), kTheme.ink);
   GameObject& badge = kit::box(app, &online, "Badge", kit::at({1, 0}, {-22, 4}, {44, 22}));
   kit::box(app, &badge, "BadgeBack", Transform::stretch());
   kit::box(app, &badge, "BadgeSpacer", Transform::stretch());
@@ -235,7 +237,7 @@ void MenuBuilder::playScreen() {
   kit::label(app, &marker, "Label", "NEW", 11, Transform::stretch());
   fields->MultiplayerPanel = ObjectRef(&online);
 
-  GameObject& friends = button(app, &screen, "FriendsButton", "Play with friends", {}, menu(&FindingTextBlink::PlayWithFriends));
+  GameObject& friends = kit::button(app, kTheme, &screen, "FriendsButton", "Play with friends", {}, menu(&FindingTextBlink::PlayWithFriends));
   friends.button()->interactable = false;
   layout->add(friends, kit::centered({0, 70}, {260, 60}), kit::centered({0, 58}, {280, 56}));
   fields->MultiplayerPanel2 = ObjectRef(&friends);
@@ -255,16 +257,16 @@ void MenuBuilder::avatarScreen() {
   // Children in order: the grid must be the seventh.
   kit::label(app, &screen, "Title", "Avatars", 24, kit::at({0.5f, 0}, {0, 40}, {240, 34})).text()->bold = true;  // [0]
   kit::label(app, &screen, "Note", "Win matches to unlock more faces", 15, kit::at({0.5f, 0}, {0, 72}, {300, 22}));  // [1]
-  button(app, &screen, "BackButton", "Back", kit::at({0, 0}, {50, 40}, {84, 44}), menu(&FindingTextBlink::BackAchievmentButton));  // [2]
-  GameObject& prev = iconButton(app, &screen, "PrevPageButton", "Back page", "icon_play", {}, menu(&FindingTextBlink::MoveBack));  // [3]
+  kit::button(app, kTheme, &screen, "BackButton", "Back", kit::at({0, 0}, {50, 40}, {84, 44}), menu(&FindingTextBlink::BackAchievmentButton));  // [2]
+  GameObject& prev = kit::iconButton(app, kTheme, &screen, "PrevPageButton", "Back page", "icon_play", {}, menu(&FindingTextBlink::MoveBack));  // [3]
   prev.child(1)->transform().rotation = 180;
   prev.setActive(false);
-  GameObject& next = iconButton(app, &screen, "NextPageButton", "Next page", "icon_play", {}, menu(&FindingTextBlink::MoveNext));  // [4]
+  GameObject& next = kit::iconButton(app, kTheme, &screen, "NextPageButton", "Next page", "icon_play", {}, menu(&FindingTextBlink::MoveNext));  // [4]
   layout->add(prev, kit::centered({-70, 190}, {48, 48}), kit::centered({-230, 10}, {48, 48}));
   layout->add(next, kit::centered({70, 190}, {48, 48}), kit::centered({230, 10}, {48, 48}));
   fields->ButtonDown = ObjectRef(&prev);
   fields->ButtonUp = ObjectRef(&next);
-  GameObject& back = card(app, &screen, "GridCard", {270, 270});  // [5]
+  GameObject& back = kit::card(app, kTheme, &screen, "GridCard", {270, 270});  // [5]
   // Turned, the grid shrinks to stay clear of the banner.
   auto small = [](engine::Transform t) {
     t.scale = {0.82f, 0.82f};
@@ -291,7 +293,7 @@ void MenuBuilder::avatarScreen() {
     kit::picture(app, &entry, "Picture", avatar, kit::centered({0, -6}, {70, 70}));  // [0]
     const std::string wins = std::to_string(frontend::AvatarSelection::WinsNeeded[static_cast<std::size_t>(i)]);
     GameObject& caption = kit::label(app, &entry, "Caption", "Avatar " + std::to_string(i + 1), 12,
-                                     kit::at({0.5f, 1}, {0, -9}, {100, 16}), Ink);  // [1]
+                                     kit::at({0.5f, 1}, {0, -9}, {100, 16}), kTheme.ink);  // [1]
     GameObject& shade = kit::picture(app, &entry, "LockShade", "button_round", Transform::stretch());  // [2]
     shade.image()->color = engine::Color::rgb(0, 0, 0, 0.6f);
     GameObject& mark = chosenMark(app, entry, kit::at({1, 0}, {-16, 16}, {30, 30}));  // [3]
@@ -319,7 +321,7 @@ void MenuBuilder::settingsScreen() {
   GameObject& screen = kit::box(app, root, "SettingsScreen", Transform::stretch());
   fields->SettingsCanvas = ObjectRef(&screen);
   kit::label(app, &screen, "Title", "Settings", 24, kit::at({0.5f, 0}, {0, 40}, {240, 34})).text()->bold = true;
-  button(app, &screen, "BackButton", "Back", kit::at({0, 0}, {50, 40}, {84, 44}), menu(&FindingTextBlink::BackSettingsButton));
+  kit::button(app, kTheme, &screen, "BackButton", "Back", kit::at({0, 0}, {50, 40}, {84, 44}), menu(&FindingTextBlink::BackSettingsButton));
 
   GameObject& music = kit::box(app, &screen, "SoundButton", {});
   layout->add(music, kit::centered({-110, -190}, {56, 56}), kit::centered({-250, -95}, {56, 56}));
@@ -335,11 +337,11 @@ void MenuBuilder::settingsScreen() {
   kit::label(app, &volume, "Caption", "Volume", 14, kit::at({0.5f, 0}, {0, -8}, {120, 18}));
   auto down = on<FindingTextBlink>(*menuHost, [](FindingTextBlink& m) { m.DecreaseSound("volume"); });
   auto up = on<FindingTextBlink>(*menuHost, [](FindingTextBlink& m) { m.IncreaseSound("volume"); });
-  button(app, &volume, "VolumeDownButton", "-", kit::at({0, 0.5f}, {26, 4}, {48, 48}), down, "button_round");
+  kit::button(app, kTheme, &volume, "VolumeDownButton", "-", kit::at({0, 0.5f}, {26, 4}, {48, 48}), down, {.round = true});
   GameObject& level = kit::picture(app, &volume, "VolumeLevel", "icon_volume_5", kit::centered({0, 4}, {80, 40}));
   fields->differentSOundButton = ObjectRef(&level);
   fields->Soundsprites = {"icon_volume_0", "icon_volume_1", "icon_volume_2", "icon_volume_3", "icon_volume_4", "icon_volume_5"};
-  button(app, &volume, "VolumeUpButton", "+", kit::at({1, 0.5f}, {-26, 4}, {48, 48}), up, "button_round");
+  kit::button(app, kTheme, &volume, "VolumeUpButton", "+", kit::at({1, 0.5f}, {-26, 4}, {48, 48}), up, {.round = true});
 
   GameObject& colourPanel = kit::box(app, &screen, "TableColorPanel", {});
   layout->add(colourPanel, kit::centered({0, -100}, {200, 80}), kit::centered({-160, 30}, {220, 80}));
@@ -353,22 +355,22 @@ void MenuBuilder::settingsScreen() {
   fields->TablesColors = {"cloth_blue", "cloth_yellow", "cloth_violet", "cloth_green"};
 
   auto openNameChange = on<frontend::Tutorial>(*tutorialHost, [](frontend::Tutorial& t) { t.OpenChangeName(); });
-  GameObject& rename = button(app, &screen, "ChangeNameButton", "Change name", {}, openNameChange);
+  GameObject& rename = kit::button(app, kTheme, &screen, "ChangeNameButton", "Change name", {}, openNameChange);
   layout->add(rename, kit::centered({0, -10}, {220, 50}), kit::centered({150, -100}, {220, 48}));
-  GameObject& rules = button(app, &screen, "RulesButton", "How to play", {}, {});
+  GameObject& rules = kit::button(app, kTheme, &screen, "RulesButton", "How to play", {}, {});
   layout->add(rules, kit::centered({0, 52}, {220, 50}), kit::centered({150, -44}, {220, 48}));
-  GameObject& rate = button(app, &screen, "RateButton", "Rate the game", {}, menu(&FindingTextBlink::RateUs));
+  GameObject& rate = kit::button(app, kTheme, &screen, "RateButton", "Rate the game", {}, menu(&FindingTextBlink::RateUs));
   layout->add(rate, kit::centered({0, 114}, {220, 50}), kit::centered({150, 12}, {220, 48}));
-  GameObject& done = button(app, &screen, "DoneButton", "Done", {}, menu(&FindingTextBlink::BackSettingsButton));
+  GameObject& done = kit::button(app, kTheme, &screen, "DoneButton", "Done", {}, menu(&FindingTextBlink::BackSettingsButton));
   layout->add(done, kit::centered({0, 176}, {160, 48}), kit::centered({150, 72}, {160, 48}));
   done.setActive(false);  // shown once a setting was changed
   fields->ExitButton2ForTable = ObjectRef(&done);
   screen.setActive(false);
 
   // The rules: a paged viewer over the settings.
-  GameObject& viewer = backdrop(app, root, "RulesViewer");
-  GameObject& box = card(app, &viewer, "Card", {310, 300});
-  kit::label(app, &box, "Title", "", 20, kit::at({0.5f, 0}, {0, 32}, {260, 28}), Ink).text()->bold = true;
+  GameObject& viewer = kit::backdrop(app, kTheme, root, "RulesViewer");
+  GameObject& box = kit::card(app, kTheme, &viewer, "Card", {310, 300});
+  kit::label(app, &box, "Title", "", 20, kit::at({0.5f, 0}, {0, 32}, {260, 28}), kTheme.ink).text()->bold = true;
   GameObject& pages = kit::box(app, &box, "Pages", kit::centered({0, 0}, {270, 150}));
   const char* texts[][2] = {
       {"How to play", "In turn, each seat puts the next card of its stack on the middle pile."},
@@ -377,12 +379,12 @@ void MenuBuilder::settingsScreen() {
   };
   for (std::size_t i = 0; i < 3; ++i) {
     GameObject& page = kit::box(app, &pages, texts[i][0], Transform::stretch());
-    kit::label(app, &page, "Text", texts[i][1], 16, Transform::stretch(), Ink);
+    kit::label(app, &page, "Text", texts[i][1], 16, Transform::stretch(), kTheme.ink);
     page.setActive(i == 0);
   }
-  GameObject& prev = button(app, &box, "PrevButton", "<", kit::at({0, 1}, {40, -36}, {52, 48}), {}, "button_round");
-  GameObject& next = button(app, &box, "NextButton", ">", kit::at({1, 1}, {-40, -36}, {52, 48}), {}, "button_round");
-  button(app, &box, "CloseButton", "Close", kit::at({0.5f, 1}, {0, -36}, {120, 44}), kit::showing(viewer, false));
+  GameObject& prev = kit::button(app, kTheme, &box, "PrevButton", "<", kit::at({0, 1}, {40, -36}, {52, 48}), {}, {.round = true});
+  GameObject& next = kit::button(app, kTheme, &box, "NextButton", ">", kit::at({1, 1}, {-40, -36}, {52, 48}), {}, {.round = true});
+  kit::button(app, kTheme, &box, "CloseButton", "Close", kit::at({0.5f, 1}, {0, -36}, {120, 44}), kit::showing(viewer, false));
   frontend::CtrPanel& ctr = viewer.addComponent<frontend::CtrPanel>();
   ctr.panelTransform = ObjectRef(&pages);
   ctr.arrowBack = ObjectRef(&prev);
@@ -397,25 +399,27 @@ void MenuBuilder::shop() {
   shopPanel.addImage("panel");
   shopPanel.addButton();
   fields->ShopPanel = ObjectRef(&shopPanel);
-  kit::label(app, &shopPanel, "Title", "Shop", 24, kit::at({0.5f, 0}, {0, 34}, {200, 34}), Ink).text()->bold = true;
-  GameObject& framesTile = button(app, &shopPanel, "FramesTile", "Table frames", {}, menu(&FindingTextBlink::OpenFramePanel));
+  kit::label(app, &shopPanel, "Title", "Shop", 24, kit::at({0.5f, 0}, {0, 34}, {200, 34}), kTheme.ink).text()->bold = true;
+  GameObject& framesTile = kit::button(app, kTheme, &shopPanel, "FramesTile", "Table frames", {}, menu(&FindingTextBlink::OpenFramePanel));
   layout->add(framesTile, kit::centered({0, -60}, {240, 90}), kit::centered({-130, -30}, {220, 84}));
   kit::picture(app, &framesTile, "Picture", "frame_Golden", kit::at({0, 0.5f}, {32, 0}, {46, 46}));
   besidePicture(framesTile, 56);
-  GameObject& coinsTile = button(app, &shopPanel, "FreeCoinsTile", "Free coins", {},
-                                 on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.OnAdPanel(); }));
+  GameObject& coinsTile = kit::button(app, kTheme, &shopPanel, "FreeCoinsTile", "Free coins", {},
+                                      on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.OnAdPanel(); }));
   layout->add(coinsTile, kit::centered({0, 50}, {240, 90}), kit::centered({130, -30}, {220, 84}));
   kit::picture(app, &coinsTile, "Picture", "coin", kit::at({0, 0.5f}, {32, 0}, {42, 42}));
   besidePicture(coinsTile, 56);
-  button(app, &shopPanel, "CloseButton", "Close", kit::at({0, 0}, {56, 30}, {96, 44}), menu(&FindingTextBlink::CloseShop));
+  kit::button(app, kTheme, &shopPanel, "CloseButton", "Close", kit::at({0, 0}, {56, 30}, {96, 44}), menu(&FindingTextBlink::CloseShop));
   shopPanel.setActive(false);
+}
 
+void MenuBuilder::framesShop() {
   GameObject& framesPanel = kit::box(app, root, "PanelForFrames", betweenBarAndBanner());
   framesPanel.addImage("panel");
   framesPanel.addButton();
   fields->PanelForFrames = ObjectRef(&framesPanel);
-  kit::label(app, &framesPanel, "Title", "Table frames", 22, kit::at({0.5f, 0}, {0, 30}, {240, 30}), Ink).text()->bold = true;
-  button(app, &framesPanel, "BackButton", "Back", kit::at({0, 0}, {50, 30}, {84, 44}), menu(&FindingTextBlink::BackFromPanel));
+  kit::label(app, &framesPanel, "Title", "Table frames", 22, kit::at({0.5f, 0}, {0, 30}, {240, 30}), kTheme.ink).text()->bold = true;
+  kit::button(app, kTheme, &framesPanel, "BackButton", "Back", kit::at({0, 0}, {50, 30}, {84, 44}), menu(&FindingTextBlink::BackFromPanel));
   struct FrameEntry {
     const char* object;  // named in the purchase message
     const char* key;
@@ -444,122 +448,124 @@ void MenuBuilder::shop() {
     GameObject& shade = kit::box(app, &entry, "LockShade", Transform::stretch());  // [0]
     shade.addImage("").color = engine::Color::rgb(0, 0, 0, 0.25f);
     auto open = f.open;
-    GameObject& buyButton = button(app, &entry, "BuyButton", "Buy", {},
-                                   on<frontend::BuyFrame>(*shopHost, [open](frontend::BuyFrame& b) { (b.*open)(); }));  // [1]
+    GameObject& buyButton = kit::button(app, kTheme, &entry, "BuyButton", "Buy", {},
+                                        on<frontend::BuyFrame>(*shopHost, [open](frontend::BuyFrame& b) { (b.*open)(); }));  // [1]
     layout->add(buyButton, kit::at({1, 1}, {-56, -32}, {90, 44}), kit::at({0.5f, 1}, {0, -30}, {100, 44}));
     GameObject& mark = chosenMark(app, entry, kit::at({1, 0}, {-22, 22}, {32, 32}));  // [2]
     mark.setActive(false);
     GameObject& preview = kit::picture(app, &entry, "Preview", f.art, {});  // [3]
     layout->add(preview, kit::at({0, 0.5f}, {54, 0}, {80, 80}), kit::at({0.5f, 0}, {0, 62}, {56, 56}));
-    GameObject& title = kit::label(app, &entry, "Title", std::string(f.object) + " frame", 17, {}, Ink);  // [4]
+    GameObject& title = kit::label(app, &entry, "Title", std::string(f.object) + " frame", 17, {}, kTheme.ink);  // [4]
     layout->add(title, kit::at({0.5f, 0}, {40, 28}, {200, 24}), kit::at({0.5f, 0}, {0, 22}, {180, 24}));
     // The prices belong to the locked look: a bought frame no longer shows them.
     GameObject& prices = kit::label(app, &shade, "Prices",
                                std::to_string(f.coins) + " coins or " + std::to_string(f.trophies) + " trophies", 13, {},
-                               Ink);  // [5]
+                               kTheme.ink);  // [5]
     layout->add(prices, kit::at({0.5f, 0}, {40, 54}, {200, 20}), kit::at({0.5f, 1}, {0, -64}, {180, 18}));
     frames[static_cast<std::size_t>(i)] = ObjectRef(&entry);
   }
   framesPanel.setActive(false);
+}
 
+void MenuBuilder::framePurchase() {
   // The purchase panel: its first child's first child holds the two price texts.
-  GameObject& buy = backdrop(app, root, "PanelToBuy");
-  GameObject& buyCard = card(app, &buy, "Card", {300, 280}, {0, -20});
+  GameObject& buy = kit::backdrop(app, kTheme, root, "PanelToBuy");
+  GameObject& buyCard = kit::card(app, kTheme, &buy, "Card", {300, 280}, {0, -20});
   GameObject& row = kit::box(app, &buyCard, "PriceRow", kit::at({0.5f, 0}, {0, 80}, {260, 40}));
-  GameObject& coinPrice = kit::label(app, &row, "CoinPrice", "", 20, kit::centered({-60, 0}, {70, 30}), Ink);
-  GameObject& trophyPrice = kit::label(app, &row, "TrophyPrice", "", 20, kit::centered({80, 0}, {70, 30}), Ink);
+  GameObject& coinPrice = kit::label(app, &row, "CoinPrice", "", 20, kit::centered({-60, 0}, {70, 30}), kTheme.ink);
+  GameObject& trophyPrice = kit::label(app, &row, "TrophyPrice", "", 20, kit::centered({80, 0}, {70, 30}), kTheme.ink);
   coinPrice.text()->bold = trophyPrice.text()->bold = true;
   kit::picture(app, &row, "CoinIcon", "coin", kit::centered({-110, 0}, {28, 28}));
   kit::picture(app, &row, "TrophyIcon", "trophy", kit::centered({30, 0}, {28, 28}));
-  kit::label(app, &buyCard, "Title", "Buy this frame", 20, kit::at({0.5f, 0}, {0, 34}, {260, 28}), Ink);
-  button(app, &buyCard, "PayCoinsButton", "Pay with coins", kit::centered({0, 10}, {220, 48}),
-         on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.Buy(); }));
-  button(app, &buyCard, "PayTrophiesButton", "Pay with trophies", kit::centered({0, 64}, {220, 48}),
-         on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.BuyWithTrophies(); }));
-  button(app, &buyCard, "BackButton", "Back", kit::at({0.5f, 1}, {0, -30}, {120, 44}),
-         on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.BackFromThisPanel(); }));
+  kit::label(app, &buyCard, "Title", "Buy this frame", 20, kit::at({0.5f, 0}, {0, 34}, {260, 28}), kTheme.ink);
+  kit::button(app, kTheme, &buyCard, "PayCoinsButton", "Pay with coins", kit::centered({0, 10}, {220, 48}),
+              on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.Buy(); }));
+  kit::button(app, kTheme, &buyCard, "PayTrophiesButton", "Pay with trophies", kit::centered({0, 64}, {220, 48}),
+              on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.BuyWithTrophies(); }));
+  kit::button(app, kTheme, &buyCard, "BackButton", "Back", kit::at({0.5f, 1}, {0, -30}, {120, 44}),
+              on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.BackFromThisPanel(); }));
   panelToBuy = ObjectRef(&buy);
 
-  GameObject& after = backdrop(app, root, "PanelAfterBuy");
-  GameObject& afterCard = card(app, &after, "Card", {290, 190});
-  kit::label(app, &afterCard, "Message", "", 18, kit::at({0.5f, 0}, {0, 60}, {260, 60}), Ink);
-  button(app, &afterCard, "OkButton", "OK", kit::at({0.5f, 1}, {0, -38}, {120, 48}),
-         on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.OKAfterBuy(); }));
+  GameObject& after = kit::backdrop(app, kTheme, root, "PanelAfterBuy");
+  GameObject& afterCard = kit::card(app, kTheme, &after, "Card", {290, 190});
+  kit::label(app, &afterCard, "Message", "", 18, kit::at({0.5f, 0}, {0, 60}, {260, 60}), kTheme.ink);
+  kit::button(app, kTheme, &afterCard, "OkButton", "OK", kit::at({0.5f, 1}, {0, -38}, {120, 48}),
+              on<frontend::BuyFrame>(*shopHost, [](frontend::BuyFrame& b) { b.OKAfterBuy(); }));
   panelAfterBuy = ObjectRef(&after);
 }
 
 void MenuBuilder::prompts() {
   // The name change panel: its first child's second child is the field's hint.
-  GameObject& rename = backdrop(app, root, "InputFieldPanel");
-  GameObject& box = card(app, &rename, "NameBox", {300, 240});
+  GameObject& rename = kit::backdrop(app, kTheme, root, "InputFieldPanel");
+  GameObject& box = kit::card(app, kTheme, &rename, "NameBox", {300, 240});
   GameObject& field = kit::box(app, &box, "NewNameField", kit::at({0.5f, 0}, {0, 90}, {240, 48}));
   field.addImage("button").color = engine::Color::rgb(255, 250, 235);
   field.addInputField().characterLimit = static_cast<int>(frontend::MaxPlayerNameLength);
   field.inputField()->placeholder = "New name";
   field.inputField()->onSubmit = on<frontend::Tutorial>(*tutorialHost, [](frontend::Tutorial& t) { t.ChangeName(); });
-  GameObject& hint = kit::label(app, &box, "Hint", "Type your new name", 15, kit::at({0.5f, 0}, {0, 40}, {260, 24}), Ink);
-  button(app, &box, "SaveButton", "Save", kit::at({0.5f, 1}, {-66, -40}, {120, 50}),
-         on<frontend::Tutorial>(*tutorialHost, [](frontend::Tutorial& t) { t.ChangeName(); }));
-  button(app, &box, "CancelButton", "Cancel", kit::at({0.5f, 1}, {66, -40}, {120, 50}), kit::showing(rename, false));
+  GameObject& hint = kit::label(app, &box, "Hint", "Type your new name", 15, kit::at({0.5f, 0}, {0, 40}, {260, 24}), kTheme.ink);
+  kit::button(app, kTheme, &box, "SaveButton", "Save", kit::at({0.5f, 1}, {-66, -40}, {120, 50}),
+              on<frontend::Tutorial>(*tutorialHost, [](frontend::Tutorial& t) { t.ChangeName(); }));
+  kit::button(app, kTheme, &box, "CancelButton", "Cancel", kit::at({0.5f, 1}, {66, -40}, {120, 50}), kit::showing(rename, false));
   inputFieldPanel = ObjectRef(&rename);
   newNameField = ObjectRef(&field);
   nameHint = ObjectRef(&hint);
 
   // The free coins panel: over the seat choosers, since the refusal of an entry opens it.
-  GameObject& gift = backdrop(app, root, "GiftPanel");
-  GameObject& giftCard = card(app, &gift, "Card", {300, 250});
+  GameObject& gift = kit::backdrop(app, kTheme, root, "GiftPanel");
+  GameObject& giftCard = kit::card(app, kTheme, &gift, "Card", {300, 250});
   kit::picture(app, &giftCard, "Coin", "coin", kit::at({0.5f, 0}, {0, 50}, {56, 56}));
-  kit::label(app, &giftCard, "Message", "Watch a short video and get 100 coins.", 17, kit::at({0.5f, 0}, {0, 110}, {260, 44}), Ink);
-  button(app, &giftCard, "WatchButton", "Watch", kit::at({0.5f, 1}, {-66, -40}, {120, 50}),
-         on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.ShowRewardedVideo(); }));
-  button(app, &giftCard, "CloseButton", "Close", kit::at({0.5f, 1}, {66, -40}, {120, 50}),
-         on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.BackAdPanel(); }));
+  kit::label(app, &giftCard, "Message", "Watch a short video and get 100 coins.", 17, kit::at({0.5f, 0}, {0, 110}, {260, 44}), kTheme.ink);
+  kit::button(app, kTheme, &giftCard, "WatchButton", "Watch", kit::at({0.5f, 1}, {-66, -40}, {120, 50}),
+              on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.ShowRewardedVideo(); }));
+  kit::button(app, kTheme, &giftCard, "CloseButton", "Close", kit::at({0.5f, 1}, {66, -40}, {120, 50}),
+              on<services::OtherObject>(*adsHost, [](services::OtherObject& o) { o.BackAdPanel(); }));
   giftPanel = ObjectRef(&gift);
 
   // The message panel: its first child carries the text (on the card itself).
-  GameObject& message = backdrop(app, root, "NotEnoughMoney");
-  GameObject& text = card(app, &message, "Message", {300, 200});
-  text.addText("", 19).color = Ink;
+  GameObject& message = kit::backdrop(app, kTheme, root, "NotEnoughMoney");
+  GameObject& text = kit::card(app, kTheme, &message, "Message", {300, 200});
+  text.addText("", 19).color = kTheme.ink;
   text.text()->bold = true;
-  GameObject& ok = button(app, &message, "OkButton", "OK", kit::centered({0, 60}, {120, 48}), menu(&FindingTextBlink::CloseNotEnoughMoney));
+  GameObject& ok = kit::button(app, kTheme, &message, "OkButton", "OK", kit::centered({0, 60}, {120, 48}), menu(&FindingTextBlink::CloseNotEnoughMoney));
   // Short of coins, the way to free coins is offered there and then.
   frontend::FreeCoinsOffer& offer = message.addComponent<frontend::FreeCoinsOffer>();
-  GameObject& freeCoins = button(app, &message, "FreeCoinsButton", "Free coins", kit::centered({62, 60}, {136, 48}),
-                                 on<frontend::FreeCoinsOffer>(message, [](frontend::FreeCoinsOffer& o) { o.TakeOffer(); }));
+  GameObject& freeCoins = kit::button(app, kTheme, &message, "FreeCoinsButton", "Free coins", kit::centered({62, 60}, {136, 48}),
+                                      on<frontend::FreeCoinsOffer>(message, [](frontend::FreeCoinsOffer& o) { o.TakeOffer(); }));
   freeCoins.setActive(false);
   offer.Message = ObjectRef(&text);
   offer.Offer = ObjectRef(&freeCoins);
   offer.Ok = ObjectRef(&ok);
   fields->NotEnoughMoney = ObjectRef(&message);
 
-  GameObject& rate = backdrop(app, root, "RateUsPanel");
-  GameObject& rateCard = card(app, &rate, "Card", {300, 300});
+  GameObject& rate = kit::backdrop(app, kTheme, root, "RateUsPanel");
+  GameObject& rateCard = kit::card(app, kTheme, &rate, "Card", {300, 300});
   kit::label(app, &rateCard, "Message", "Enjoying Pilorin? A rating helps other families find it.", 17,
-        kit::at({0.5f, 0}, {0, 60}, {260, 70}), Ink);
-  button(app, &rateCard, "RateNowButton", "Rate now", kit::centered({0, 10}, {200, 48}), menu(&FindingTextBlink::RateUsNow));
-  button(app, &rateCard, "LaterButton", "Later", kit::centered({-56, 76}, {104, 44}), menu(&FindingTextBlink::Later));
-  button(app, &rateCard, "NeverButton", "Never", kit::centered({56, 76}, {104, 44}), menu(&FindingTextBlink::Never));
+        kit::at({0.5f, 0}, {0, 60}, {260, 70}), kTheme.ink);
+  kit::button(app, kTheme, &rateCard, "RateNowButton", "Rate now", kit::centered({0, 10}, {200, 48}), menu(&FindingTextBlink::RateUsNow));
+  kit::button(app, kTheme, &rateCard, "LaterButton", "Later", kit::centered({-56, 76}, {104, 44}), menu(&FindingTextBlink::Later));
+  kit::button(app, kTheme, &rateCard, "NeverButton", "Never", kit::centered({56, 76}, {104, 44}), menu(&FindingTextBlink::Never));
   fields->Rateus = ObjectRef(&rate);
 
   // The daily bonus: its first child's first child is the reward.
-  GameObject& bonus = backdrop(app, root, "DailyBonusPanel");
-  GameObject& bonusCard = card(app, &bonus, "Card", {280, 220});
+  GameObject& bonus = kit::backdrop(app, kTheme, root, "DailyBonusPanel");
+  GameObject& bonusCard = kit::card(app, kTheme, &bonus, "Card", {280, 220});
   GameObject& reward = kit::box(app, &bonusCard, "Reward", kit::centered({0, 10}, {200, 60}));
   kit::picture(app, &reward, "Coin", "coin", kit::centered({-50, 0}, {48, 48}));
-  kit::label(app, &reward, "Amount", "+100", 28, kit::centered({30, 0}, {100, 40}), Ink).text()->bold = true;
-  kit::label(app, &bonusCard, "Title", "Daily bonus", 22, kit::at({0.5f, 0}, {0, 36}, {240, 30}), Ink).text()->bold = true;
-  kit::label(app, &bonusCard, "Note", "Come back tomorrow for more", 14, kit::at({0.5f, 1}, {0, -30}, {240, 20}), Ink);
+  kit::label(app, &reward, "Amount", "+100", 28, kit::centered({30, 0}, {100, 40}), kTheme.ink).text()->bold = true;
+  kit::label(app, &bonusCard, "Title", "Daily bonus", 22, kit::at({0.5f, 0}, {0, 36}, {240, 30}), kTheme.ink).text()->bold = true;
+  kit::label(app, &bonusCard, "Note", "Come back tomorrow for more", 14, kit::at({0.5f, 1}, {0, -30}, {240, 20}), kTheme.ink);
   fields->DailyBonusPanel = ObjectRef(&bonus);
 
   // The first multiplayer visit: closing its first child makes the multiplayer buttons usable.
   // On the play screen, where the multiplayer buttons are: it shows on the first visit there,
   // never over the menu's other screens or the tutorial.
-  GameObject& intro = backdrop(app, fields->PlayGameCanvas.get(), "MultiplayerIntro");
-  GameObject& introCard = card(app, &intro, "Intro", {300, 250});
-  kit::label(app, &introCard, "Title", "Play with people", 21, kit::at({0.5f, 0}, {0, 36}, {260, 30}), Ink).text()->bold = true;
+  GameObject& intro = kit::backdrop(app, kTheme, fields->PlayGameCanvas.get(), "MultiplayerIntro");
+  GameObject& introCard = kit::card(app, kTheme, &intro, "Intro", {300, 250});
+  kit::label(app, &introCard, "Title", "Play with people", 21, kit::at({0.5f, 0}, {0, 36}, {260, 30}), kTheme.ink).text()->bold = true;
   kit::label(app, &introCard, "Message", "Play online, or make a room and share its number with friends.", 16,
-        kit::at({0.5f, 0}, {0, 100}, {260, 70}), Ink);
-  button(app, &introCard, "OkButton", "OK", kit::at({0.5f, 1}, {0, -40}, {120, 48}), kit::showing(introCard, false));
+        kit::at({0.5f, 0}, {0, 100}, {260, 70}), kTheme.ink);
+  kit::button(app, kTheme, &introCard, "OkButton", "OK", kit::at({0.5f, 1}, {0, -40}, {120, 48}), kit::showing(introCard, false));
   fields->MuliplayerFirstScene = ObjectRef(&intro);
 }
 
@@ -570,7 +576,7 @@ GameObject& MenuBuilder::hintCard(GameObject& screen, const char* name, const ch
   GameObject& card = kit::box(app, &screen, name, {});
   layout->add(card, portrait, landscape);
   card.addImage("panel").takesTaps = false;
-  kit::label(app, &card, "Text", text, 16, kit::at({0.5f, 0}, {0, 30}, {portrait.size.x - 30, 44}), Ink);
+  kit::label(app, &card, "Text", text, 16, kit::at({0.5f, 0}, {0, 30}, {portrait.size.x - 30, 44}), kTheme.ink);
   card.setActive(false);
   return card;
 }
@@ -598,7 +604,7 @@ void MenuBuilder::tutorialLayer() {
   // Step 0, on the main screen where the logo is: no control lies under it.
   GameObject& one = hintCard(mainScreen, "TutorialShop", "Welcome to Pilorin! Open the shop to see what your coins can buy.",
                              kit::centered({0, -190}, {320, 126}), kit::centered({-150, 0}, {290, 150}));
-  button(app, &one, "OpenShopButton", "Open the shop", kit::at({0.5f, 1}, {0, -30}, {180, 44}), menu(&FindingTextBlink::OpenShop));
+  kit::button(app, kTheme, &one, "OpenShopButton", "Open the shop", kit::at({0.5f, 1}, {0, -30}, {180, 44}), menu(&FindingTextBlink::OpenShop));
   // Points up at the shop button of the top bar.
   GameObject& oneArrow = pointer(mainScreen, "TutorialShopArrow", -90, kit::at({1, 0}, {-36, 30}, {30, 30}),
                                  kit::at({1, 0}, {-36, 30}, {30, 30}));
@@ -611,7 +617,7 @@ void MenuBuilder::tutorialLayer() {
   ObjectRef shopRef(shopHost);
   // Turned, the card is a low strip: the words on the left, the button on the right.
   layout->add(*two.child(0), kit::at({0.5f, 0}, {0, 30}, {290, 44}), kit::at({0, 0.5f}, {118, 0}, {210, 60}));
-  GameObject& twoButton = button(app, &two, "AvatarsButton", "Avatars", {}, [menuRef, shopRef] {
+  GameObject& twoButton = kit::button(app, kTheme, &two, "AvatarsButton", "Avatars", {}, [menuRef, shopRef] {
     if (shopRef)
       if (auto* b = shopRef->getComponent<frontend::BuyFrame>()) b->closeDialogs();
     if (menuRef)
@@ -640,13 +646,13 @@ void MenuBuilder::tutorialLayer() {
   threeMark.setActive(false);
 
   // Step 3: the closing panel, a dialog of its own over the main screen.
-  GameObject& done = backdrop(app, root, "TutorialDone");
+  GameObject& done = kit::backdrop(app, kTheme, root, "TutorialDone");
   pulse(done, {"Show"}, 0.8f).play("Show");
-  GameObject& doneCard = card(app, &done, "Card", {300, 230});
-  kit::label(app, &doneCard, "Title", "You're all set!", 22, kit::at({0.5f, 0}, {0, 40}, {260, 30}), Ink).text()->bold = true;
+  GameObject& doneCard = kit::card(app, kTheme, &done, "Card", {300, 230});
+  kit::label(app, &doneCard, "Title", "You're all set!", 22, kit::at({0.5f, 0}, {0, 40}, {260, 30}), kTheme.ink).text()->bold = true;
   kit::label(app, &doneCard, "Message", "Win matches for coins and trophies, then dress up your table.", 16,
-        kit::at({0.5f, 0}, {0, 96}, {260, 60}), Ink);
-  button(app, &doneCard, "GoButton", "Let's go", kit::at({0.5f, 1}, {0, -38}, {150, 48}), kit::showing(doneCard, false));
+        kit::at({0.5f, 0}, {0, 96}, {260, 60}), kTheme.ink);
+  kit::button(app, kTheme, &doneCard, "GoButton", "Let's go", kit::at({0.5f, 1}, {0, -38}, {150, 48}), kit::showing(doneCard, false));
 
   tutorial[0] = ObjectRef(&one);
   tutorial[1] = ObjectRef(&oneArrow);
@@ -659,11 +665,11 @@ void MenuBuilder::tutorialLayer() {
 }
 
 void MenuBuilder::quitQuestion() {
-  GameObject& sure = backdrop(app, root, "ReallySure");
-  GameObject& sureCard = card(app, &sure, "Card", {280, 190});
-  kit::label(app, &sureCard, "Message", "Leave the game?", 20, kit::at({0.5f, 0}, {0, 56}, {240, 30}), Ink).text()->bold = true;
-  button(app, &sureCard, "YesButton", "Yes", kit::at({0.5f, 1}, {-60, -40}, {104, 48}), menu(&FindingTextBlink::ExitButton));
-  button(app, &sureCard, "NoButton", "No", kit::at({0.5f, 1}, {60, -40}, {104, 48}), kit::showing(sure, false));
+  GameObject& sure = kit::backdrop(app, kTheme, root, "ReallySure");
+  GameObject& sureCard = kit::card(app, kTheme, &sure, "Card", {280, 190});
+  kit::label(app, &sureCard, "Message", "Leave the game?", 20, kit::at({0.5f, 0}, {0, 56}, {240, 30}), kTheme.ink).text()->bold = true;
+  kit::button(app, kTheme, &sureCard, "YesButton", "Yes", kit::at({0.5f, 1}, {-60, -40}, {104, 48}), menu(&FindingTextBlink::ExitButton));
+  kit::button(app, kTheme, &sureCard, "NoButton", "No", kit::at({0.5f, 1}, {60, -40}, {104, 48}), kit::showing(sure, false));
   fields->ReallySure = ObjectRef(&sure);
   // The main screen's quit control asks first.
   if (GameObject* quit = fields->ExitButton1ForTable.get()) quit->button()->addListener(kit::showing(sure, true));
@@ -725,6 +731,8 @@ void MenuBuilder::build() {
   avatarScreen();
   settingsScreen();
   shop();
+  framesShop();
+  framePurchase();
   friendsPanels();
   // The tutorial's banners under the prompts: the multiplayer introduction of a first visit
   // comes first. The quit question over everything.

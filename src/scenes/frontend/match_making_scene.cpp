@@ -2,7 +2,7 @@
 #include "frontend/matchmaking_exit.h"
 #include "frontend/video_players.h"
 #include "scenes/frontend/front_end_scenes.h"
-#include "scenes/frontend/ui_kit.h"
+#include "scenes/frontend/front_end_canvas.h"
 #include "services/sound_manager.h"
 
 namespace scenes {
@@ -37,7 +37,7 @@ void buildMatchMakingScene(engine::App& app) {
   GameObject& exit = kit::box(app, &root, "MatchmakingExit", kit::centered({0, 0}, {0, 0}));
   exit.addComponent<frontend::MatchmakingExit>();
   engine::ObjectRef exitRef(&exit);
-  GameObject& cancel = button(app, &root, "CancelButton", "Cancel", {}, [exitRef] {
+  GameObject& cancel = kit::button(app, kTheme, &root, "CancelButton", "Cancel", {}, [exitRef] {
     if (exitRef)
       if (auto* e = exitRef->getComponent<frontend::MatchmakingExit>()) e->Leave();
   });
