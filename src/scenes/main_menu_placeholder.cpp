@@ -1,6 +1,6 @@
 #include "scenes/main_menu_placeholder.h"
 
-#include "scenes/ui_kit.h"
+#include "kit/builders.h"
 #include "services/sound_manager.h"
 
 namespace scenes {

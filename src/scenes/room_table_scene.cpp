@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/button_binding.h"
+#include "kit/controls.h"
 #include "platform/prefs/prefs_store.h"
 #include "room/game_play.h"
 #include "room/multi_player_button_script.h"
@@ -23,7 +24,6 @@
 #include "scenes/scale_controls.h"
 #include "scenes/table_kit.h"
 #include "scenes/timed_close.h"
-#include "scenes/ui_kit.h"
 #include "services/sound_manager.h"
 
 namespace scenes {
@@ -38,8 +38,9 @@ using engine::Transform;
 using engine::TweenKind;
 using engine::Vec2;
 using engine::ComponentRef;
-using table_kit::iconButton;
-using table_kit::inked;
+using kit::iconButton;
+using kit::inked;
+constexpr const kit::Theme& kTheme = kit::tableTheme;
 using kit::centered;
 using kit::state;
 
@@ -92,7 +93,7 @@ constexpr Vec2 kBubbleSize{104, 40};
 GameObject& bubble(engine::App& app, GameObject& seat, std::string name, Vec2 at) {
   GameObject& bubbleBox = kit::box(app, &seat, std::move(name), centered(at, kBubbleSize));
   GameObject& panel = kit::image(app, &bubbleBox, "Panel", "panel", Transform::stretch());
-  inked(kit::label(app, &panel, "Text", "", 13, centered({0, 0}, kBubbleSize - Vec2{8, 4}), true))
+  inked(kTheme, kit::label(app, &panel, "Text", "", 13, centered({0, 0}, kBubbleSize - Vec2{8, 4}), true))
       .addComponent<FitText>()
       .size = 13;
   bubbleBox.setActive(false);
@@ -125,13 +126,13 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
 
   GameObject& namePanel = kit::image(app, &seat, "NamePanel", "panel", centered({0, 28}, {96, 22}));
   // A long name shrinks, then ends in "…", on its panel.
-  inked(kit::label(app, &namePanel, "Name", "", 13, centered({0, 0}, {90, 22}), true)).addComponent<FitText>().size = 13;
+  inked(kTheme, kit::label(app, &namePanel, "Name", "", 13, centered({0, 0}, {90, 22}), true)).addComponent<FitText>().size = 13;
 
   std::array<ObjectRef, 2> texts;
   for (int k = 0; k < 2; ++k) {
     GameObject& counter = kit::image(app, &seat, k == 0 ? "CountRight" : "CountLeft", "panel",
                                     centered({k == 0 ? 40.0f : -40.0f, -40}, {34, 24}));
-    inked(kit::label(app, &counter, "Count", "", 13, Transform::stretch(), true));
+    inked(kTheme, kit::label(app, &counter, "Count", "", 13, Transform::stretch(), true));
     counter.setActive(false);
     texts[static_cast<std::size_t>(k)] = &counter;
   }
@@ -150,7 +151,7 @@ GameObject* buildSeat(engine::App& app, GameObject* board, const RoomLayout& l, 
 
   // The seat's phone lost its connection and may come back: the seat stays, marked.
   GameObject& away = kit::image(app, &seat, "AwayMark", "panel", centered({0, -48}, {104, 22}));
-  inked(kit::label(app, &away, "Label", "Reconnecting…", 12, Transform::stretch(), true));
+  inked(kTheme, kit::label(app, &away, "Label", "Reconnecting…", 12, Transform::stretch(), true));
   away.setActive(false);
 
   // A tap on the seat opens the player's card: a clear control over the avatar.
@@ -219,14 +220,14 @@ Hud buildHud(engine::App& app, GameObject& canvas, bool wide) {
   GameObject& hud = kit::box(app, &canvas, "HUD", Transform::stretch());
   hud.addComponent<ScaleControls>();
   h.root = &hud;
-  h.pauseButton = &iconButton(app, &hud, "Pause_Button", "Pause", "icon_pause", kit::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
-  h.soundButton = &iconButton(app, &hud, "SoundButton", "Sound", "icon_sound_on", kit::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
-  h.chatButton = &iconButton(app, &hud, "Chat_Button", "Chat", "icon_menu", kit::at({1, 0}, {-8, 8}, {44, 44}, {1, 0}));
+  h.pauseButton = &iconButton(app, kTheme, &hud, "Pause_Button", "Pause", "icon_pause", kit::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
+  h.soundButton = &iconButton(app, kTheme, &hud, "SoundButton", "Sound", "icon_sound_on", kit::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
+  h.chatButton = &iconButton(app, kTheme, &hud, "Chat_Button", "Chat", "icon_menu", kit::at({1, 0}, {-8, 8}, {44, 44}, {1, 0}));
   const Transform turnAt = wide ? kit::at({1, 1}, {-8, -76}, {112, 48}, {1, 1}) : kit::at({0.5f, 0}, {0, 8}, {130, 50}, {0.5f, 0});
   GameObject& turnBox = kit::image(app, &hud, "TurnBox", "panel", turnAt);
-  h.turnLabel = &inked(kit::label(app, &turnBox, "TurnLabel", "Get\nReady", 15, centered({0, 0}, turnAt.size - Vec2{8, 4}), true));
+  h.turnLabel = &inked(kTheme, kit::label(app, &turnBox, "TurnLabel", "Get\nReady", 15, centered({0, 0}, turnAt.size - Vec2{8, 4}), true));
 
-  h.putButton = &ui::button(app, &hud, "Put_Button", "PUT", "button", kit::at({1, 1}, {-8, -8}, {112, 60}, {1, 1}), nullptr, 22);
+  h.putButton = &kit::button(app, kTheme, &hud, "Put_Button", "PUT", kit::at({1, 1}, {-8, -8}, {112, 60}, {1, 1}), nullptr, {.captionSize = 22});
   h.putButton->setActive(false);
   h.timer = &kit::image(app, &hud, "TurnTimer", "timer_ring", kit::at({1, 1}, {-126, -12}, {52, 52}, {1, 1}));
   h.timer->image()->fillMethod = engine::FillMethod::Radial;
@@ -244,17 +245,17 @@ Hud buildHud(engine::App& app, GameObject& canvas, bool wide) {
     kit::onTrigger(a, "Out", "Out");
   }
   for (int k = 0; k < 6; ++k) {
-    GameObject& message = ui::button(app, &list, "Message" + std::to_string(k + 1), kQuickMessages[k], "button",
-                                     kit::at({0.5f, 0}, {0, 6.0f + 48.0f * static_cast<float>(k)}, {138, 44}, {0.5f, 0}), nullptr, 15);
+    GameObject& message = kit::button(app, kTheme, &list, "Message" + std::to_string(k + 1), kQuickMessages[k],
+                                      kit::at({0.5f, 0}, {0, 6.0f + 48.0f * static_cast<float>(k)}, {138, 44}, {0.5f, 0}), nullptr, {.captionSize = 15});
     h.messageButtons.push_back(&message);
   }
   h.messageList = &list;
 
-  GameObject& missed = ui::backdrop(app, &canvas, "MissedTurnsPanel", 0.4f);
+  GameObject& missed = kit::backdrop(app, kTheme, &canvas, "MissedTurnsPanel", 0.4f);
   missed.addComponent<ScaleControls>();
   GameObject& box = kit::image(app, &missed, "Box", "panel", centered({0, 0}, {300, 170}));
-  inked(kit::label(app, &box, "Text", "Are you still there?\nYou missed two turns in a row.", 16, centered({0, -30}, {280, 70})));
-  h.missedTurnsOk = &ui::button(app, &box, "MissedTurns_OK", "I'm here", "button", centered({0, 48}, {140, 48}), nullptr);
+  inked(kTheme, kit::label(app, &box, "Text", "Are you still there?\nYou missed two turns in a row.", 16, centered({0, -30}, {280, 70})));
+  h.missedTurnsOk = &kit::button(app, kTheme, &box, "MissedTurns_OK", "I'm here", centered({0, 48}, {140, 48}), nullptr);
   missed.setActive(false);
   h.missedTurns = &missed;
   return h;
@@ -263,11 +264,11 @@ Hud buildHud(engine::App& app, GameObject& canvas, bool wide) {
 // A full-screen panel with a title, a text and its buttons.
 GameObject& panel(engine::App& app, GameObject& canvas, std::string name, const std::string& title,
                   const std::string& text, GameObject*& box) {
-  GameObject& shade = ui::backdrop(app, &canvas, std::move(name), 0.6f);
+  GameObject& shade = kit::backdrop(app, kTheme, &canvas, std::move(name), 0.6f);
   shade.addComponent<ScaleControls>();
   box = &kit::image(app, &shade, "Box", "panel", centered({0, 0}, {300, 230}));
-  inked(kit::label(app, box, "Title", title, 22, centered({0, -82}, {280, 30}), true));
-  inked(kit::label(app, box, "Text", text, 16, centered({0, -25}, {280, 70})));
+  inked(kTheme, kit::label(app, box, "Title", title, 22, centered({0, -82}, {280, 30}), true));
+  inked(kTheme, kit::label(app, box, "Text", text, 16, centered({0, -25}, {280, 70})));
   shade.setActive(false);
   return shade;
 }
@@ -303,7 +304,7 @@ void buildRoomTable(engine::App& app) {
   {
     GameObject& bubble = kit::box(app, &dealerText, "Bubble", Transform::stretch());
     kit::image(app, &bubble, "Panel", "panel", Transform::stretch());
-    inked(kit::label(app, &bubble, "Text", "Shuffling", 15, Transform::stretch(), true));
+    inked(kTheme, kit::label(app, &bubble, "Text", "Shuffling", 15, Transform::stretch(), true));
   }
   dealerText.setActive(false);
 
@@ -330,7 +331,7 @@ void buildRoomTable(engine::App& app) {
   kit::onTrigger(*fifth.animator(), "Kick", "Kick");
   GameObject& countBox = kit::image(app, &hand, "CardsLeft", "panel", centered({44, 28}, {38, 26}));
   table_kit::addPop(countBox, "Count", 1.3f, 0.3f);
-  GameObject& count = inked(kit::label(app, &countBox, "Count", "0", 14, Transform::stretch(), true));
+  GameObject& count = inked(kTheme, kit::label(app, &countBox, "Count", "0", 14, Transform::stretch(), true));
   count.setTag("Count");
 
   GameObject& markers = kit::box(app, &board, "CardsForDividing", centered({0, 0}, {0, 0}));
@@ -344,59 +345,59 @@ void buildRoomTable(engine::App& app) {
   GameObject& winning = kit::image(app, &banner, "WinningPanel", "banner", Transform::stretch());
   GameObject& whoWon = kit::label(app, &winning, "WhoWonText", "", 20, centered({-10, 0}, {240, 50}), true);
   whoWon.addComponent<FitText>().size = 20;  // a long name shrinks the line, never past the banner
-  GameObject& bannerClose = iconButton(app, &winning, "CloseButton", "Close", "icon_close", kit::at({1, 0.5f}, {-4, -8}, {44, 44}, {1, 0.5f}));
+  GameObject& bannerClose = iconButton(app, kTheme, &winning, "CloseButton", "Close", "icon_close", kit::at({1, 0.5f}, {-4, -8}, {44, 44}, {1, 0.5f}));
   banner.setActive(false);
 
   Hud hud = buildHud(app, canvas, wide);
 
   GameObject* box = nullptr;
   GameObject& outPanel = panel(app, canvas, "PanelForDisconnect", "YOU ARE OUT", "No cards left.\nWatch the others finish?", box);
-  GameObject& outWatch = ui::button(app, box, "Out_Watch", "Watch", "button", centered({-72, 70}, {130, 48}), nullptr);
-  GameObject& outMenu = ui::button(app, box, "Out_MainMenu", "Main Menu", "button", centered({72, 70}, {130, 48}), nullptr);
+  GameObject& outWatch = kit::button(app, kTheme, box, "Out_Watch", "Watch", centered({-72, 70}, {130, 48}), nullptr);
+  GameObject& outMenu = kit::button(app, kTheme, box, "Out_MainMenu", "Main Menu", centered({72, 70}, {130, 48}), nullptr);
 
   GameObject& pauseMenu = panel(app, canvas, "PauseMenu", "PAUSED", "The match goes on\nwhile this menu is open.", box);
-  GameObject& resume = ui::button(app, box, "Resume_Button", "Resume", "button", centered({-72, 70}, {130, 48}), nullptr);
-  GameObject& pauseMenuButton = ui::button(app, box, "Pause_MainMenu", "Main Menu", "button", centered({72, 70}, {130, 48}), nullptr);
+  GameObject& resume = kit::button(app, kTheme, box, "Resume_Button", "Resume", centered({-72, 70}, {130, 48}), nullptr);
+  GameObject& pauseMenuButton = kit::button(app, kTheme, box, "Pause_MainMenu", "Main Menu", centered({72, 70}, {130, 48}), nullptr);
 
   GameObject& netIssue = panel(app, canvas, "NetworkIssuePanel", "CONNECTION LOST", "The room could not be reached.", box);
   // While the link is down and the phone gets back to its seat: a note, not a panel; play
   // resumes by itself.
   GameObject& reconnecting = kit::image(app, &canvas, "ReconnectingNote", "panel", kit::at({0.5f, 0}, {0, 64}, {200, 34}));
-  inked(kit::label(app, &reconnecting, "Label", "Reconnecting…", 16, Transform::stretch(), true));
+  inked(kTheme, kit::label(app, &reconnecting, "Label", "Reconnecting…", 16, Transform::stretch(), true));
   reconnecting.setActive(false);
-  GameObject& netMenu = ui::button(app, box, "Network_MainMenu", "Main Menu", "button", centered({0, 70}, {160, 48}), nullptr);
+  GameObject& netMenu = kit::button(app, kTheme, box, "Network_MainMenu", "Main Menu", centered({0, 70}, {160, 48}), nullptr);
 
   // The end panel: Box → Title, Lines (headline, second line), Main Menu.
-  GameObject& endPanel = ui::backdrop(app, &canvas, "GameOverPanel", 0.6f);
+  GameObject& endPanel = kit::backdrop(app, kTheme, &canvas, "GameOverPanel", 0.6f);
   endPanel.addComponent<ScaleControls>();
   GameObject& endBox = kit::image(app, &endPanel, "Box", "panel", centered({0, 0}, {300, 230}));
-  inked(kit::label(app, &endBox, "Title", "MATCH OVER", 22, centered({0, -82}, {280, 30}), true));
+  inked(kTheme, kit::label(app, &endBox, "Title", "MATCH OVER", 22, centered({0, -82}, {280, 30}), true));
   GameObject& lines = kit::box(app, &endBox, "Lines", centered({0, -20}, {280, 80}));
-  inked(kit::label(app, &lines, "Headline", "", 20, centered({0, -16}, {280, 30}), true));
+  inked(kTheme, kit::label(app, &lines, "Headline", "", 20, centered({0, -16}, {280, 30}), true));
   // "Players left: …" names who left: many long names shrink, then end in "…", on the line.
-  inked(kit::label(app, &lines, "SecondLine", "Thanks for playing together!", 15, centered({0, 18}, {280, 24})))
+  inked(kTheme, kit::label(app, &lines, "SecondLine", "Thanks for playing together!", 15, centered({0, 18}, {280, 24})))
       .addComponent<FitText>()
       .size = 15;
-  GameObject& endAgain = ui::button(app, &endBox, "End_PlayAgain", "Play again", "button", centered({-72, 70}, {130, 48}), nullptr);
-  GameObject& endMenu = ui::button(app, &endBox, "End_MainMenu", "Main Menu", "button", centered({72, 70}, {130, 48}), nullptr);
+  GameObject& endAgain = kit::button(app, kTheme, &endBox, "End_PlayAgain", "Play again", centered({-72, 70}, {130, 48}), nullptr);
+  GameObject& endMenu = kit::button(app, kTheme, &endBox, "End_MainMenu", "Main Menu", centered({72, 70}, {130, 48}), nullptr);
   endPanel.setActive(false);
 
   // The player's card that a tap on a seat opens.
   GameObject& info = panel(app, canvas, "InfoCard", "PLAYER", "", box);
-  GameObject& infoName = inked(kit::label(app, box, "Name", "", 18, centered({30, -45}, {180, 24}), true));
-  GameObject& infoWins = inked(kit::label(app, box, "Wins", "", 14, centered({30, -18}, {180, 20})));
-  GameObject& infoCoins = inked(kit::label(app, box, "Coins", "", 14, centered({30, 2}, {180, 20})));
-  GameObject& infoTrophies = inked(kit::label(app, box, "Trophies", "", 14, centered({30, 22}, {180, 20})));
-  GameObject& infoId = inked(kit::label(app, box, "Seat", "", 12, centered({30, 42}, {180, 18})));
+  GameObject& infoName = inked(kTheme, kit::label(app, box, "Name", "", 18, centered({30, -45}, {180, 24}), true));
+  GameObject& infoWins = inked(kTheme, kit::label(app, box, "Wins", "", 14, centered({30, -18}, {180, 20})));
+  GameObject& infoCoins = inked(kTheme, kit::label(app, box, "Coins", "", 14, centered({30, 2}, {180, 20})));
+  GameObject& infoTrophies = inked(kTheme, kit::label(app, box, "Trophies", "", 14, centered({30, 22}, {180, 20})));
+  GameObject& infoId = inked(kTheme, kit::label(app, box, "Seat", "", 12, centered({30, 42}, {180, 18})));
   GameObject& infoAvatars = kit::box(app, box, "Avatars", centered({-95, -10}, {70, 70}));
   for (int k = 0; k < table_kit::kAvatarCount; ++k) {
     const std::string name = "avatar_" + std::to_string(k);
     kit::image(app, &infoAvatars, name, name, Transform::stretch()).setActive(false);
   }
-  GameObject& infoClose = ui::button(app, box, "Info_Close", "Close", "button", centered({0, 82}, {130, 44}), nullptr);
+  GameObject& infoClose = kit::button(app, kTheme, box, "Info_Close", "Close", centered({0, 82}, {130, 44}), nullptr);
 
   // The loading screen: the bar's second child's first child is its fill.
-  GameObject& loading = ui::backdrop(app, &canvas, "LoadingScreen", 0.9f);
+  GameObject& loading = kit::backdrop(app, kTheme, &canvas, "LoadingScreen", 0.9f);
   loading.setActive(true);
   loading.addComponent<ScaleControls>();
   kit::label(app, &loading, "Text", "Getting the table ready...", 20, centered({0, -40}, {300, 30}), true);

@@ -13,19 +13,6 @@ constexpr const char* kSuits[4] = {"S", "H", "D", "C"};
 
 }  // namespace
 
-GameObject& inked(GameObject& label) {
-  label.text()->color = kInk;
-  return label;
-}
-
-GameObject& iconButton(engine::App& app, GameObject* parent, std::string name, std::string caption,
-                       std::string picture, const engine::Transform& t) {
-  GameObject& o = kit::image(app, parent, std::move(name), std::move(picture), t);
-  o.addButton();
-  kit::label(app, &o, "Label", std::move(caption), 10, kit::at({0.5f, 1}, {0, 1}, {t.size.x + 16, 12}, {0.5f, 0}));
-  return o;
-}
-
 engine::AnimState flight(std::string name, float seconds, std::string next, Vec2 delta) {
   return state(std::move(name), seconds, std::move(next), TweenKind::Move, {0, 0}, delta);
 }

@@ -2,25 +2,19 @@
 #include <string>
 #include <vector>
 
+#include "kit/builders.h"
 #include "platform/engine/app.h"
-#include "scenes/ui_kit.h"
 
-// The pieces both card tables are made of: text on the cream plaques, small captioned icon
-// buttons, card flights and pops, a seat's avatar set, the pack of cards and the four cloths.
+// The pieces both card tables are made of: card flights and pops, a seat's avatar set, the
+// pack of cards and the four cloths.
 namespace scenes::table_kit {
 
 using engine::GameObject;
 using engine::Vec2;
 
-// Text on the cream plaques and panels: white would not read there.
-inline constexpr engine::Color kInk = engine::Color::rgb(74, 44, 16);
 inline constexpr int kAvatarCount = 12;
 inline constexpr const char* kCloths[4] = {"cloth_blue", "cloth_yellow", "cloth_violet", "cloth_green"};
 
-GameObject& inked(GameObject& label);
-// A 44 px picture button with its caption beneath.
-GameObject& iconButton(engine::App& app, GameObject* parent, std::string name, std::string caption,
-                       std::string picture, const engine::Transform& t);
 engine::AnimState flight(std::string name, float seconds, std::string next, Vec2 delta);
 // A card image that flies by `delta` when its animator enters `flyState`, rests there for
 // `restSeconds` and fades out; invisible in between.

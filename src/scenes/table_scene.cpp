@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/button_binding.h"
+#include "kit/controls.h"
 #include "platform/prefs/prefs_store.h"
 #include "profile/keys.h"
 #include "scenes/banner_presentation.h"
@@ -16,7 +17,6 @@
 #include "scenes/state_mirror.h"
 #include "scenes/table_kit.h"
 #include "scenes/turn_presentation.h"
-#include "scenes/ui_kit.h"
 #include "services/me_enable.h"
 #include "services/sound_manager.h"
 #include "table/ai_turn.h"
@@ -48,9 +48,9 @@ using table_kit::addAvatars;
 using table_kit::addFlight;
 using table_kit::addPop;
 using table_kit::flight;
-using table_kit::iconButton;
-using table_kit::inked;
-using table_kit::kInk;
+using kit::iconButton;
+using kit::inked;
+constexpr const kit::Theme& kTheme = kit::tableTheme;
 constexpr float kPlayerInfoWidth = 150;
 
 // Where things sit on the table, in the table's own pixels (origin at its centre). Computer
@@ -157,9 +157,9 @@ Seat buildPlayerSeat(engine::App& app, GameObject* board, const Layout& l) {
   GameObject& info = kit::box(app, &seat, "Info", centered(l.playerInfo, {kPlayerInfoWidth, 86}));
   GameObject& badge = kit::image(app, &info, "Badge", "panel", centered({0, 28}, {kPlayerInfoWidth, 32}));
   GameObject& plaque = kit::box(app, &badge, "Plaque", engine::Transform::stretch());
-  s.name = &inked(kit::label(app, &plaque, "Name", "", 14, centered({0, -7}, {kPlayerInfoWidth - 8, 16}), true));
+  s.name = &inked(kTheme, kit::label(app, &plaque, "Name", "", 14, centered({0, -7}, {kPlayerInfoWidth - 8, 16}), true));
   s.name->addComponent<FitText>().size = 14;  // a long name shrinks, then ends in "…", on its plate
-  s.wins = &inked(kit::label(app, &plaque, "Wins", "", 11, centered({0, 8}, {kPlayerInfoWidth, 14})));
+  s.wins = &inked(kTheme, kit::label(app, &plaque, "Wins", "", 11, centered({0, 8}, {kPlayerInfoWidth, 14})));
   s.badge = &badge;
   s.glow = &turnGlow(app, info, {0, -16}, 50);
   s.avatars = addAvatars(app, info, {0, -16}, 50, true);
@@ -180,7 +180,7 @@ Seat buildPlayerSeat(engine::App& app, GameObject* board, const Layout& l) {
 
   GameObject& left = kit::image(app, &seat, "CardsLeft", "panel", centered(l.playerCount, {38, 26}));
   addPop(left, "Count", 1.3f, 0.3f);
-  s.count = &inked(kit::label(app, &left, "Count", "0", 14, engine::Transform::stretch(), true));
+  s.count = &inked(kTheme, kit::label(app, &left, "Count", "0", 14, engine::Transform::stretch(), true));
 
   engine::Animator& a = seat.addAnimator();
   a.addState(state("Idle", 0));
@@ -200,7 +200,7 @@ Seat buildComputerSeat(engine::App& app, GameObject* board, const Layout& l, int
   GameObject& info = kit::box(app, &seat, "Info", centered({0, -36}, {l.aiSize.x, 68}));
   GameObject& badge = kit::image(app, &info, "Badge", "panel", centered({0, 24}, {l.aiSize.x, 20}));
   GameObject& plaque = kit::box(app, &badge, "Plaque", engine::Transform::stretch());
-  s.name = &inked(kit::label(app, &plaque, "Name", seatName, 13, centered({0, 0}, {l.aiSize.x - 6, 20}), true));
+  s.name = &inked(kTheme, kit::label(app, &plaque, "Name", seatName, 13, centered({0, 0}, {l.aiSize.x - 6, 20}), true));
   s.name->addComponent<FitText>().size = 13;
   s.badge = &badge;
   s.glow = &turnGlow(app, info, {0, -10}, 42);
@@ -217,11 +217,11 @@ Seat buildComputerSeat(engine::App& app, GameObject* board, const Layout& l, int
   s.useme->setActive(false);
 
   GameObject& left = kit::image(app, &seat, "CardsLeft", "panel", centered({30, 34}, {34, 24}));
-  s.count = &inked(kit::label(app, &left, "Count", "0", 13, engine::Transform::stretch(), true));
+  s.count = &inked(kTheme, kit::label(app, &left, "Count", "0", 13, engine::Transform::stretch(), true));
 
   // Shown by the seat to put; clicks itself half a second later. Not the player's to press.
-  s.putButton = &ui::button(app, &seat, "PutButton" + std::to_string(k), "...", "button_round",
-                            centered({-8, 34}, {34, 34}), nullptr, 14);
+  s.putButton = &kit::button(app, kTheme, &seat, "PutButton" + std::to_string(k), "...",
+                             centered({-8, 34}, {34, 34}), nullptr, {.round = true, .captionSize = 14});
   s.putButton->button()->interactable = false;
   s.putButton->setActive(false);
 
@@ -319,20 +319,20 @@ void buildOfflineTable(engine::App& app) {
 
   // ---- controls over the table (screen corners, within thumb reach)
   GameObject& hud = kit::box(app, &canvas, "HUD", Transform::stretch());
-  GameObject& pause = iconButton(app, &hud, "Pause_Button", "Pause", "icon_pause", kit::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
-  GameObject& theButton = iconButton(app, &hud, "The_Button", "Info", "icon_menu", kit::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
+  GameObject& pause = iconButton(app, kTheme, &hud, "Pause_Button", "Pause", "icon_pause", kit::at({0, 0}, {8, 8}, {44, 44}, {0, 0}));
+  GameObject& theButton = iconButton(app, kTheme, &hud, "The_Button", "Info", "icon_menu", kit::at({0, 0}, {60, 8}, {44, 44}, {0, 0}));
   GameObject& turnBox = kit::image(app, &hud, "TurnBox", "panel", l.turnBox);
-  GameObject& turnLabel = inked(kit::label(app, &turnBox, "TurnLabel", "Get\nReady", 16, centered({0, 0}, l.turnBox.size - Vec2{8, 4}), true));
+  GameObject& turnLabel = inked(kTheme, kit::label(app, &turnBox, "TurnLabel", "Get\nReady", 16, centered({0, 0}, l.turnBox.size - Vec2{8, 4}), true));
   GameObject& countdown = kit::image(app, &hud, "Countdown", "timer_ring", kit::at({1, 0}, {-8, 8}, {72, 44}, {1, 0}));
   countdown.addText("00:20", 18).bold = true;
-  GameObject& theButton2 = iconButton(app, &hud, "The_Button2", "Zoom", "icon_play", kit::at({1, 0}, {-8, 70}, {44, 44}, {1, 0}));
+  GameObject& theButton2 = iconButton(app, kTheme, &hud, "The_Button2", "Zoom", "icon_play", kit::at({1, 0}, {-8, 70}, {44, 44}, {1, 0}));
 
   GameObject& pot = kit::image(app, &hud, "TheMoneyPanel", "pot", kit::at({0, 1}, {8, -8}, {104, 56}, {0, 1}));
   kit::label(app, &pot, "PotLabel", "", 18, centered({16, 0}, {70, 30}), true);
   pot.setActive(false);
 
-  GameObject& putButton = ui::button(app, &hud, "Put_Button", "PUT", "button", kit::at({1, 1}, {-8, -8}, {112, 60}, {1, 1}),
-                                     nullptr, 22);
+  GameObject& putButton = kit::button(app, kTheme, &hud, "Put_Button", "PUT", kit::at({1, 1}, {-8, -8}, {112, 60}, {1, 1}),
+                                      nullptr, {.captionSize = 22});
   putButton.setActive(false);
 
   GameObject& drawer = kit::image(app, &hud, "Panel", "panel", kit::at({0.5f, 0}, {0, 64}, {280, 96}, {0.5f, 0}));
@@ -346,47 +346,47 @@ void buildOfflineTable(engine::App& app) {
     kit::onTrigger(a, "Up", "Up");
   }
   GameObject& audioButton = kit::image(app, &drawer, "AudioButton", "icon_sound_on", centered({-90, 0}, {40, 40}));
-  inked(kit::label(app, &drawer, "Seats", std::to_string(n) + " seats, pot " + std::to_string(100 * n) + " coins", 14,
-                  centered({30, 0}, {190, 40})));
+  inked(kTheme, kit::label(app, &drawer, "Seats", std::to_string(n) + " seats, pot " + std::to_string(100 * n) + " coins", 14,
+                          centered({30, 0}, {190, 40})));
 
   // ---- panels over the table
-  GameObject& banner = ui::backdrop(app, &canvas, "CaptureBanner", 0.35f);
+  GameObject& banner = kit::backdrop(app, kTheme, &canvas, "CaptureBanner", 0.35f);
   GameObject& winningPanel = kit::image(app, &banner, "WinningPanel", "banner", centered({0, 0}, {300, 110}));
   winningPanel.addButton();
   GameObject& whoWonText = kit::label(app, &winningPanel, "WhoWonText", "", 22, centered({0, -4}, {250, 40}), true);
   whoWonText.addComponent<FitText>().size = 22;  // a long name shrinks the line, never past the banner
-  GameObject& closeButton = iconButton(app, &winningPanel, "CloseButton", "Close", "icon_close",
+  GameObject& closeButton = iconButton(app, kTheme, &winningPanel, "CloseButton", "Close", "icon_close",
                                        kit::at({1, 0}, {-4, 4}, {44, 44}, {1, 0}));
   closeButton.setActive(false);
   // The banner goes on by itself; a tap only goes on sooner.
   kit::label(app, &winningPanel, "Hint", "Tap to skip", 11, kit::at({0.5f, 1}, {0, -4}, {200, 14}, {0.5f, 1}));
   banner.setActive(false);
 
-  GameObject& warning = ui::backdrop(app, &canvas, "WarningThings", 0.4f);
+  GameObject& warning = kit::backdrop(app, kTheme, &canvas, "WarningThings", 0.4f);
   GameObject& warningBox = kit::image(app, &warning, "Box", "panel", centered({0, 0}, {300, 170}));
-  inked(kit::label(app, &warningBox, "Text", "Are you still there?\nOne more missed turn ends the match.", 16,
-                  centered({0, -30}, {280, 70})));
-  GameObject& warningOk = ui::button(app, &warningBox, "Warning_OK", "OK", "button", centered({0, 48}, {120, 48}), nullptr);
+  inked(kTheme, kit::label(app, &warningBox, "Text", "Are you still there?\nOne more missed turn ends the match.", 16,
+                          centered({0, -30}, {280, 70})));
+  GameObject& warningOk = kit::button(app, kTheme, &warningBox, "Warning_OK", "OK", centered({0, 48}, {120, 48}), nullptr);
   warning.setActive(false);
 
-  GameObject& timeOut = ui::backdrop(app, &canvas, "GameOverThings", 0.6f);
+  GameObject& timeOut = kit::backdrop(app, kTheme, &canvas, "GameOverThings", 0.6f);
   // Wide enough that the two buttons sit inside the card's border with their labels.
   GameObject& timeOutBox = kit::image(app, &timeOut, "Box", "panel", centered({0, 0}, {324, 220}));
-  inked(kit::label(app, &timeOutBox, "Title", "TIME'S UP", 24, centered({0, -80}, {280, 32}), true));
-  inked(kit::label(app, &timeOutBox, "Text", "You missed three turns,\nso the match has stopped.", 16,
-                  centered({0, -25}, {280, 56})));
-  GameObject& timeOutMenu = ui::button(app, &timeOutBox, "TimeOut_MainMenu", "Main Menu", "button",
-                                       centered({-74, 60}, {134, 48}), nullptr);
-  GameObject& timeOutRestart = ui::button(app, &timeOutBox, "TimeOut_Restart", "Restart (100)", "button",
-                                          centered({74, 60}, {134, 48}), nullptr);
+  inked(kTheme, kit::label(app, &timeOutBox, "Title", "TIME'S UP", 24, centered({0, -80}, {280, 32}), true));
+  inked(kTheme, kit::label(app, &timeOutBox, "Text", "You missed three turns,\nso the match has stopped.", 16,
+                          centered({0, -25}, {280, 56})));
+  GameObject& timeOutMenu = kit::button(app, kTheme, &timeOutBox, "TimeOut_MainMenu", "Main Menu",
+                                        centered({-74, 60}, {134, 48}), nullptr);
+  GameObject& timeOutRestart = kit::button(app, kTheme, &timeOutBox, "TimeOut_Restart", "Restart (100)",
+                                           centered({74, 60}, {134, 48}), nullptr);
   timeOut.setActive(false);
 
   // The end panel: its first child holds the messages at positions 1 to 4.
-  GameObject& endPanel = ui::backdrop(app, &canvas, "GameOverThingsActual", 0.6f);
+  GameObject& endPanel = kit::backdrop(app, kTheme, &canvas, "GameOverThingsActual", 0.6f);
   GameObject& messages = kit::image(app, &endPanel, "Messages", "panel", centered({0, 0}, {324, 330}));
-  inked(kit::label(app, &messages, "Title", "MATCH OVER", 24, centered({0, -132}, {280, 30}), true));
+  inked(kTheme, kit::label(app, &messages, "Title", "MATCH OVER", 24, centered({0, -132}, {280, 30}), true));
   GameObject& winMessage =
-      inked(kit::label(app, &messages, "WinMessage", "You won!", 22, centered({0, -100}, {280, 28}), true));
+      inked(kTheme, kit::label(app, &messages, "WinMessage", "You won!", 22, centered({0, -100}, {280, 28}), true));
   {
     engine::Animator& a = winMessage.addAnimator();
     a.addState(state("Idle", 0));
@@ -394,39 +394,39 @@ void buildOfflineTable(engine::App& app) {
     a.addState(state("Shown", 0));
     kit::onTrigger(a, "GO", "GO", 0, "Idle");
   }
-  GameObject& lossMessage = inked(kit::label(app, &messages, "LossMessage",
-                                            "You ran out of cards.\nBetter luck next time!", 18,
-                                            centered({0, -40}, {280, 60}), true));
+  GameObject& lossMessage = inked(kTheme, kit::label(app, &messages, "LossMessage",
+                                                    "You ran out of cards.\nBetter luck next time!", 18,
+                                                    centered({0, -40}, {280, 60}), true));
   lossMessage.setActive(false);
   GameObject& places = kit::box(app, &messages, "Places", centered({0, -50}, {280, 66}));
-  GameObject& first = inked(kit::label(app, &places, "FirstPosition", "", 15, centered({0, -22}, {260, 20})));
-  GameObject& second = inked(kit::label(app, &places, "SecondPosition", "", 15, centered({0, 0}, {260, 20})));
-  GameObject& third = inked(kit::label(app, &places, "ThirdPosition", "", 15, centered({0, 22}, {260, 20})));
-  GameObject& winsLine = inked(kit::label(app, &messages, "WinsLine", "", 14, centered({0, 0}, {280, 20})));
-  GameObject& whoWon = inked(kit::label(app, &endPanel, "WhoWon", "", 16, centered({0, 28}, {280, 22}), true));
+  GameObject& first = inked(kTheme, kit::label(app, &places, "FirstPosition", "", 15, centered({0, -22}, {260, 20})));
+  GameObject& second = inked(kTheme, kit::label(app, &places, "SecondPosition", "", 15, centered({0, 0}, {260, 20})));
+  GameObject& third = inked(kTheme, kit::label(app, &places, "ThirdPosition", "", 15, centered({0, 22}, {260, 20})));
+  GameObject& winsLine = inked(kTheme, kit::label(app, &messages, "WinsLine", "", 14, centered({0, 0}, {280, 20})));
+  GameObject& whoWon = inked(kTheme, kit::label(app, &endPanel, "WhoWon", "", 16, centered({0, 28}, {280, 22}), true));
   GameObject& panel1 = kit::image(app, &endPanel, "Panel1", "trophy", centered({-70, 68}, {40, 40}));
   GameObject& panel2 = kit::image(app, &endPanel, "Panel2", "coin", centered({20, 68}, {150, 40}));
   panel2.addText("", 18).bold = true;
-  panel2.text()->color = kInk;
-  GameObject& endMenu = ui::button(app, &endPanel, "End_MainMenu", "Main Menu", "button", centered({-74, 125}, {134, 48}), nullptr);
-  GameObject& endRestart = ui::button(app, &endPanel, "End_Restart", "Restart (100)", "button",
-                                      centered({74, 125}, {134, 48}), nullptr);
+  panel2.text()->color = kTheme.ink;
+  GameObject& endMenu = kit::button(app, kTheme, &endPanel, "End_MainMenu", "Main Menu", centered({-74, 125}, {134, 48}), nullptr);
+  GameObject& endRestart = kit::button(app, kTheme, &endPanel, "End_Restart", "Restart (100)",
+                                       centered({74, 125}, {134, 48}), nullptr);
   endPanel.setActive(false);
 
-  GameObject& pauseMenu = ui::backdrop(app, &canvas, "PauseMenu", 0.6f);
+  GameObject& pauseMenu = kit::backdrop(app, kTheme, &canvas, "PauseMenu", 0.6f);
   GameObject& pauseBox = kit::image(app, &pauseMenu, "Box", "panel", centered({0, 0}, {260, 250}));
-  inked(kit::label(app, &pauseBox, "Title", "PAUSED", 24, centered({0, -95}, {240, 30}), true));
+  inked(kTheme, kit::label(app, &pauseBox, "Title", "PAUSED", 24, centered({0, -95}, {240, 30}), true));
   // A dark disc under the white sound glyph, which would not show on the cream panel.
   kit::image(app, &pauseBox, "SoundBack", "button_round", centered({0, 22}, {52, 52})).image()->color =
       engine::Color::rgb(70, 86, 104);
-  GameObject& resume = ui::button(app, &pauseBox, "Resume_Button", "Resume", "button", centered({0, -40}, {180, 48}), nullptr);
-  GameObject& soundButton = iconButton(app, &pauseBox, "SoundButton", "Sound", "icon_sound_on", centered({0, 22}, {44, 44}));
-  inked(*soundButton.findChild("Label"));
-  GameObject& pauseMenuButton = ui::button(app, &pauseBox, "Pause_MainMenu", "Main Menu", "button",
-                                           centered({0, 88}, {180, 48}), nullptr);
+  GameObject& resume = kit::button(app, kTheme, &pauseBox, "Resume_Button", "Resume", centered({0, -40}, {180, 48}), nullptr);
+  GameObject& soundButton = iconButton(app, kTheme, &pauseBox, "SoundButton", "Sound", "icon_sound_on", centered({0, 22}, {44, 44}));
+  inked(kTheme, *soundButton.findChild("Label"));
+  GameObject& pauseMenuButton = kit::button(app, kTheme, &pauseBox, "Pause_MainMenu", "Main Menu",
+                                            centered({0, 88}, {180, 48}), nullptr);
   pauseMenu.setActive(false);
 
-  GameObject& loading = ui::backdrop(app, &canvas, "Lol", 0.9f);
+  GameObject& loading = kit::backdrop(app, kTheme, &canvas, "Lol", 0.9f);
   kit::label(app, &loading, "Text", "Loading...", 22, Transform::stretch(), true);
   loading.setActive(false);
 
