@@ -1,5 +1,18 @@
 # Shared helpers for the project's CMake files.
 
+# pilorin_include_root(NAME DIR OUT): sets OUT to the include root of library NAME, which holds
+# DIR and nothing else (a link to it under its path below src/), so a file sees only the headers
+# of the libraries it links: an include of another module's header fails to compile unless that
+# module is a dependency.
+function(pilorin_include_root name dir out)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${dir})
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  get_filename_component(parent ${root}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${dir} ${root}/${rel} SYMBOLIC)
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # pilorin_library(NAME DIR [DEPS ...]): a static library from every .cpp in DIR, except files
 # ending in _native.cpp (native builds only) or _web.cpp (web builds only).
 function(pilorin_library name dir)
@@ -11,14 +24,7 @@ function(pilorin_library name dir)
       list(REMOVE_ITEM sources ${src})
     endif()
   endforeach()
-  # The library's include root holds its own folder and nothing else (a link to it under its
-  # path below src/), so a file sees only the headers of the libraries it links: an include of
-  # another module's header fails to compile unless that module is a dependency.
-  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${dir})
-  set(root ${CMAKE_BINARY_DIR}/include/${name})
-  get_filename_component(parent ${root}/${rel} DIRECTORY)
-  file(MAKE_DIRECTORY ${parent})
-  file(CREATE_LINK ${dir} ${root}/${rel} SYMBOLIC)
+  pilorin_include_root(${name} ${dir} root)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${root})

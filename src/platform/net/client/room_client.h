@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -297,5 +298,18 @@ class RoomClient : private TransportSink {
   bool autoSync_ = false;
   std::string lastLoadedScene_;
 };
+
+// Listeners may remove themselves (or others) while told: those slots are emptied and dropped
+// once the outermost emit ends.
+template <class F>
+void RoomClient::emit(F&& f) {
+  ++dispatchDepth_;
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    if (RoomListener* l = listeners_[i]) f(*l);
+  }
+  if (--dispatchDepth_ == 0) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
+  }
+}
 
 }  // namespace platform
