@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "metrics_types.h"
-#include "platform/net/wire/net_clock.h"
 #include "platform/net/room_core/room_service.h"
+#include "platform/net/wire/net_clock.h"
 #include "room_connection.h"
 
 struct epoll_event;

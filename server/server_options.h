@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "log_line.h"
-#include "platform/net/wire/net_clock.h"
 #include "platform/net/room_core/room_service_config.h"
+#include "platform/net/wire/net_clock.h"
 
 namespace server {
 

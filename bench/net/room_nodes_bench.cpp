@@ -31,8 +31,8 @@
 #include <unistd.h>
 
 #include "platform/net/client/beast_transport.h"
-#include "platform/net/wire/join_failure.h"
 #include "platform/net/client/room_client.h"
+#include "platform/net/wire/join_failure.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "headless/room_phones.h"
 #include "platform/engine/random.h"
 #include "platform/net/client/beast_transport.h"
+#include "platform/net/client/room_client.h"
 #include "platform/net/loopback/loopback_server.h"
 #include "platform/net/loopback/loopback_transport.h"
-#include "platform/net/client/room_client.h"
 
 namespace {
 

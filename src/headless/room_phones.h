@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "headless/driver.h"
+#include "platform/net/client/room_client.h"
 #include "platform/net/loopback/loopback_server.h"
 #include "platform/net/loopback/loopback_transport.h"
-#include "platform/net/client/room_client.h"
 #include "platform/prefs/tab_store.h"
 #include "room/room_session.h"
 #include "room/seat_keeper.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "event_log.h"
+#include "platform/net/client/room_client.h"
 #include "platform/net/loopback/loopback_server.h"
 #include "platform/net/loopback/loopback_transport.h"
-#include "platform/net/client/room_client.h"
 
 namespace nettest {
 

@@ -9,8 +9,8 @@
 #include <deque>
 #include <optional>
 
-#include "platform/net/wire/wire_limits.h"
 #include "platform/net/client/ws_url.h"
+#include "platform/net/wire/wire_limits.h"
 
 namespace platform {
 

@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "platform/net/client/disconnect_cause.h"
-#include "platform/net/wire/net_clock.h"
 #include "platform/net/client/net_player.h"
 #include "platform/net/client/net_transport.h"
-#include "platform/net/wire/net_value.h"
 #include "platform/net/client/network_object.h"
-#include "platform/net/wire/replay_ring.h"
 #include "platform/net/client/room_info.h"
 #include "platform/net/client/room_listener.h"
 #include "platform/net/client/room_options.h"
 #include "platform/net/client/rpc_target.h"
+#include "platform/net/wire/net_clock.h"
+#include "platform/net/wire/net_value.h"
+#include "platform/net/wire/replay_ring.h"
 #include "platform/net/wire/wire_message.h"
 
 namespace platform {

@@ -4,8 +4,8 @@
 
 #include "platform/net/client/disconnect_cause.h"
 #include "platform/net/client/net_player.h"
-#include "platform/net/wire/net_value.h"
 #include "platform/net/client/network_object.h"
+#include "platform/net/wire/net_value.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/net/wire/net_clock.h"
 #include "platform/net/room_core/room_service.h"
+#include "platform/net/wire/net_clock.h"
 
 namespace platform {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "platform/net/room_core/address_limits.h"
-#include "platform/net/wire/join_failure.h"
-#include "platform/net/wire/replay_ring.h"
 #include "platform/net/room_core/room_directory.h"
 #include "platform/net/room_core/room_service_config.h"
 #include "platform/net/room_core/service_counters.h"
 #include "platform/net/room_core/service_output.h"
 #include "platform/net/room_core/token_bucket.h"
+#include "platform/net/wire/join_failure.h"
+#include "platform/net/wire/replay_ring.h"
 #include "platform/net/wire/wire_message.h"
 
 namespace platform {
