@@ -47,21 +47,16 @@ void GamePlay::showAway() {
   kit::setShown(awayMark.get(), owner && owner->isInactive);
 }
 
-bool GamePlay::admit(std::string_view name, const CallSender& from, std::int32_t seatArg) {
-  PlayWithFriendsGameManager* gm = Gm.get();
-  return gm && gm->gate().admit(app(), name, from, ownerSeat(), seatArg);
-}
-
-void GamePlay::addCalls(CallTable& calls) {
-  calls.add(std::string(call::DividingOnceAgain), &GamePlay::DividingOnceAgain);
-  calls.add(std::string(call::CardCounter), &GamePlay::CardCounter);
-  calls.add(std::string(call::MakeSound), &GamePlay::MakeSound);
-  calls.add(std::string(call::OtherScreen), &GamePlay::OtherScreen);
-  calls.add(std::string(call::GoMiddle), &GamePlay::GoMiddle);
-  calls.add(std::string(call::UpdateTurn), &GamePlay::UpdateTurn);
-  calls.add(std::string(call::ReturnFromDeath), &GamePlay::ReturnFromDeath);
-  calls.add(std::string(call::Death), &GamePlay::Death);
-  calls.add(std::string(call::ChangeTurnSimply), &GamePlay::ChangeTurnSimply);
+void GamePlay::addCalls(CallsOf<GamePlay> calls) {
+  calls.on<call::DividingOnceAgain>(&GamePlay::DividingOnceAgain)
+      .on<call::CardCounter>(&GamePlay::CardCounter)
+      .on<call::MakeSound>(&GamePlay::MakeSound)
+      .on<call::OtherScreen>(&GamePlay::OtherScreen)
+      .on<call::GoMiddle>(&GamePlay::GoMiddle)
+      .on<call::UpdateTurn>(&GamePlay::UpdateTurn)
+      .on<call::ReturnFromDeath>(&GamePlay::ReturnFromDeath)
+      .on<call::Death>(&GamePlay::Death)
+      .on<call::ChangeTurnSimply>(&GamePlay::ChangeTurnSimply);
 }
 
 void GamePlay::start() {
@@ -143,8 +138,7 @@ void GamePlay::step(PlayWithFriendsGameManager* gm) {
 
   if (mine && gm->ShuffleDone) {
     platform::RoomClient* client = clientOf(app());
-    send(app(), netId, call::DividingOnceAgain, {gm->num},
-         platform::RpcTarget::player(client ? client->localSeat() : 0));
+    sendTo<call::DividingOnceAgain>(*this, platform::RpcTarget::player(client ? client->localSeat() : 0), gm->num);
     if (Card && Card->image()) Card->image()->enabled = true;
     gm->ShuffleDone = false;
   }
@@ -170,7 +164,7 @@ void GamePlay::step(PlayWithFriendsGameManager* gm) {
     countAgain_ = true;
     startSequence(AnnounceCountAfterLanding());
     const auto n = static_cast<std::int32_t>(MyCards.size());
-    if (n == 0 || n + LeftCards != 0) send(app(), netId, call::ReturnFromDeath, {});
+    if (n == 0 || n + LeftCards != 0) send<call::ReturnFromDeath>(*this);
     else startSequence(Deathonthis());
   }
 }
@@ -179,7 +173,7 @@ void GamePlay::announceCount(std::int32_t count) {
   if (count == announcedCount_ && !countAgain_) return;
   announcedCount_ = count;
   countAgain_ = false;
-  send(app(), netId, call::CardCounter, {count});
+  send<call::CardCounter>(*this, count);
 }
 
 engine::Sequence GamePlay::AnnounceCountAfterLanding() {
@@ -190,7 +184,7 @@ engine::Sequence GamePlay::AnnounceCountAfterLanding() {
 void GamePlay::put() {
   PlayWithFriendsGameManager* gm = Gm.get();
   if (isMine()) {
-    send(app(), netId, call::MakeSound, {});
+    send<call::MakeSound>(*this);
     engine::GameObject* card = MyCards[static_cast<std::size_t>(CurrentCard)].get();
     const auto& deck = gm->Cards_For_TableMiddle_Checking;
     CardNo = -1;
@@ -200,14 +194,14 @@ void GamePlay::put() {
         break;
       }
     }
-    send(app(), netId, call::OtherScreen, {CardNo});
-    send(app(), netId, call::GoMiddle, {card ? card->tag() : std::string(), netId, CardNo});
+    send<call::OtherScreen>(*this, CardNo);
+    send<call::GoMiddle>(*this, card ? card->tag() : std::string(), netId, CardNo);
     kit::fire(&gameObject(), "1");
     kit::fire(fifthCard.get(), "Kick");
     kit::fire(Card.get(), "Done");
     kit::fire(Counter ? Counter->parent() : nullptr, "Count");
     if (MultiplayerTurnManager* t = gm->turnDisplay.get()) t->changeTurn = true;
-    send(app(), netId, call::UpdateTurn, {netId});
+    send<call::UpdateTurn>(*this, netId);
     CurrentCard += 1;
     return;
   }
@@ -230,14 +224,14 @@ engine::Sequence GamePlay::Deathonthis() {
   const double giveUpAt = app().time() + kCaptureWaitSeconds;
   co_await engine::waitUntil([this, giveUpAt] { return !captureOnItsWay() || app().time() >= giveUpAt; });
   if (cardsHeld() > 0) co_return;
-  send(app(), netId, call::Death, {});
+  send<call::Death>(*this);
   // The others may have played round the table within the half second and handed this seat
   // the turn it can no longer play: it passes it on, as a put would.
   PlayWithFriendsGameManager* gm = Gm.get();
   MultiplayerTurnManager* turns = gm ? gm->turnDisplay.get() : nullptr;
   if (turns && turns->WhoseTurn == netId) {
     turns->changeTurn = true;
-    send(app(), netId, call::UpdateTurn, {netId});
+    send<call::UpdateTurn>(*this, netId);
   }
 }
 
@@ -253,10 +247,8 @@ bool GamePlay::captureOnItsWay() const {
 // ---- calls
 
 void GamePlay::DividingOnceAgain(const CallSender& from, std::int32_t Cardsno) {
-  if (!admit(call::DividingOnceAgain, from)) return;
+  // Each phone fills its own seat's stack alone: the call comes from this phone only.
   PlayWithFriendsGameManager* gm = Gm.get();
-  // Each phone fills its own seat's stack alone.
-  if (!from.isLocal) return gm->gate().refuse(app(), call::DividingOnceAgain, from, "a deal for another phone");
   if (!gm || gm->Cards.empty()) return;
   const std::int32_t count = std::clamp(Cardsno, 0, kMaxCardsAdded);
   // 51 values of the 52: the last card of the shuffled deck is never drawn.
@@ -266,7 +258,6 @@ void GamePlay::DividingOnceAgain(const CallSender& from, std::int32_t Cardsno) {
 }
 
 void GamePlay::CardCounter(const CallSender& from, std::int32_t count) {
-  if (!admit(call::CardCounter, from)) return;
   char digits[16];
   std::snprintf(digits, sizeof digits, "%d", count);
   for (const engine::ObjectRef& label : Texts) {
@@ -275,7 +266,6 @@ void GamePlay::CardCounter(const CallSender& from, std::int32_t count) {
 }
 
 void GamePlay::Death(const CallSender& from) {
-  if (!admit(call::Death, from)) return;
   kit::setShown(obj3.get(), true);
   isDead = true;
   if (isMine())
@@ -283,19 +273,19 @@ void GamePlay::Death(const CallSender& from) {
 }
 
 void GamePlay::ReturnFromDeath(const CallSender& from) {
-  if (!admit(call::ReturnFromDeath, from)) return;
   kit::setShown(obj3.get(), false);
   isDead = false;
 }
 
-void GamePlay::GoMiddle(const CallSender& from, const std::string& Tag, std::int32_t Address, std::int32_t no) {
-  if (!admit(call::GoMiddle, from, Address)) return;
+Verdict GamePlay::GoMiddle(const CallSender&, const std::string& Tag, std::int32_t Address, std::int32_t no) {
   PlayWithFriendsGameManager* gm = Gm.get();
+  if (!gm) return {};
   const auto& deck = gm->Cards_For_TableMiddle_Checking;
   const engine::GameObject* card =
       no >= 0 && no < static_cast<std::int32_t>(deck.size()) ? deck[static_cast<std::size_t>(no)].get() : nullptr;
-  if (!card || card->tag() != Tag) return gm->gate().refuse(app(), call::GoMiddle, from, "the tag is not its card's");
+  if (!card || card->tag() != Tag) return Verdict::refuse("the tag is not its card's");
   startSequence(Middle(Tag, Address, no));
+  return {};
 }
 
 engine::Sequence GamePlay::Middle(std::string Tag, std::int32_t Address, std::int32_t no) {
@@ -307,7 +297,6 @@ engine::Sequence GamePlay::Middle(std::string Tag, std::int32_t Address, std::in
 }
 
 void GamePlay::OtherScreen(const CallSender& from, std::int32_t num) {
-  if (!admit(call::OtherScreen, from)) return;
   PlayWithFriendsGameManager* gm = Gm.get();
   if (!gm || num < 0 || num >= static_cast<std::int32_t>(gm->Cards_For_TableMiddle_Checking.size())) return;
   kit::setPicture(CardFromPlayer.get(), kit::pictureOf(gm->Cards_For_TableMiddle_Checking[static_cast<std::size_t>(num)].get()));
@@ -315,12 +304,10 @@ void GamePlay::OtherScreen(const CallSender& from, std::int32_t num) {
 }
 
 void GamePlay::MakeSound(const CallSender& from) {
-  if (!admit(call::MakeSound, from)) return;
   if (services::SoundManager* sm = kit::soundOf(app())) sm->TapMyPut();
 }
 
 void GamePlay::UpdateTurn(const CallSender& from, std::int32_t id) {
-  if (!admit(call::UpdateTurn, from, id)) return;
   PlayWithFriendsGameManager* gm = Gm.get();
   MultiplayerTurnManager* turns = gm ? gm->turnDisplay.get() : nullptr;
   if (!turns) return;
@@ -335,7 +322,6 @@ void GamePlay::UpdateTurn(const CallSender& from, std::int32_t id) {
 }
 
 void GamePlay::ChangeTurnSimply(const CallSender& from, std::int32_t WhoseTurn) {
-  if (!admit(call::ChangeTurnSimply, from)) return;
   PlayWithFriendsGameManager* gm = Gm.get();
   if (MultiplayerTurnManager* turns = gm ? gm->turnDisplay.get() : nullptr) turns->WhoseTurn = WhoseTurn;
 }
@@ -359,7 +345,7 @@ void GamePlay::onPlayerLeft(const platform::NetPlayer& player) {
     const GamePlay* g = gm->seat(seatId);
     return g && !g->isDead;
   });
-  if (next) send(app(), netId, call::ChangeTurnSimply, {*next});
+  if (next) send<call::ChangeTurnSimply>(*this, *next);
 }
 
 void GamePlay::Button() {

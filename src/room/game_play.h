@@ -8,8 +8,7 @@
 #include "platform/engine/app.h"
 #include "platform/engine/component_ref.h"
 #include "platform/net/client/room_listener.h"
-#include "room/call_gate.h"
-#include "room/network_view.h"
+#include "room/call_seam.h"
 
 namespace room {
 
@@ -20,6 +19,7 @@ class PlayWithFriendsGameManager;
 // animation, count, shown card, out marker). Receives the calls of its seat object.
 class GamePlay : public engine::Component, public platform::RoomListener {
  public:
+  static constexpr Carrier kCarrier = Carrier::Seat;
   std::int32_t netId = 0;  // the seat identifier, the id of its network object
   std::int32_t CurrentCard = 0;
   std::vector<engine::ObjectRef> MyCards;
@@ -68,12 +68,12 @@ class GamePlay : public engine::Component, public platform::RoomListener {
   void CardCounter(const CallSender& from, std::int32_t count);
   void Death(const CallSender& from);
   void ReturnFromDeath(const CallSender& from);
-  void GoMiddle(const CallSender& from, const std::string& Tag, std::int32_t Address, std::int32_t no);
+  Verdict GoMiddle(const CallSender& from, const std::string& Tag, std::int32_t Address, std::int32_t no);
   void OtherScreen(const CallSender& from, std::int32_t num);
   void MakeSound(const CallSender& from);
   void UpdateTurn(const CallSender& from, std::int32_t id);
   void ChangeTurnSimply(const CallSender& from, std::int32_t WhoseTurn);
-  static void addCalls(CallTable& calls);
+  static void addCalls(CallsOf<GamePlay> calls);
 
   void onPlayerLeft(const platform::NetPlayer& player) override;
 
@@ -89,7 +89,6 @@ class GamePlay : public engine::Component, public platform::RoomListener {
   void put();
   // The per-frame step: deal, count, put, out test.
   void step(PlayWithFriendsGameManager* gm);
-  bool admit(std::string_view call, const CallSender& from, std::int32_t seatArg = CallGate::kNoSeatArg);
   void announceCount(std::int32_t count);
   engine::Sequence AnnounceCountAfterLanding();
 

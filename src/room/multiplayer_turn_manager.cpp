@@ -82,23 +82,22 @@ void MultiplayerTurnManager::update() {
   }
 }
 
-void MultiplayerTurnManager::TheGame() { send(app(), kTurnDisplayId, call::WhoseTurnisNot, {WhoseTurn}); }
+void MultiplayerTurnManager::TheGame() { send<call::WhoseTurnisNot>(*this, WhoseTurn); }
 
 void MultiplayerTurnManager::CloseWarning() { HOWMANYTIMES = missed_turns::kDismissed; }
 
 void MultiplayerTurnManager::FunctionForButton(const std::string& text) {
   const GamePlay* own = LocalPlayer.get();
-  if (own) send(app(), kTurnDisplayId, call::Message, {text, own->netId});
+  if (own) send<call::Message>(*this, text, own->netId);
   if (auto* list = app().findComponent<MultiPlayerButtonScript>()) {
     kit::fire(list->MessageListObj.get(), "Out");
     list->MessagelistDown = false;
   }
 }
 
-void MultiplayerTurnManager::addCalls(CallTable& calls) {
-  calls.add(std::string(call::WhoseTurnisNot), &MultiplayerTurnManager::WhoseTurnisNot);
-  calls.add(std::string(call::Message), &MultiplayerTurnManager::Message);
-  calls.add(std::string(call::PassAwayTurn), &MultiplayerTurnManager::PassAwayTurn);
+void MultiplayerTurnManager::addCalls(CallsOf<MultiplayerTurnManager> calls) {
+  using M = MultiplayerTurnManager;
+  calls.on<call::WhoseTurnisNot>(&M::WhoseTurnisNot).on<call::Message>(&M::Message).on<call::PassAwayTurn>(&M::PassAwayTurn);
 }
 
 int MultiplayerTurnManager::awayMisses(std::int32_t seatId) const {
@@ -122,14 +121,14 @@ void MultiplayerTurnManager::passTurnOfAwaySeat() {
   const double left = kTurnSeconds - (app().time() - turnSince_);
   if (left > 0) return app().dueIn(left);  // a resting page wakes for it
   turnSince_ = app().time();
-  send(app(), kTurnDisplayId, call::PassAwayTurn, {WhoseTurn});
+  send<call::PassAwayTurn>(*this, WhoseTurn);
 }
 
-void MultiplayerTurnManager::PassAwayTurn(const CallSender& from, std::int32_t seatId) {
+Verdict MultiplayerTurnManager::PassAwayTurn(const CallSender& from, std::int32_t seatId) {
   PlayWithFriendsGameManager* gm = Gm.get();
-  if (!gm || !gm->gate().admit(app(), call::PassAwayTurn, from, 0)) return;
+  if (!gm) return {};
   GamePlay* seat = gm->seat(seatId);
-  if (!seat || seatId != WhoseTurn) return gm->gate().refuse(app(), call::PassAwayTurn, from, "not the seat whose turn it is");
+  if (!seat || seatId != WhoseTurn) return Verdict::refuse("not the seat whose turn it is");
   const int index = seatIndexOfId(seatId);
   int& misses = awayMisses_[static_cast<std::size_t>(index)];
   misses += 1;
@@ -145,18 +144,20 @@ void MultiplayerTurnManager::PassAwayTurn(const CallSender& from, std::int32_t s
   lastPutterSeat = from.seat;
   setFill(1);
   if (from.isLocal) changeTurn = true;  // the master announces the turn it passed on
+  return {};
 }
 
-void MultiplayerTurnManager::WhoseTurnisNot(const CallSender& from, std::int32_t seatId) {
+Verdict MultiplayerTurnManager::WhoseTurnisNot(const CallSender& from, std::int32_t seatId) {
   PlayWithFriendsGameManager* gm = Gm.get();
   platform::RoomClient* client = clientOf(app());
-  if (!gm || !client || !gm->gate().admit(app(), call::WhoseTurnisNot, from, 0) || !gm->seat(seatId)) return;
+  if (!gm || !client || !gm->seat(seatId)) return {};
   // The announcement comes from the phone that just put, from the room master, or (at the
   // deal) from everyone, naming the turn this phone computed too; anything else is forged.
   if (!from.isLocal && !from.isMaster && from.seat != lastPutterSeat && seatId != WhoseTurn) {
-    return gm->gate().refuse(app(), call::WhoseTurnisNot, from, "a turn announced by a phone that did not put");
+    return Verdict::refuse("a turn announced by a phone that did not put");
   }
   showTurn(seatId);
+  return {};
 }
 
 void MultiplayerTurnManager::showTurn(std::int32_t seatId) {
@@ -168,9 +169,9 @@ void MultiplayerTurnManager::showTurn(std::int32_t seatId) {
   kit::setText(Text.get(), client->ownerNickname(seatId) + "'s\nTurn");
 }
 
-void MultiplayerTurnManager::Message(const CallSender& from, const std::string& MessageText, std::int32_t id) {
+void MultiplayerTurnManager::Message(const CallSender&, const std::string& MessageText, std::int32_t id) {
   PlayWithFriendsGameManager* gm = Gm.get();
-  if (!gm || !gm->gate().admit(app(), call::Message, from, 0, id) || !gm->seat(id)) return;
+  if (!gm || !gm->seat(id)) return;
   startSequence(MessageCoroutine(MessageText.substr(0, kMaxMessageBytes), id));
 }
 

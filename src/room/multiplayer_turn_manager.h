@@ -6,7 +6,7 @@
 #include "platform/engine/app.h"
 #include "platform/engine/component_ref.h"
 #include "platform/net/wire/net_value.h"
-#include "room/network_view.h"
+#include "room/call_seam.h"
 
 namespace room {
 
@@ -19,6 +19,7 @@ class PlayWithFriendsGameManager;
 // turn display's network object.
 class MultiplayerTurnManager : public engine::Component {
  public:
+  static constexpr Carrier kCarrier = Carrier::TurnDisplay;
   std::int32_t WhoseTurn = 1001;
   std::int32_t HOWMANYTIMES = 0;
   bool changeTurn = false;
@@ -42,13 +43,13 @@ class MultiplayerTurnManager : public engine::Component {
   void setFill(float f);
 
   // ---- calls on the turn display's network object
-  void WhoseTurnisNot(const CallSender& from, std::int32_t WhoseTurn);
-  void PassAwayTurn(const CallSender& from, std::int32_t seatId);
+  Verdict WhoseTurnisNot(const CallSender& from, std::int32_t WhoseTurn);
+  Verdict PassAwayTurn(const CallSender& from, std::int32_t seatId);
   // Shows whose turn it is: the put button and timer on the phone that owns that seat, the
   // turn label everywhere.
   void showTurn(std::int32_t seatId);
   void Message(const CallSender& from, const std::string& MessageText, std::int32_t id);
-  static void addCalls(CallTable& calls);
+  static void addCalls(CallsOf<MultiplayerTurnManager> calls);
 
   // A turn lasts this long on the game clock: the turn timer's time.
   static constexpr double kTurnSeconds = 50;

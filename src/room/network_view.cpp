@@ -12,10 +12,20 @@ bool CallTable::has(std::string_view name) const {
   return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; });
 }
 
-CallTable::Outcome CallTable::run(engine::GameObject& obj, std::string_view name, const platform::NetArgs& args,
+void CallTable::addRunner(std::string name, Runner run) {
+  for (Entry& e : entries_) {
+    if (e.name == name) {
+      e.run = std::move(run);
+      return;
+    }
+  }
+  entries_.push_back({std::move(name), std::move(run)});
+}
+
+CallTable::Outcome CallTable::run(NetworkView& view, std::string_view name, const platform::NetArgs& args,
                                   const CallSender& from) const {
   for (const Entry& e : entries_) {
-    if (e.name == name) return e.run(obj, args, from);
+    if (e.name == name) return e.run(view, args, from);
   }
   return Outcome::NoSuchCall;
 }
@@ -56,9 +66,11 @@ bool NetworkView::rpcArgs(std::string_view method, platform::NetArgs args, platf
   return session && session->client().rpc(viewId_, method, std::move(args), target);
 }
 
-void NetworkView::receive(const std::string& method, const platform::NetArgs& args, const CallSender& from) {
-  const CallTable::Outcome outcome = calls.run(gameObject(), method, args, from);
-  if (outcome != CallTable::Outcome::Ran) noteDropped(method, outcome);
+CallTable::Outcome NetworkView::receive(const std::string& method, const platform::NetArgs& args,
+                                       const CallSender& from) {
+  const CallTable::Outcome outcome = calls.run(*this, method, args, from);
+  if (outcome != CallTable::Outcome::Ran && outcome != CallTable::Outcome::Refused) noteDropped(method, outcome);
+  return outcome;
 }
 
 void NetworkView::noteDropped(const std::string& method, CallTable::Outcome why) {

@@ -23,6 +23,70 @@ struct CallSender {
   bool isMaster = false;  // the sender is the room master as this phone sees it on arrival
 };
 
+// Turning a call's arguments into a handler's parameters. A handler's parameters are
+// std::int32_t (int) or std::string (by value or const&), in the order the call carries them;
+// a first parameter `const CallSender&` receives the sender.
+namespace call_args {
+
+template <class T>
+using Plain = std::remove_cv_t<std::remove_reference_t<T>>;
+template <class T>
+inline constexpr bool isWireType = std::is_same_v<Plain<T>, std::int32_t> || std::is_same_v<Plain<T>, std::string>;
+
+template <class... P>
+constexpr bool takesSender() {
+  if constexpr (sizeof...(P) == 0) {
+    return false;
+  } else {
+    return std::is_same_v<Plain<std::tuple_element_t<0, std::tuple<P...>>>, CallSender>;
+  }
+}
+
+// The wire parameters of a handler with parameters P..., without a leading sender.
+template <class... P>
+struct Wire;
+template <>
+struct Wire<> {
+  using type = std::tuple<>;
+};
+template <class First, class... Rest>
+struct Wire<First, Rest...> {
+  using type = std::conditional_t<takesSender<First>(), std::tuple<Plain<Rest>...>, std::tuple<Plain<First>, Plain<Rest>...>>;
+};
+
+template <class... W, std::size_t... I>
+bool fitTuple(const platform::NetArgs& args, std::tuple<W...>*, std::index_sequence<I...>) {
+  static_assert((isWireType<W> && ...), "call parameters are std::int32_t or std::string");
+  return args.size() == sizeof...(W) && (std::holds_alternative<W>(args[I]) && ...);
+}
+// Whether `args` are, in number and type, what a handler with parameters P... takes.
+template <class... P>
+bool fit(const platform::NetArgs& args) {
+  using W = typename Wire<P...>::type;
+  return fitTuple(args, static_cast<W*>(nullptr), std::make_index_sequence<std::tuple_size_v<W>>{});
+}
+
+template <class C, class R, class... P, std::size_t... I>
+R invokeWith(C& target, R (C::*method)(P...), const platform::NetArgs& args, const CallSender& from,
+             std::index_sequence<I...>) {
+  using W = typename Wire<P...>::type;
+  if constexpr (takesSender<P...>()) {
+    return (target.*method)(from, std::get<std::tuple_element_t<I, W>>(args[I])...);
+  } else {
+    return (target.*method)(std::get<std::tuple_element_t<I, W>>(args[I])...);
+  }
+}
+// Runs `method` on `target` with `args`, which fit<P...>() has accepted.
+template <class C, class R, class... P>
+R invoke(C& target, R (C::*method)(P...), const platform::NetArgs& args, const CallSender& from) {
+  constexpr std::size_t wire = sizeof...(P) - (takesSender<P...>() ? 1 : 0);
+  return invokeWith(target, method, args, from, std::make_index_sequence<wire>{});
+}
+
+}  // namespace call_args
+
+class NetworkView;
+
 // The calls a NetworkView answers, by name. A handler is a member function of a component on
 // the view's own object, found when the call arrives (so no pointer outlives its component):
 //
@@ -30,81 +94,26 @@ struct CallSender {
 //   view.calls.add("GameOver", &PlayWithFriendsGameManager::GameOver);
 //                                   // void GameOver(const CallSender& from, int winnerSeatId)
 //
-// Parameters are std::int32_t (int) or std::string (by value or const&), in the order the call
-// carries them; a first parameter `const CallSender&` receives the sender. A call whose
-// arguments differ in number or type from the handler's runs nothing.
+// Parameters are as call_args says. A call whose arguments differ in number or type from the
+// handler's runs nothing. A runner added with addRunner decides for itself how the call runs
+// (the room game's calls pass their senders' rights first, room/call_seam.h).
 class CallTable {
  public:
-  enum class Outcome { Ran, NoSuchCall, WrongArguments, NoComponent };
+  enum class Outcome { Ran, NoSuchCall, WrongArguments, NoComponent, Refused };
+  using Runner = std::function<Outcome(NetworkView&, const platform::NetArgs&, const CallSender&)>;
 
   template <class C, class... P>
-  void add(std::string name, void (C::*method)(P...)) {
-    static_assert(std::is_base_of_v<engine::Component, C>, "a handler is a member of a component");
-    Entry entry{std::move(name), [method](engine::GameObject& obj, const platform::NetArgs& args,
-                                          const CallSender& from) {
-                  C* target = obj.getComponent<C>();
-                  if (!target) return Outcome::NoComponent;
-                  return invoke(*target, method, args, from);
-                }};
-    for (Entry& e : entries_) {
-      if (e.name == entry.name) {
-        e = std::move(entry);
-        return;
-      }
-    }
-    entries_.push_back(std::move(entry));
-  }
+  void add(std::string name, void (C::*method)(P...));
+  void addRunner(std::string name, Runner run);
   bool has(std::string_view name) const;
-  // Runs the named call on `obj`'s component.
-  Outcome run(engine::GameObject& obj, std::string_view name, const platform::NetArgs& args,
-              const CallSender& from) const;
+  // Runs the named call on `view`'s object.
+  Outcome run(NetworkView& view, std::string_view name, const platform::NetArgs& args, const CallSender& from) const;
 
  private:
-  using Runner = std::function<Outcome(engine::GameObject&, const platform::NetArgs&, const CallSender&)>;
   struct Entry {
     std::string name;
     Runner run;
   };
-  template <class T>
-  using Plain = std::remove_cv_t<std::remove_reference_t<T>>;
-  template <class T>
-  static constexpr bool isWireType = std::is_same_v<Plain<T>, std::int32_t> || std::is_same_v<Plain<T>, std::string>;
-  template <class... P>
-  static constexpr bool takesSender() {
-    if constexpr (sizeof...(P) == 0) {
-      return false;
-    } else {
-      return std::is_same_v<Plain<std::tuple_element_t<0, std::tuple<P...>>>, CallSender>;
-    }
-  }
-
-  template <class C, class... P>
-  static Outcome invoke(C& target, void (C::*method)(P...), const platform::NetArgs& args, const CallSender& from) {
-    if constexpr (takesSender<P...>()) {
-      return invokeWithSender(target, method, args, from, std::make_index_sequence<sizeof...(P) - 1>{});
-    } else {
-      return invokeArgs(target, method, args, std::make_index_sequence<sizeof...(P)>{});
-    }
-  }
-  template <class C, class... P, std::size_t... I>
-  static Outcome invokeArgs(C& target, void (C::*method)(P...), const platform::NetArgs& args,
-                            std::index_sequence<I...>) {
-    static_assert((isWireType<P> && ...), "call parameters are std::int32_t or std::string");
-    if (args.size() != sizeof...(P)) return Outcome::WrongArguments;
-    if (!(std::holds_alternative<Plain<P>>(args[I]) && ...)) return Outcome::WrongArguments;
-    (target.*method)(std::get<Plain<P>>(args[I])...);
-    return Outcome::Ran;
-  }
-  template <class C, class S, class... P, std::size_t... I>
-  static Outcome invokeWithSender(C& target, void (C::*method)(S, P...), const platform::NetArgs& args,
-                                  const CallSender& from, std::index_sequence<I...>) {
-    static_assert((isWireType<P> && ...), "call parameters are std::int32_t or std::string");
-    if (args.size() != sizeof...(P)) return Outcome::WrongArguments;
-    if (!(std::holds_alternative<Plain<P>>(args[I]) && ...)) return Outcome::WrongArguments;
-    (target.*method)(from, std::get<Plain<P>>(args[I])...);
-    return Outcome::Ran;
-  }
-
   std::vector<Entry> entries_;
 };
 
@@ -144,7 +153,8 @@ class NetworkView : public engine::Component {
 
   // A call that arrived for this id: RoomSession delivers it here. A call the table does not
   // know, or with the wrong arguments, runs nothing and is logged once per call name.
-  void receive(const std::string& method, const platform::NetArgs& args, const CallSender& from);
+  // Returns how it went (a refused call was logged by whoever refused it).
+  CallTable::Outcome receive(const std::string& method, const platform::NetArgs& args, const CallSender& from);
 
   void onShown() override;
   void onDestroy() override;
@@ -156,5 +166,17 @@ class NetworkView : public engine::Component {
   bool registered_ = false;
   std::vector<std::string> loggedDrops_;
 };
+
+template <class C, class... P>
+void CallTable::add(std::string name, void (C::*method)(P...)) {
+  static_assert(std::is_base_of_v<engine::Component, C>, "a handler is a member of a component");
+  addRunner(std::move(name), [method](NetworkView& view, const platform::NetArgs& args, const CallSender& from) {
+    C* target = view.gameObject().getComponent<C>();
+    if (!target) return Outcome::NoComponent;
+    if (!call_args::fit<P...>(args)) return Outcome::WrongArguments;
+    call_args::invoke(*target, method, args, from);
+    return Outcome::Ran;
+  });
+}
 
 }  // namespace room

@@ -118,8 +118,8 @@ void PlayWithFriendsGameManager::InitializePlayer() {
 void PlayWithFriendsGameManager::announcePlayer(platform::RpcTarget to) {
   platform::RoomClient* client = clientOf(app());
   if (!client || LocalPlayerID < 0) return;
-  send(app(), kRoomManagerId, call::InitializePlayerToServer,
-       {LocalPlayerID, LocalViewID, client->nickname(), Money, YourTrophies, WinsInYourAccount, DpName, framename}, to);
+  sendTo<call::InitializePlayerToServer>(*this, to, LocalPlayerID, LocalViewID, client->nickname(), Money, YourTrophies,
+                                         WinsInYourAccount, DpName, framename);
 }
 
 void PlayWithFriendsGameManager::spawnSeat(std::int32_t seatId) {
@@ -221,7 +221,7 @@ void PlayWithFriendsGameManager::update() {
     const std::int32_t winner = soleSeatStanding();
     if (winner != 0) {
       gameOverSent_ = true;
-      send(app(), kRoomManagerId, call::GameOver, {winner});
+      send<call::GameOver>(*this, winner);
     }
   }
 }
@@ -267,21 +267,18 @@ engine::Sequence PlayWithFriendsGameManager::Suffling() {
 
 // ---- calls
 
-void PlayWithFriendsGameManager::addCalls(CallTable& calls) {
+void PlayWithFriendsGameManager::addCalls(CallsOf<PlayWithFriendsGameManager> calls) {
   using M = PlayWithFriendsGameManager;
-  calls.add(std::string(call::InitializePlayerToServer), &M::InitializePlayerToServer);
-  calls.add(std::string(call::PutButton1), &M::PutButton1);
-  calls.add(std::string(call::GameOver), &M::GameOver);
+  calls.on<call::InitializePlayerToServer>(&M::InitializePlayerToServer)
+      .on<call::PutButton1>(&M::PutButton1)
+      .on<call::GameOver>(&M::GameOver);
 }
 
-void PlayWithFriendsGameManager::InitializePlayerToServer(const CallSender& from, std::int32_t PlayerID,
-                                                          std::int32_t PlayerViewID, const std::string& Username,
-                                                          std::int32_t money, std::int32_t trphies, std::int32_t wins,
-                                                          const std::string& DpName_, const std::string& FRAME) {
-  if (!gate_.admit(app(), call::InitializePlayerToServer, from, 0, PlayerViewID)) return;
-  if (PlayerID != seatIndexOfId(PlayerViewID)) {
-    return gate_.refuse(app(), call::InitializePlayerToServer, from, "seat index and identifier disagree");
-  }
+Verdict PlayWithFriendsGameManager::InitializePlayerToServer(const CallSender&, std::int32_t PlayerID,
+                                                             std::int32_t PlayerViewID, const std::string& Username,
+                                                             std::int32_t money, std::int32_t trphies, std::int32_t wins,
+                                                             const std::string& DpName_, const std::string& FRAME) {
+  if (PlayerID != seatIndexOfId(PlayerViewID)) return Verdict::refuse("seat index and identifier disagree");
   PLAYERSDATA& e = playersData[static_cast<std::size_t>(PlayerID)];
   e.ViewId = PlayerViewID;
   GamePlay* g = seat(PlayerViewID);
@@ -293,16 +290,17 @@ void PlayWithFriendsGameManager::InitializePlayerToServer(const CallSender& from
   e.trophies = trphies;
   e.dp = DpName_;
   if (g) g->applyLook();
+  return {};
 }
 
-void PlayWithFriendsGameManager::GameOver(const CallSender& from, std::int32_t Winner) {
-  if (!gate_.admit(app(), call::GameOver, from, 0)) return;
+Verdict PlayWithFriendsGameManager::GameOver(const CallSender& from, std::int32_t Winner) {
   // A phone may hand the match to another seat (its own seat is out on its own phone), but it
   // names itself winner only when this phone sees the same end.
   if (Winner == seatIdOfPlayer(from.seat) && !from.isLocal && soleSeatStanding() != Winner) {
-    return gate_.refuse(app(), call::GameOver, from, "this phone's end test disagrees");
+    return Verdict::refuse("this phone's end test disagrees");
   }
   showEnd(Winner, true);
+  return {};
 }
 
 void PlayWithFriendsGameManager::showEnd(std::int32_t Winner, bool countWin) {
@@ -328,8 +326,7 @@ void PlayWithFriendsGameManager::showEnd(std::int32_t Winner, bool countWin) {
   app().setTimeScale(0);
 }
 
-void PlayWithFriendsGameManager::PutButton1(const CallSender& from, std::int32_t seatId) {
-  if (!gate_.admit(app(), call::PutButton1, from, 0, seatId)) return;
+void PlayWithFriendsGameManager::PutButton1(const CallSender&, std::int32_t seatId) {
   if (GamePlay* g = seat(seatId)) {
     g->Placed = true;
     g->LeftCards -= 1;
@@ -342,7 +339,7 @@ void PlayWithFriendsGameManager::PutButton() {
   const GamePlay* own = seat(LocalViewID);
   if (!t || t->WhoseTurn != LocalViewID || !own || !own->canPut()) return;
   t->HOWMANYTIMES = 0;
-  send(app(), kRoomManagerId, call::PutButton1, {LocalViewID});
+  send<call::PutButton1>(*this, LocalViewID);
 }
 
 void PlayWithFriendsGameManager::GotoMainMenu() {

@@ -10,7 +10,7 @@
 #include "platform/engine/component_ref.h"
 #include "platform/net/client/room_listener.h"
 #include "platform/net/client/rpc_target.h"
-#include "room/call_gate.h"
+#include "room/call_seam.h"
 #include "room/playersdata.h"
 
 namespace room {
@@ -24,6 +24,7 @@ class MultiplayerTurnManager;
 // loses its connection. Receives the calls of the room manager's network object.
 class PlayWithFriendsGameManager : public engine::Component, public platform::RoomListener {
  public:
+  static constexpr Carrier kCarrier = Carrier::RoomManager;
   bool StartGame = false;
   bool ShuffleDone = false;  // the deal signal, lowered by this phone's seat when it deals
   bool j = true;             // the end panel has not been shown yet
@@ -77,18 +78,17 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   void Sound();
 
   // ---- calls on the room manager's network object
-  void InitializePlayerToServer(const CallSender& from, std::int32_t PlayerID, std::int32_t PlayerViewID,
+  Verdict InitializePlayerToServer(const CallSender& from, std::int32_t PlayerID, std::int32_t PlayerViewID,
                                 const std::string& Username, std::int32_t money, std::int32_t trphies,
                                 std::int32_t wins, const std::string& DpName, const std::string& FRAME);
-  void GameOver(const CallSender& from, std::int32_t Winner);
+  Verdict GameOver(const CallSender& from, std::int32_t Winner);
   // The end panel for `Winner` (once per match); a phone back at the table after the end
   // shows it without counting the win again.
   void showEnd(std::int32_t Winner, bool countWin);
   // The position of a card in the deck as the scene lists it (-1: not a card of the deck).
   std::int32_t cardIndexOf(const engine::GameObject* card) const;
   void PutButton1(const CallSender& from, std::int32_t seatId);
-  // The calls' table, for the scene's network view.
-  static void addCalls(CallTable& calls);
+  static void addCalls(CallsOf<PlayWithFriendsGameManager> calls);
 
   // The seat component of a seat identifier on this phone, or null.
   GamePlay* seat(std::int32_t seatId) const;
@@ -97,7 +97,6 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   const PLAYERSDATA* entryOf(std::int32_t viewId) const;
   // The end test: the one seat present that is not out, when all the others present are out.
   std::int32_t soleSeatStanding() const;
-  CallGate& gate() { return gate_; }
 
   // ---- service events
   void onPlayerLeft(const platform::NetPlayer& player) override;
@@ -134,7 +133,6 @@ class PlayWithFriendsGameManager : public engine::Component, public platform::Ro
   std::optional<SeatSignature> kept_;
   bool adOwed_ = false;  // the match ended: the "GameOver" ad comes as the player leaves the end panel
   std::vector<std::string> leavers_;  // the nicknames of the players who left this match, in order
-  CallGate gate_;
 };
 
 }  // namespace room

@@ -8,7 +8,7 @@
 
 // The room game's wire vocabulary: the network objects, the seats, every remote call with its
 // arguments in order, the object it travels on and who may send it. Senders and receivers both
-// read this table, so a call is spelt and typed in one place.
+// read this table (through room/call_seam.h), so a call is spelt, typed and guarded in one place.
 namespace room {
 
 // ---- the scene's four network objects, the same on every phone
@@ -54,6 +54,7 @@ enum class Sender : std::uint8_t {
   Anyone,
   SeatOwner,   // only the player who owns the seat object the call travels on
   RoomMaster,  // only the room master
+  OwnPhone,    // only this phone itself, on its own seat object: a call addressed to its sender
 };
 
 struct CallRule {
@@ -98,7 +99,7 @@ inline constexpr std::array<CallRule, 20> kCalls = {{
     {call::InitializePlayerToServer, Carrier::RoomManager, Sender::Anyone, 1, {I, I, S, I, I, I, S, S}, 8},
     {call::PutButton1, Carrier::RoomManager, Sender::Anyone, 0, {I}, 1},           // seat id
     {call::GameOver, Carrier::RoomManager, Sender::Anyone, -1, {I}, 1},            // winner's seat id
-    {call::DividingOnceAgain, Carrier::Seat, Sender::SeatOwner, -1, {I}, 1},       // deal size
+    {call::DividingOnceAgain, Carrier::Seat, Sender::OwnPhone, -1, {I}, 1},        // deal size
     {call::CardCounter, Carrier::Seat, Sender::SeatOwner, -1, {I}, 1},             // cards held
     {call::MakeSound, Carrier::Seat, Sender::SeatOwner, -1, {}, 0},
     {call::OtherScreen, Carrier::Seat, Sender::SeatOwner, -1, {I}, 1},             // card index

@@ -11,11 +11,6 @@ namespace room {
 // App has none.
 platform::RoomClient* clientOf(const engine::App& app);
 
-// Sends a call of the room game's vocabulary (to every phone by default). False when there is
-// no connection or the call cannot travel.
-bool send(const engine::App& app, std::int32_t objectId, std::string_view call, platform::NetArgs args,
-          platform::RpcTarget target = platform::RpcTarget::all());
-
 // Makes `component` hear the service's events until its object is destroyed.
 template <class C>
 void listenToRoom(C& component);

@@ -3,7 +3,6 @@
 #include "platform/prefs/prefs_store.h"
 #include "profile/profile.h"
 #include "room/room_calls.h"
-#include "room/room_net.h"
 
 namespace room {
 
@@ -12,12 +11,12 @@ void SelectTableMultiplayer::start() {
   if (!store) return;
   for (std::size_t i = 0; i < gameObject().childCount(); ++i) {
     const std::int32_t colour = profile::Profile(*store).get(profile::TableColor);
-    if (colour >= 1 && colour <= 4) send(app(), kTableLookId, call::Done, {colour});
+    if (colour >= 1 && colour <= 4) send<call::Done>(*this, colour);
   }
 }
 
-void SelectTableMultiplayer::addCalls(CallTable& calls) {
-  calls.add(std::string(call::Done), &SelectTableMultiplayer::Done);
+void SelectTableMultiplayer::addCalls(CallsOf<SelectTableMultiplayer> calls) {
+  calls.on<call::Done>(&SelectTableMultiplayer::Done);
 }
 
 void SelectTableMultiplayer::Done(const CallSender&, std::int32_t n) {

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/engine/app.h"
-#include "room/network_view.h"
-#include "platform/net/wire/net_value.h"
+#include "room/call_seam.h"
 
 namespace room {
 
@@ -9,11 +8,12 @@ namespace room {
 // colour when the scene starts; each "Done" that arrives shows its look.
 class SelectTableMultiplayer : public engine::Component {
  public:
+  static constexpr Carrier kCarrier = Carrier::TableLook;
   void start() override;
 
   // ---- calls on the table look's network object
   void Done(const CallSender& from, std::int32_t n);
-  static void addCalls(CallTable& calls);
+  static void addCalls(CallsOf<SelectTableMultiplayer> calls);
 };
 
 }  // namespace room

@@ -75,24 +75,24 @@ void TableMiddle::update() {
 
   const auto size = static_cast<std::int32_t>(CardAdresses.size());
   if (ArraySize != size) {
-    send(app(), kMiddlePileId, call::UpdateCardOnTable, {});
+    send<call::UpdateCardOnTable>(*this);
     ArraySize = size;
   }
 
   platform::RoomClient* client = clientOf(app());
   if (CardNames.size() >= 2 && CardNames[0] == CardNames[1] && client && client->isMasterClient()) {
-    send(app(), kMiddlePileId, call::WinningPanelCoroutine, {CardAdresses[0], ArraySize});
+    send<call::WinningPanelCoroutine>(*this, CardAdresses[0], ArraySize);
   }
 }
 
-void TableMiddle::addCalls(CallTable& calls) {
-  calls.add(std::string(call::UpdateCardOnTable), &TableMiddle::UpdateCardOnTable);
-  calls.add(std::string(call::WinningPanelCoroutine), &TableMiddle::WinningPanelCoroutine);
+void TableMiddle::addCalls(CallsOf<TableMiddle> calls) {
+  calls.on<call::UpdateCardOnTable>(&TableMiddle::UpdateCardOnTable)
+      .on<call::WinningPanelCoroutine>(&TableMiddle::WinningPanelCoroutine);
 }
 
-void TableMiddle::UpdateCardOnTable(const CallSender& from) {
+void TableMiddle::UpdateCardOnTable(const CallSender&) {
   PlayWithFriendsGameManager* gm = Gm.get();
-  if (!gm || !gm->gate().admit(app(), call::UpdateCardOnTable, from, 0)) return;
+  if (!gm) return;
   app().log("UpdateCard");
   if (CardNos.empty()) return;
   const std::int32_t top = CardNos.back();
@@ -101,9 +101,9 @@ void TableMiddle::UpdateCardOnTable(const CallSender& from) {
   kit::setPicture(&gameObject(), kit::pictureOf(deck[static_cast<std::size_t>(top)].get()));
 }
 
-void TableMiddle::WinningPanelCoroutine(const CallSender& from, std::int32_t address, std::int32_t NoOfcards) {
+void TableMiddle::WinningPanelCoroutine(const CallSender&, std::int32_t address, std::int32_t NoOfcards) {
   PlayWithFriendsGameManager* gm = Gm.get();
-  if (!gm || !gm->gate().admit(app(), call::WinningPanelCoroutine, from, 0)) return;
+  if (!gm) return;
   if (services::SoundManager* sm = kit::soundOf(app())) sm->PlayCheerSound();
   const std::int32_t count = std::clamp(NoOfcards, 0, kMaxCapture);
   GamePlay* seat = gm ? gm->seat(address) : nullptr;

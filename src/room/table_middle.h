@@ -6,7 +6,7 @@
 #include "platform/engine/app.h"
 #include "platform/engine/component_ref.h"
 #include "platform/net/wire/net_value.h"
-#include "room/network_view.h"
+#include "room/call_seam.h"
 
 namespace room {
 
@@ -16,6 +16,7 @@ class PlayWithFriendsGameManager;
 // capture, which the room master alone decides. Receives the calls of the pile's network object.
 class TableMiddle : public engine::Component {
  public:
+  static constexpr Carrier kCarrier = Carrier::MiddlePile;
   // Pushed together per landing card; the last entry is the top.
   std::vector<std::string> CardsNames;
   std::vector<std::int32_t> CardsAdresses;
@@ -55,7 +56,7 @@ class TableMiddle : public engine::Component {
   // ---- calls on the pile's network object
   void UpdateCardOnTable(const CallSender& from);
   void WinningPanelCoroutine(const CallSender& from, std::int32_t address, std::int32_t NoOfcards);
-  static void addCalls(CallTable& calls);
+  static void addCalls(CallsOf<TableMiddle> calls);
 
  private:
   int inFlight_ = 0;

@@ -20,16 +20,15 @@ bool TableReturn::isReturn(engine::App& app) {
   return own && own->ownerSeat == client->localSeat() && keeper->keptFor(client->room()->name).has_value();
 }
 
-void TableReturn::addCalls(CallTable& calls) {
-  calls.add(std::string(call::AskForTable), &TableReturn::AskForTable);
-  calls.add(std::string(call::TableState), &TableReturn::TableState);
+void TableReturn::addCalls(CallsOf<TableReturn> calls) {
+  calls.on<call::AskForTable>(&TableReturn::AskForTable).on<call::TableState>(&TableReturn::TableState);
 }
 
 void TableReturn::begin() {
   restoreOwnSeat();
   waiting_ = true;
   PlayWithFriendsGameManager* gm = Gm.get();
-  if (gm && gm->LocalViewID != 0) send(app(), kRoomManagerId, call::AskForTable, {gm->LocalViewID});
+  if (gm && gm->LocalViewID != 0) send<call::AskForTable>(*this, gm->LocalViewID);
 }
 
 void TableReturn::restoreOwnSeat() {
@@ -53,7 +52,7 @@ void TableReturn::restoreOwnSeat() {
 
 void TableReturn::AskForTable(const CallSender& from, std::int32_t seatId) {
   PlayWithFriendsGameManager* gm = Gm.get();
-  if (!gm || !gm->gate().admit(app(), call::AskForTable, from, 0, seatId) || from.isLocal) return;
+  if (!gm || from.isLocal) return;
   answer(from.seat);
 }
 
@@ -73,9 +72,8 @@ void TableReturn::answer(int askerSeat) {
   for (std::size_t i = 0; i < kSeatIds.size(); ++i)
     if (const GamePlay* g = gm->seat(kSeatIds[i]); g && g->isDead) out |= 1 << i;
   const std::int32_t winner = gm->j ? 0 : gm->soleSeatStanding();
-  send(app(), kRoomManagerId, call::TableState,
-       {turns ? turns->WhoseTurn : 0, pile ? encodePile(pile->CardsAdresses, pile->CardNos) : std::string(), out, winner},
-       to);
+  sendTo<call::TableState>(*this, to, turns ? turns->WhoseTurn : 0,
+                           pile ? encodePile(pile->CardsAdresses, pile->CardNos) : std::string(), out, winner);
   // The page went in the frames after its put, perhaps before it announced the next turn:
   // every phone hears it from the master.
   if (MultiplayerTurnManager* t = gm->turnDisplay.get(); t && gm->j) t->TheGame();
@@ -96,22 +94,20 @@ std::string TableReturn::encodePile(const std::vector<std::int32_t>& seatIds, co
   return out;
 }
 
-void TableReturn::TableState(const CallSender& from, std::int32_t whoseTurn, const std::string& pile,
-                             std::int32_t outSeats, std::int32_t winner) {
+Verdict TableReturn::TableState(const CallSender&, std::int32_t whoseTurn, const std::string& pile,
+                                std::int32_t outSeats, std::int32_t winner) {
   PlayWithFriendsGameManager* gm = Gm.get();
-  if (!gm || !gm->gate().admit(app(), call::TableState, from, 0)) return;
-  if (!waiting_) return gm->gate().refuse(app(), call::TableState, from, "this phone asked for no table");
+  if (!gm) return {};
+  if (!waiting_) return Verdict::refuse("this phone asked for no table");
   const auto& deck = gm->Cards_For_TableMiddle_Checking;
-  if (pile.size() % 3 != 0 || pile.size() / 3 > kMaxPileCards) {
-    return gm->gate().refuse(app(), call::TableState, from, "a pile that does not read");
-  }
+  if (pile.size() % 3 != 0 || pile.size() / 3 > kMaxPileCards) return Verdict::refuse("a pile that does not read");
   std::vector<std::int32_t> seats, cards;
   for (std::size_t k = pile.size(); k >= 3; k -= 3) {  // bottom first, as the pile keeps it
     const char* g = pile.data() + k - 3;
     const int seat = g[0] - '0', card = (g[1] - '0') * 10 + (g[2] - '0');
     if (seat < 0 || seat >= kMaxSeats || g[1] < '0' || g[1] > '9' || g[2] < '0' || g[2] > '9' ||
         card >= static_cast<int>(deck.size()) || !deck[static_cast<std::size_t>(card)]) {
-      return gm->gate().refuse(app(), call::TableState, from, "a pile that does not read");
+      return Verdict::refuse("a pile that does not read");
     }
     seats.push_back(kSeatIds[static_cast<std::size_t>(seat)]);
     cards.push_back(card);
@@ -131,6 +127,7 @@ void TableReturn::TableState(const CallSender& from, std::int32_t whoseTurn, con
     turns->setFill(1);
   }
   if (winner != 0 && gm->seat(winner)) gm->showEnd(winner, false);
+  return {};
 }
 
 }  // namespace room

@@ -4,7 +4,7 @@
 
 #include "platform/engine/app.h"
 #include "platform/engine/component_ref.h"
-#include "room/network_view.h"
+#include "room/call_seam.h"
 
 namespace room {
 
@@ -19,6 +19,7 @@ class PlayWithFriendsGameManager;
 // manager's network object.
 class TableReturn : public engine::Component {
  public:
+  static constexpr Carrier kCarrier = Carrier::RoomManager;
   engine::ComponentRef<PlayWithFriendsGameManager> Gm;
 
   // Whether the table now starting takes up a match this phone was seated at: its seat object
@@ -31,9 +32,9 @@ class TableReturn : public engine::Component {
 
   // ---- calls on the room manager's network object
   void AskForTable(const CallSender& from, std::int32_t seatId);
-  void TableState(const CallSender& from, std::int32_t whoseTurn, const std::string& pile, std::int32_t outSeats,
+  Verdict TableState(const CallSender& from, std::int32_t whoseTurn, const std::string& pile, std::int32_t outSeats,
                   std::int32_t winner);
-  static void addCalls(CallTable& calls);
+  static void addCalls(CallsOf<TableReturn> calls);
 
   // The pile as "TableState" carries it: three digits a card from the top down, the seat index
   // (0-4) and the card index (00-51); at most kMaxPileCards of the top cards.

@@ -150,7 +150,7 @@ GameObject* buildSeat(engine::App& app, GameObject* seats, const BoardLayout& l,
   play.obj3 = p.out;
   play.awayMark = p.away;
   p.tap->button()->addListener(on<room::GamePlay>(seat, [](room::GamePlay& s) { s.Button(); }));
-  room::GamePlay::addCalls(seat.addComponent<room::NetworkView>(seatId).calls);
+  room::carry<room::GamePlay>(seat, seatId);
   return &seat;
 }
 
@@ -434,12 +434,11 @@ void RoomTableBuilder::components() {
   messages = &hud.messageList->addComponent<room::MultiPlayerButtonScript>();
   auto& tableReturn = canvas->addComponent<room::TableReturn>();
   tableReturn.Gm = gm;
-  auto& managerView = canvas->addComponent<room::NetworkView>(room::kRoomManagerId);
-  room::PlayWithFriendsGameManager::addCalls(managerView.calls);
-  room::TableReturn::addCalls(managerView.calls);
-  room::MultiplayerTurnManager::addCalls(hud.root->addComponent<room::NetworkView>(room::kTurnDisplayId).calls);
-  room::TableMiddle::addCalls(middleCard->addComponent<room::NetworkView>(room::kMiddlePileId).calls);
-  room::SelectTableMultiplayer::addCalls(look.addComponent<room::NetworkView>(room::kTableLookId).calls);
+  // The network objects: each answers its components' calls, every one behind its sender rule.
+  room::carry<room::PlayWithFriendsGameManager, room::TableReturn>(*canvas);
+  room::carry<room::MultiplayerTurnManager>(*hud.root);
+  room::carry<room::TableMiddle>(*middleCard);
+  room::carry<room::SelectTableMultiplayer>(look);
 }
 
 void RoomTableBuilder::fields() {
