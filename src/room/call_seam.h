@@ -57,11 +57,18 @@ class Verdict {
 
 namespace seam {
 
+// The position of a call's row in the table, or the table's size. (An index, not findCall's
+// pointer: the sanitizers' checks make a pointer's comparison no constant expression.)
+constexpr std::size_t rowOf(std::string_view name) {
+  std::size_t i = 0;
+  while (i < kCalls.size() && kCalls[i].name != name) ++i;
+  return i;
+}
 // The table's row of a call, found when the code naming it compiles.
 template <const std::string_view& Name>
 constexpr const CallRule& ruleOf() {
-  static_assert(findCall(Name) != nullptr, "not a call of the room game's table (room_calls.h)");
-  return *findCall(Name);
+  static_assert(rowOf(Name) < kCalls.size(), "not a call of the room game's table (room_calls.h)");
+  return kCalls[rowOf(Name)];
 }
 
 template <class A>

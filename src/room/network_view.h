@@ -125,7 +125,8 @@ class CallTable {
 // when its object first appears (for a scene id this also makes the object known to the
 // client) and unregisters when its object is destroyed, so a call that arrives before the
 // object exists, or after it is gone, changes nothing. One live view per id on a phone: a
-// second view with a taken id stays unregistered and receives nothing.
+// second view with a taken id stays unregistered and receives nothing. The room game's objects
+// get theirs through room/call_seam.h, which binds and sends by the call table.
 //
 //   auto& view = obj.addComponent<room::NetworkView>(1001);   // the id goes in at creation
 //   view.calls.add("PutButton1", &PlayWithFriendsGameManager::PutButton1);
