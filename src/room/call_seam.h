@@ -26,7 +26,8 @@
 //
 // Sending: `send<call::UpdateCardOnTable>(*this)` goes out through the NetworkView of the
 // component's own object; the call, its carrier and its arguments are checked against the
-// table when the send compiles, so no id, name or argument type is written at a call site.
+// table when the send compiles: a call site names no object id, and a call that is not in the
+// table, travels on another object or carries other arguments does not compile.
 //
 // Receiving: the scene makes the object a carrier, `carry<TableMiddle>(middleCard)`, which gives
 // it its NetworkView and binds every handler the components list. Each handler's parameters
@@ -35,7 +36,7 @@
 // fails is dropped and logged by the table's CallGate. A handler that finds the call makes no
 // sense on this phone answers Verdict::refuse(why), dropped and logged the same way.
 //
-// A new call is one row of the table and one handler with its `on<>` line.
+// A new call is its name and row in the table, and one handler with its `on<>` line.
 namespace room {
 
 // A handler's answer: the call ran, or, though its sender may send it, it makes no sense on

@@ -8,10 +8,6 @@ namespace room {
 
 // ---- CallTable
 
-bool CallTable::has(std::string_view name) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; });
-}
-
 void CallTable::addRunner(std::string name, Runner run) {
   for (Entry& e : entries_) {
     if (e.name == name) {

@@ -105,7 +105,6 @@ class CallTable {
   template <class C, class... P>
   void add(std::string name, void (C::*method)(P...));
   void addRunner(std::string name, Runner run);
-  bool has(std::string_view name) const;
   // Runs the named call on `view`'s object.
   Outcome run(NetworkView& view, std::string_view name, const platform::NetArgs& args, const CallSender& from) const;
 
