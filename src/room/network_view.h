@@ -15,8 +15,8 @@
 
 namespace room {
 
-// Who sent a remote call, as the service stamped it. A receiver checks the sender's right to
-// send the call before acting on it.
+// Who sent a remote call, as the service stamped it. The sender's right to send the call is
+// checked before anything acts on it (the room game's calls: room/call_seam.h).
 struct CallSender {
   int seat = 0;           // the sender's seat in the room, 1 to 5
   bool isLocal = false;   // this phone itself: a call to all runs here inside the send
