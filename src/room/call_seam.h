@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "platform/engine/app.h"
-#include "platform/net/wire/net_value.h"
 #include "platform/net/client/rpc_target.h"
+#include "platform/net/wire/net_value.h"
 #include "room/call_gate.h"
 #include "room/network_view.h"
 #include "room/room_calls.h"
