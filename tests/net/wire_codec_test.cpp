@@ -133,6 +133,8 @@ TEST(WireCodec, EveryServerRecordSurvivesTheRoundTrip) {
       entered,
       resumed,
       PlayerPresent{3, "Bob", false, {{"player", std::string("P3")}, {"RandomNumber", std::int32_t{4}}}},
+      // A record past 127 bytes: its length takes two bytes.
+      PlayerPresent{4, "Dan", true, {{"note", std::string(kMaxPropertyStringBytes, 'n')}}},
       ObjectPresent{3001, 3, "Player", 0, 0, 0},
       RoomReady{},
       JoinFailed{JoinOp::Rejoin, 5},
