@@ -118,11 +118,13 @@ RoomService::Conn* RoomService::memberConn(Room& r, int seat) {
 }
 
 void RoomService::broadcast(Room& r, const ServerRecord& record, int exceptSeat) {
-  scratch_.clear();
-  WireCodec::encode(record, scratch_);
+  // In a buffer of its own: a send on the way can drop a peer from inside it, and the news of the
+  // drop is broadcast before this record has reached the seats after that peer.
+  std::vector<std::uint8_t> bytes;
+  WireCodec::encode(record, bytes);
   // What a seat's doing sends to everyone else at the table counts as heard from that seat.
   for (int seat = 1; seat <= kMaxSeats; ++seat) {
-    if (seat != exceptSeat) toMember(r, seat, record, scratch_.data(), scratch_.size(), exceptSeat);
+    if (seat != exceptSeat) toMember(r, seat, record, bytes.data(), bytes.size(), exceptSeat);
   }
 }
 
