@@ -23,11 +23,23 @@ using fuzz::RoomCommand;
 using Kind = fuzz::RoomCommand::Kind;
 
 template <class Record>
-Bytes message(const std::vector<Record>& records) {
+Bytes message(const std::vector<Record>& records, CallNames* names = nullptr) {
   Bytes m;
   WireCodec::beginMessage(m);
-  for (const auto& r : records) WireCodec::encode(r, m);
+  for (const auto& r : records) WireCodec::encode(r, m, names);
   return m;
+}
+
+// Messages one after the other, as one link carries them, the call names numbered on the way.
+template <class Record>
+Bytes link(const std::vector<std::vector<Record>>& messages) {
+  CallNames names;
+  Bytes out;
+  for (const auto& records : messages) {
+    const Bytes m = message(records, &names);
+    out.insert(out.end(), m.begin(), m.end());
+  }
+  return out;
 }
 
 void save(const fs::path& dir, const std::string& name, const Bytes& bytes) {
@@ -95,6 +107,23 @@ void wireSeeds(const fs::path& dir) {
   n = 0;
   for (const auto& r : everyServerRecord) save(dir, "server_" + std::to_string(n++), message(std::vector<ServerRecord>{r}));
   save(dir, "server_all", message(everyServerRecord));
+
+  // Links whose call names go by number after their first use, one past the table's bound.
+  std::vector<std::vector<ClientRecord>> up = {{Hello{"1.0", "Ann", true}, JoinRoom{"12345"}},
+                                               {Rpc{1001, 0, "CardCounter", {std::int32_t{26}}}, Rpc{7, 0, "UpdateCardOnTable", {}}},
+                                               {Rpc{1001, 0, "CardCounter", {std::int32_t{25}}}, Ping{}, Received{300}},
+                                               {Rpc{7, 0, "UpdateCardOnTable", {}}, Rpc{1001, 2, "GoMiddle", {std::string("Heart"), std::int32_t{1001}, std::int32_t{12}}}}};
+  std::vector<ClientRecord> many;
+  for (std::size_t i = 0; i <= kMaxCallNames; ++i) many.push_back(Rpc{1001, 0, "Call" + std::to_string(i), {}});
+  up.push_back(many);
+  up.push_back({Rpc{1001, 0, "Call0", {}}, Rpc{1001, 0, "Call" + std::to_string(kMaxCallNames), {}}});
+  save(dir, "client_link", link(up));
+  const std::vector<std::vector<ServerRecord>> down = {
+      {Welcome{}},
+      {RpcCall{2, 2001, "CardCounter", {std::int32_t{17}}}, RpcCall{3, 7, "UpdateCardOnTable", {}}},
+      {RpcCall{3, 7, "UpdateCardOnTable", {}}, Pong{}, ReceivedFromYou{120}},
+      {RpcCall{2, 2001, "CardCounter", {std::int32_t{16}}}, RpcCall{2, 2001, "WhoseTurnisNot", {std::int32_t{3001}}}}};
+  save(dir, "server_link", link(down));
 }
 
 struct Script {
@@ -104,6 +133,7 @@ struct Script {
   Script& send(std::uint8_t peer, const std::vector<ClientRecord>& records) {
     return add({Kind::Send, peer, 0, 0, message(records)});
   }
+  Script& sendBytes(std::uint8_t peer, const Bytes& message) { return add({Kind::Send, peer, 0, 0, message}); }
   Script& stall(std::uint8_t peer) { return add({Kind::Stall, peer, 0, 0, {}}); }
   Script& close(std::uint8_t peer) { return add({Kind::Close, peer, 0, 0, {}}); }
   Script& advance(std::uint32_t ms) { return add({Kind::Advance, 0, 0, ms, {}}); }
@@ -131,9 +161,10 @@ void roomSeeds(const fs::path& dir) {
   // stops reading while the others play on.
   for (std::uint8_t settings : {0, 2}) {
     Script s(settings);
-    s.open(0, 1).send(0, {Hello{"1.0", "Ann"}, CreateRoom{"12345"}});
+    // Ann and Cem read call names by number, Bob has them written out.
+    s.open(0, 1).send(0, {Hello{"1.0", "Ann", true}, CreateRoom{"12345"}});
     s.open(1, 1).send(1, {Hello{"1.0", "Bob"}, JoinRoom{"12345"}});
-    s.open(2, 2).send(2, {Hello{"1.0", "Cem"}, JoinRoom{"12345"}}).flushDue().flush();
+    s.open(2, 2).send(2, {Hello{"1.0", "Cem", true}, JoinRoom{"12345"}}).flushDue().flush();
     s.send(0, {Instantiate{1001, "Player", 0, 0, 0}, LoadLevel{"OnlineBaby"}, SetRoomFlags{false, true}});
     s.send(1, {Instantiate{2001, "Player", 0, 0, 0}, SetProperty{"player", std::string("P2")}});
     s.send(1, {Rpc{2001, 0, "CardCounter", {std::int32_t{1}}}, Rpc{1001, 1, "Message", {std::string("hi")}}});
@@ -149,12 +180,15 @@ void roomSeeds(const fs::path& dir) {
   {
     Script s(0);
     s.open(0, 1).send(0, {Hello{"1.0", "Ann"}, CreateRoom{"12345"}});
-    s.open(1, 1).send(1, {Hello{"1.0", "Bob"}, JoinRoom{"12345"}}).flush();
+    s.open(1, 1).send(1, {Hello{"1.0", "Bob", true}, JoinRoom{"12345"}}).flush();
     s.send(0, {Instantiate{1001, "Player", 0, 0, 0}, SetRoomFlags{false, false}});
     for (int i = 0; i < 6; ++i) s.send(0, {Rpc{1001, 0, "CardCounter", {std::int32_t{i}}}}).advance(50);
+    // Ann's own calls by number: the service reads them through her link's table.
+    CallNames annCalls;
+    for (int i = 0; i < 4; ++i) s.sendBytes(0, message(std::vector<ClientRecord>{Rpc{1001, 0, "GoMiddle", {std::int32_t{i}}}}, &annCalls)).advance(50);
     s.send(1, {Ping{}, Received{4}, Received{99}}).flush();
-    s.close(1).advance(3000).open(2, 1).send(2, {Hello{"1.0", "Bob"}, RejoinRoom{"12345", fuzzToken(), 3}}).flush();
-    s.open(3, 1).send(3, {Hello{"1.0", "Bob"}, RejoinRoom{"12345", fuzzToken(), 1}}).flush();
+    s.close(1).advance(3000).open(2, 1).send(2, {Hello{"1.0", "Bob", true}, RejoinRoom{"12345", fuzzToken(), 3}}).flush();
+    s.open(3, 1).send(3, {Hello{"1.0", "Bob", true}, RejoinRoom{"12345", fuzzToken(), 1}}).flush();
     s.send(0, {LoadLevel{""}, SetRoomFlags{true, true}}).advance(200000).flush();
     save(dir, "resume", s.bytes);
   }

@@ -32,6 +32,7 @@ struct FakePeers : ServiceOutput {
     bool closedByService = false;  // the service asked for the close
     std::size_t backlog = 0;
     int seat = 0, objectsMade = 0;  // as the service told it
+    wire::CallNames calls;          // the call names the service numbered to it
   };
   RoomService* service = nullptr;
   std::int64_t now = 1000;
@@ -47,7 +48,7 @@ struct FakePeers : ServiceOutput {
     if (p.lost || p.closedByService) broken();  // sent to after it closed
     if (message.size() > wire::kMaxServerMessageBytes) broken();
     std::vector<wire::ServerRecord> records;
-    if (wire::WireCodec::decode(message.data(), message.size(), records) != wire::DecodeError::None) broken();
+    if (wire::WireCodec::decode(message.data(), message.size(), records, &p.calls) != wire::DecodeError::None) broken();
     if (records.empty() || records.size() > wire::kMaxRecordsPerMessage) broken();
     for (const auto& r : records) {
       if (const auto* entered = std::get_if<wire::RoomEntered>(&r)) {

@@ -26,7 +26,10 @@ export function frameBytes(payload, fromPhone) {
   return 2 + length + (fromPhone ? 4 : 0) + payload;
 }
 
-// Segments in and out of every established socket of the server's port (TCP_INFO via ss).
+// Segments in and out of each established socket of the server's port (TCP_INFO via ss), by the
+// socket's peer address, so that a window counts what moved in it on the sockets open at both of
+// its ends: the phones' room connections (a socket that closes meanwhile would take its counts
+// with it; one opened meanwhile is a picture's fetch, not the room).
 function serverSegments(port) {
   let text = '';
   try {
@@ -34,11 +37,28 @@ function serverSegments(port) {
   } catch {
     return null;
   }
+  const sockets = new Map();
+  let peer = null;
+  for (const line of text.split('\n')) {
+    if (line && !/^\s/.test(line)) {
+      const columns = line.trim().split(/\s+/);
+      peer = columns[columns.length - 1];
+      continue;
+    }
+    const m = /segs_out:(\d+) segs_in:(\d+)/.exec(line);
+    if (m && peer) sockets.set(peer, { segsOut: Number(m[1]), segsIn: Number(m[2]) });
+  }
+  return sockets;
+}
+
+function segmentsBetween(before, after) {
   let segsIn = 0;
   let segsOut = 0;
-  for (const m of text.matchAll(/segs_out:(\d+) segs_in:(\d+)/g)) {
-    segsOut += Number(m[1]);
-    segsIn += Number(m[2]);
+  for (const [peer, now] of after) {
+    const then = before.get(peer);
+    if (!then) continue;
+    segsIn += now.segsIn - then.segsIn;
+    segsOut += now.segsOut - then.segsOut;
   }
   return { segsIn, segsOut };
 }
@@ -168,8 +188,9 @@ function report(title, phones, seconds, segsBefore, segsAfter) {
   const downMB = (sum((f) => f.down.bytes) / seconds) * 3600 / 1e6;
   let segs = 'n/a';
   if (segsBefore && segsAfter) {
-    const up = (segsAfter.segsIn - segsBefore.segsIn) / n / seconds;
-    const down = (segsAfter.segsOut - segsBefore.segsOut) / n / seconds;
+    const moved = segmentsBetween(segsBefore, segsAfter);
+    const up = moved.segsIn / n / seconds;
+    const down = moved.segsOut / n / seconds;
     segs = `${up.toFixed(1)} up + ${down.toFixed(1)} down`;
   }
   console.log(

@@ -52,8 +52,24 @@ TEST_F(BadInputTest, EachKindOfBadInputClosesOnlyThatConnection) {
   huge.resize(kMaxClientMessageBytes + 1, 0);
   const std::vector<BadCase> cases = {
       {"bad header", true, [](RawPeer& p) { p.sendBytes({0x00, 0x01, 0x0D, 0, 0}); }, 1002, "bad message: bad message header"},
+      // A page of the protocol before (a hello in that framing) is told so, not misread.
+      {"the protocol before", true,
+       [](RawPeer& p) { p.sendBytes({kMagic, kProtocolVersion - 1, kFirstClientKind, 6, 0, 3, 0, '1', '.', '0'}); }, 1002,
+       "bad message: unsupported protocol version"},
       {"unknown kind", true, [](RawPeer& p) { p.sendBytes({kMagic, kProtocolVersion, 0x30, 0, 0}); }, 1002, "bad message: unknown record kind"},
       {"17 arguments", true, [](RawPeer& p) { p.send({Rpc{1001, 0, "M", NetArgs(17, std::int32_t{1})}}); }, 1002, "bad message: too many arguments"},
+      {"a call by a number never given", true,
+       [](RawPeer& p) {
+         // Numbered in a message that never went: the service has no name for the number.
+         CallNames names;
+         Bytes unsent;
+         WireCodec::encode(ClientRecord{Rpc{1001, 0, "M", {}}}, unsent, &names);
+         Bytes m;
+         WireCodec::beginMessage(m);
+         WireCodec::encode(ClientRecord{Rpc{1001, 0, "M", {}}}, m, &names);
+         p.sendBytes(m);
+       },
+       1002, "bad message: call by a number no name was given"},
       {"oversized message", true, [&](RawPeer& p) { p.sendBytes(huge); }, 1009, "message too large"},
       {"no hello first", false, [](RawPeer& p) { p.send({JoinRoom{"12345"}}); }, 1002, "hello expected"},
       {"hello twice", true, [](RawPeer& p) { p.send({Hello{"1.0", "X"}}); }, 1002, "hello sent twice"},

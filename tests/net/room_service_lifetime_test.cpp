@@ -211,4 +211,36 @@ TEST_F(Lifetime, APlayerThatStopsReadingIsDroppedByAFlushAndItsSeatGoesAway) {
   EXPECT_EQ(out.count<RpcCall>(ann), before + 1);
 }
 
+TEST_F(Lifetime, ADropFromInsideABroadcastLeavesTheSeatsAfterItTheSameRecord) {
+  // Bob, who reads nothing, is dropped by the send that his full pending message forces in the
+  // middle of a broadcast of Ann's; the news of it is itself broadcast from inside that send.
+  // Cem, after Bob in seat order, must still get Ann's call, once, and the news once.
+  RoomServiceConfig config;
+  config.messageBurst = config.recordBurst = config.byteBurst = 1e9;
+  start(config);
+  out.limit = 0;
+  const ConnectionId ann = connect(), bob = connect(), cem = connect();
+  send(ann, {Hello{"1.0", "Ann"}, CreateRoom{"12345", 5, true, true}});
+  send(bob, {Hello{"1.0", "Bob"}, JoinRoom{"12345"}});
+  send(cem, {Hello{"1.0", "Cem"}, JoinRoom{"12345"}});
+  service->flush();
+  out.stalled.insert(bob);
+  int sent = 0;
+  // Unflushed, Bob's pending message grows until a call no longer fits it.
+  while (!out.dropped.count(bob) && sent < 2000) {
+    std::vector<ClientRecord> calls;
+    for (int i = 0; i < 50; ++i) calls.push_back(Rpc{1, 0, "Message", {std::string(kMaxStringArgBytes, 'm'), std::int32_t{sent++}}});
+    send(ann, calls);
+  }
+  ASSERT_TRUE(out.dropped.count(bob));
+  service->flush();
+  EXPECT_EQ(out.count<RpcCall>(cem), sent);
+  EXPECT_EQ(out.count<PlayerActivity>(cem), 1);
+  std::vector<std::int32_t> order;
+  for (const auto& r : out.heard[cem]) {
+    if (const auto* call = std::get_if<RpcCall>(&r)) order.push_back(std::get<std::int32_t>(call->args[1]));
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], static_cast<std::int32_t>(i));
+}
+
 }  // namespace

@@ -20,18 +20,31 @@ using Bytes = std::vector<std::uint8_t>;
 struct Raw {
   Bytes b;
   Raw& u8(int v) { b.push_back(static_cast<std::uint8_t>(v)); return *this; }
-  Raw& u16(int v) { u8(v & 0xFF); return u8((v >> 8) & 0xFF); }
-  Raw& i32(std::int32_t v) { for (int s = 0; s < 32; s += 8) u8((static_cast<std::uint32_t>(v) >> s) & 0xFF); return *this; }
-  Raw& f32(float f) { std::uint32_t u; std::memcpy(&u, &f, 4); return i32(static_cast<std::int32_t>(u)); }
-  Raw& str(const std::string& s) { u16(static_cast<int>(s.size())); b.insert(b.end(), s.begin(), s.end()); return *this; }
+  Raw& varint(std::uint32_t v) {
+    for (; v >= 0x80; v >>= 7) u8(static_cast<int>((v & 0x7F) | 0x80));
+    return u8(static_cast<int>(v));
+  }
+  Raw& u16(int v) { return varint(static_cast<std::uint32_t>(v)); }
+  Raw& i32(std::int32_t v) { return varint((static_cast<std::uint32_t>(v) << 1) ^ (v < 0 ? 0xFFFFFFFFu : 0u)); }
+  Raw& f32(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    for (int s = 0; s < 32; s += 8) u8(static_cast<int>((u >> s) & 0xFF));
+    return *this;
+  }
+  Raw& fill(std::size_t n) { b.insert(b.end(), n, 0); return *this; }
+  Raw& str(const std::string& s) { varint(static_cast<std::uint32_t>(s.size())); b.insert(b.end(), s.begin(), s.end()); return *this; }
+  // A call's name: written out (and numbered, with `numbered`), or a number given before.
+  Raw& spelled(const std::string& s, bool numbered = false) { return u8(numbered ? 1 : 0).str(s); }
+  Raw& byNumber(int number) { return u8(2 + number); }
 };
 
 Bytes message(std::initializer_list<std::pair<int, Bytes>> records) {
   Bytes m{kMagic, kProtocolVersion};
   for (const auto& [kind, payload] : records) {
     m.push_back(static_cast<std::uint8_t>(kind));
-    m.push_back(static_cast<std::uint8_t>(payload.size() & 0xFF));
-    m.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
+    const Bytes length = Raw().varint(static_cast<std::uint32_t>(payload.size())).b;
+    m.insert(m.end(), length.begin(), length.end());
     m.insert(m.end(), payload.begin(), payload.end());
   }
   return m;
@@ -55,7 +68,7 @@ DecodeError decodeClient(const Bytes& m) {
 
 Bytes rpcWithArgs(int count, const std::string& each = "") {
   Raw r;
-  r.i32(1001).u8(0).str("CardCounter").u8(count);
+  r.i32(1001).u8(0).spelled("CardCounter").u8(count);
   for (int i = 0; i < count; ++i) {
     if (each.empty()) r.u8(0).i32(i);
     else r.u8(1).str(each);
@@ -66,6 +79,7 @@ Bytes rpcWithArgs(int count, const std::string& each = "") {
 TEST(WireCodec, EveryClientRecordSurvivesTheRoundTrip) {
   const std::vector<ClientRecord> records = {
       Hello{"1.0.3", "Ayşe"},
+      Hello{"1.0.3", "", true},
       CreateRoom{"12345", 4, false, true},
       JoinRoom{" 12345 "},
       RejoinRoom{"12345", RejoinToken{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
@@ -78,10 +92,16 @@ TEST(WireCodec, EveryClientRecordSurvivesTheRoundTrip) {
       SetRoomFlags{false, false},
       Instantiate{2001, "Player", -1.5f, 2.25f, 90.f},
       Rpc{1001, 3, "GoMiddle", {std::string("Heart"), std::int32_t{1001}, std::int32_t{INT32_MIN}}},
+      // Each side of every length step of the variable-length integers.
+      Rpc{1, 0, "N", {std::int32_t{0}, std::int32_t{-1}, std::int32_t{63}, std::int32_t{-64}, std::int32_t{64},
+                      std::int32_t{-65}, std::int32_t{8191}, std::int32_t{8192}, std::int32_t{INT32_MAX}}},
+      Rpc{INT32_MAX, 0, "N", {}},
       LoadLevel{"OnlineBaby"},
       LoadLevel{""},
       Ping{},
       Received{0},
+      Received{127},
+      Received{128},
       Received{0xFFFFFFFFu},
   };
   Bytes m;
@@ -113,6 +133,8 @@ TEST(WireCodec, EveryServerRecordSurvivesTheRoundTrip) {
       entered,
       resumed,
       PlayerPresent{3, "Bob", false, {{"player", std::string("P3")}, {"RandomNumber", std::int32_t{4}}}},
+      // A record past 127 bytes: its length takes two bytes.
+      PlayerPresent{4, "Dan", true, {{"note", std::string(kMaxPropertyStringBytes, 'n')}}},
       ObjectPresent{3001, 3, "Player", 0, 0, 0},
       RoomReady{},
       JoinFailed{JoinOp::Rejoin, 5},
@@ -159,7 +181,7 @@ TEST(WireCodec, LimitsAreInclusive) {
   EXPECT_EQ(decodeClient(message({{kRpc, rpcWithArgs(kMaxRpcArgs)}})), DecodeError::None);
   EXPECT_EQ(decodeClient(message({{kRpc, rpcWithArgs(1, std::string(kMaxStringArgBytes, 'x'))}})), DecodeError::None);
   Bytes many{kMagic, kProtocolVersion};
-  for (std::size_t i = 0; i < kMaxRecordsPerMessage; ++i) many.insert(many.end(), {kPing, 0, 0});
+  for (std::size_t i = 0; i < kMaxRecordsPerMessage; ++i) many.insert(many.end(), {kPing, 0});
   EXPECT_EQ(decodeClient(many), DecodeError::None);
 }
 
@@ -171,7 +193,7 @@ struct Rejection {
 
 TEST(WireCodec, RejectsEveryKindOfBadMessage) {
   Bytes tooMany{kMagic, kProtocolVersion};
-  for (std::size_t i = 0; i <= kMaxRecordsPerMessage; ++i) tooMany.insert(tooMany.end(), {kPing, 0, 0});
+  for (std::size_t i = 0; i <= kMaxRecordsPerMessage; ++i) tooMany.insert(tooMany.end(), {kPing, 0});
   Bytes huge(kMaxClientMessageBytes + 1, 0);
   huge[0] = kMagic;
   huge[1] = kProtocolVersion;
@@ -182,23 +204,31 @@ TEST(WireCodec, RejectsEveryKindOfBadMessage) {
 
   const std::vector<Rejection> cases = {
       {"nothing at all", {}, DecodeError::BadHeader},
-      {"wrong magic", {0x51, kProtocolVersion, kPing, 0, 0}, DecodeError::BadHeader},
-      {"other protocol version", {kMagic, kProtocolVersion + 1, kPing, 0, 0}, DecodeError::UnsupportedVersion},
-      {"the version before", {kMagic, kProtocolVersion - 1, kPing, 0, 0}, DecodeError::UnsupportedVersion},
+      {"wrong magic", {0x51, kProtocolVersion, kPing, 0}, DecodeError::BadHeader},
+      {"other protocol version", {kMagic, kProtocolVersion + 1, kPing, 0}, DecodeError::UnsupportedVersion},
+      {"the version before", {kMagic, kProtocolVersion - 1, kPing, 0}, DecodeError::UnsupportedVersion},
+      {"the version before in its own framing", {kMagic, kProtocolVersion - 1, kPing, 0, 0}, DecodeError::UnsupportedVersion},
       {"header only", {kMagic, kProtocolVersion}, DecodeError::EmptyMessage},
       {"too large", huge, DecodeError::MessageTooLarge},
       {"too many records", tooMany, DecodeError::TooManyRecords},
-      {"record header cut", {kMagic, kProtocolVersion, kPing, 0}, DecodeError::Truncated},
+      {"record header cut", {kMagic, kProtocolVersion, kPing}, DecodeError::Truncated},
+      {"record length cut", {kMagic, kProtocolVersion, kPing, 0x80}, DecodeError::Truncated},
+      {"record length over 16 bits", {kMagic, kProtocolVersion, kPing, 0x80, 0x80, 0x04}, DecodeError::BadVarint},
+      {"record length past 32 bits", {kMagic, kProtocolVersion, kPing, 0xFF, 0xFF, 0xFF, 0xFF, 0x1F}, DecodeError::BadVarint},
       {"payload cut", cutShort, DecodeError::Truncated},
       {"kind zero", message({{0, {}}}), DecodeError::UnknownKind},
       {"kind past the last", message({{kLastClientKind + 1, {}}}), DecodeError::UnknownKind},
-      {"a received count cut short", message({{kLastClientKind, Raw().u16(7).b}}), DecodeError::LengthMismatch},
+      {"a received count cut short", message({{kLastClientKind, Raw().u8(0x87).b}}), DecodeError::LengthMismatch},
+      {"a received count past 32 bits", message({{kLastClientKind, Raw().u8(0xFF).u8(0xFF).u8(0xFF).u8(0xFF).u8(0x10).b}}),
+       DecodeError::BadVarint},
+      {"an object id past 32 bits", message({{kRpc, Raw().u8(0x80).u8(0x80).u8(0x80).u8(0x80).u8(0x80).u8(0).b}}),
+       DecodeError::BadVarint},
       {"junk after the fields", message({{kPing, {0}}}), DecodeError::LengthMismatch},
       {"fields past the length", message({{kHello, Raw().u16(5).b}}), DecodeError::LengthMismatch},
       {"room name too long", message({{kJoin, Raw().str(std::string(kMaxRoomNameBytes + 1, '1')).b}}), DecodeError::StringTooLong},
       {"string arg too long", message({{kRpc, rpcWithArgs(1, std::string(kMaxStringArgBytes + 1, 'x'))}}), DecodeError::StringTooLong},
       {"empty room name", message({{kJoin, Raw().str("").b}}), DecodeError::EmptyName},
-      {"a rejoin without its record count", message({{kRejoin, Raw().str("12345").i32(1).i32(2).i32(3).i32(4).b}}),
+      {"a rejoin without its record count", message({{kRejoin, Raw().str("12345").fill(kRejoinTokenBytes).b}}),
        DecodeError::LengthMismatch},
       {"empty app version", message({{kHello, Raw().str("").str("Ann").b}}), DecodeError::EmptyName},
       {"broken UTF-8", message({{kJoin, Raw().str("\xC3\x28").b}}), DecodeError::BadUtf8},
@@ -210,8 +240,16 @@ TEST(WireCodec, RejectsEveryKindOfBadMessage) {
       {"room of 0", message({{kCreate, Raw().str("1").u8(0).u8(1).u8(1).b}}), DecodeError::OutOfRange},
       {"room of 6", message({{kCreate, Raw().str("1").u8(6).u8(1).u8(1).b}}), DecodeError::OutOfRange},
       {"master seat 6", message({{kSetMaster, Raw().u8(6).b}}), DecodeError::OutOfRange},
-      {"call to seat 6", message({{kRpc, Raw().i32(1001).u8(6).str("M").u8(0).b}}), DecodeError::OutOfRange},
-      {"object id 0", message({{kRpc, Raw().i32(0).u8(0).str("M").u8(0).b}}), DecodeError::OutOfRange},
+      {"call to seat 6", message({{kRpc, Raw().i32(1001).u8(6).spelled("M").u8(0).b}}), DecodeError::OutOfRange},
+      {"object id 0", message({{kRpc, Raw().i32(0).u8(0).spelled("M").u8(0).b}}), DecodeError::OutOfRange},
+      {"object id -1", message({{kRpc, Raw().i32(-1).u8(0).spelled("M").u8(0).b}}), DecodeError::OutOfRange},
+      {"a call by number without a table", message({{kRpc, Raw().i32(1001).u8(0).byNumber(0).u8(0).b}}),
+       DecodeError::UnknownCallNumber},
+      {"an empty call name", message({{kRpc, Raw().i32(1001).u8(0).spelled("").u8(0).b}}), DecodeError::EmptyName},
+      {"a call name too long", message({{kRpc, Raw().i32(1001).u8(0).spelled(std::string(kMaxMethodNameBytes + 1, 'M')).u8(0).b}}),
+       DecodeError::StringTooLong},
+      {"a control byte in a call name", message({{kRpc, Raw().i32(1001).u8(0).spelled("Go\tMiddle", true).u8(0).b}}),
+       DecodeError::BadName},
       {"NaN position", message({{kInstantiate, Raw().i32(1001).str("Player").f32(nan).f32(0).f32(0).b}}), DecodeError::NotFinite},
       {"infinite rotation", message({{kInstantiate, Raw().i32(1001).str("Player").f32(0).f32(0).f32(inf).b}}), DecodeError::NotFinite},
       {"good record then a bad one", message({{kPing, {}}, {kJoin, Raw().str("").b}}), DecodeError::EmptyName},
@@ -227,6 +265,140 @@ TEST(WireCodec, RejectsTooManyPropertiesFromTheServer) {
   std::vector<ServerRecord> out;
   EXPECT_EQ(WireCodec::decode(m.data(), m.size(), out), DecodeError::TooManyProperties);
   EXPECT_TRUE(out.empty());
+}
+
+// ---- call names numbered per connection ----
+
+Bytes oneMessage(const std::vector<ClientRecord>& records, CallNames* names) {
+  Bytes m;
+  WireCodec::beginMessage(m);
+  for (const auto& r : records) WireCodec::encode(r, m, names);
+  return m;
+}
+
+Rpc call(const std::string& name, std::int32_t arg = 7) { return Rpc{1001, 0, name, {arg}}; }
+
+TEST(WireCallNames, ANameGoesWrittenOutOnceThenByItsNumberAndReadsTheSame) {
+  CallNames writer, reader;
+  const std::vector<std::vector<ClientRecord>> messages = {
+      {call("UpdateCardOnTable"), call("CardCounter"), call("UpdateCardOnTable", 8)},
+      {call("CardCounter", 9), call("GoMiddle")},
+      {call("UpdateCardOnTable", 10)},
+  };
+  for (const auto& records : messages) {
+    const Bytes m = oneMessage(records, &writer);
+    std::vector<ClientRecord> out;
+    ASSERT_EQ(WireCodec::decode(m.data(), m.size(), out, &reader), DecodeError::None);
+    EXPECT_EQ(out, records);
+  }
+  EXPECT_EQ(writer.size(), 3u);
+  EXPECT_EQ(reader.size(), 3u);
+  for (const char* name : {"UpdateCardOnTable", "CardCounter", "GoMiddle"}) EXPECT_EQ(reader.find(name), writer.find(name)) << name;
+
+  // By number a call saves its name and the name's length byte.
+  Bytes spelled, numbered;
+  WireCodec::encode(ClientRecord{call("UpdateCardOnTable")}, spelled);
+  WireCodec::encode(ClientRecord{call("UpdateCardOnTable")}, numbered, &writer);
+  EXPECT_EQ(numbered.size() + std::string("UpdateCardOnTable").size() + 1, spelled.size());
+
+  // The same both ways: the service's calls to a phone.
+  CallNames down, phone;
+  const std::vector<ServerRecord> calls = {RpcCall{2, 2001, "CardCounter", {std::int32_t{5}}},
+                                           RpcCall{3, 3001, "CardCounter", {std::int32_t{4}}}};
+  Bytes s;
+  WireCodec::beginMessage(s);
+  for (const auto& r : calls) WireCodec::encode(r, s, &down);
+  std::vector<ServerRecord> heard;
+  ASSERT_EQ(WireCodec::decode(s.data(), s.size(), heard, &phone), DecodeError::None);
+  EXPECT_EQ(heard, calls);
+}
+
+TEST(WireCallNames, ARecordWrittenWithoutATableReadsOnAnyLinkAndNumbersNothing) {
+  // What is kept to send again after a reconnect: it must read on a link whose tables numbered
+  // other names, or none.
+  const Bytes kept = oneMessage({call("GoMiddle"), call("GoMiddle")}, nullptr);
+  CallNames fresh, busy;
+  busy.add("CardCounter");
+  busy.add("UpdateTurn");
+  for (CallNames* reader : {static_cast<CallNames*>(nullptr), &fresh, &busy}) {
+    const std::size_t before = reader ? reader->size() : 0;
+    std::vector<ClientRecord> out;
+    ASSERT_EQ(WireCodec::decode(kept.data(), kept.size(), out, reader), DecodeError::None);
+    EXPECT_EQ(out, (std::vector<ClientRecord>{call("GoMiddle"), call("GoMiddle")}));
+    if (reader) EXPECT_EQ(reader->size(), before);
+  }
+}
+
+TEST(WireCallNames, TheReaderRefusesNumbersItWasNeverGiven) {
+  CallNames reader;
+  reader.add("CardCounter");
+  reader.add("GoMiddle");
+  const struct {
+    const char* what;
+    int number;
+    DecodeError expected;
+  } cases[] = {
+      {"the last given", 1, DecodeError::None},
+      {"one past the last", 2, DecodeError::UnknownCallNumber},
+      {"past the table's bound", static_cast<int>(kMaxCallNames), DecodeError::UnknownCallNumber},
+      {"the highest byte", 255 - 2, DecodeError::UnknownCallNumber},
+  };
+  for (const auto& c : cases) {
+    const Bytes m = message({{kRpc, Raw().i32(1001).u8(0).byNumber(c.number).u8(0).b}});
+    std::vector<ClientRecord> out;
+    EXPECT_EQ(WireCodec::decode(m.data(), m.size(), out, &reader), c.expected) << c.what;
+    EXPECT_EQ(reader.size(), 2u) << c.what;
+  }
+}
+
+TEST(WireCallNames, AFullTableWritesTheRestOutAndTheReaderRefusesMoreNumbered) {
+  CallNames writer, reader;
+  std::vector<ClientRecord> records;
+  for (std::size_t i = 0; i <= kMaxCallNames; ++i) records.push_back(call("Call" + std::to_string(i)));
+  records.push_back(call("Call0"));
+  records.push_back(call("Call" + std::to_string(kMaxCallNames)));
+  const Bytes m = oneMessage(records, &writer);
+  std::vector<ClientRecord> out;
+  ASSERT_EQ(WireCodec::decode(m.data(), m.size(), out, &reader), DecodeError::None);
+  EXPECT_EQ(out, records);
+  EXPECT_EQ(writer.size(), kMaxCallNames);
+  EXPECT_EQ(reader.size(), kMaxCallNames);
+  EXPECT_EQ(reader.find("Call" + std::to_string(kMaxCallNames)), -1);
+
+  // A sender that numbers one more than the table holds breaks the rules.
+  const Bytes more = message({{kRpc, Raw().i32(1001).u8(0).spelled("OneTooMany", true).u8(0).b}});
+  EXPECT_EQ(WireCodec::decode(more.data(), more.size(), out, &reader), DecodeError::TooManyCallNames);
+  EXPECT_EQ(reader.size(), kMaxCallNames);
+}
+
+TEST(WireCallNames, ARejectedMessageNumbersNothing) {
+  CallNames reader;
+  const Bytes bad = message({{kRpc, Raw().i32(1001).u8(0).spelled("GoMiddle", true).u8(0).b}, {kJoin, Raw().str("").b}});
+  std::vector<ClientRecord> out;
+  ASSERT_EQ(WireCodec::decode(bad.data(), bad.size(), out, &reader), DecodeError::EmptyName);
+  EXPECT_EQ(reader.size(), 0u);
+  const Bytes byNumber = message({{kRpc, Raw().i32(1001).u8(0).byNumber(0).u8(0).b}});
+  EXPECT_EQ(WireCodec::decode(byNumber.data(), byNumber.size(), out, &reader), DecodeError::UnknownCallNumber);
+
+  // Numbered and used in one message.
+  const Bytes both = message({{kRpc, Raw().i32(1001).u8(0).spelled("GoMiddle", true).u8(0).b},
+                              {kRpc, Raw().i32(2001).u8(0).byNumber(0).u8(0).b}});
+  ASSERT_EQ(WireCodec::decode(both.data(), both.size(), out, &reader), DecodeError::None);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(std::get<Rpc>(out[1]).method, "GoMiddle");
+}
+
+TEST(WireCodec, SmallNumbersTakeOneByte) {
+  // A call by number on a scene object with a small count: kind, length, object, target, name,
+  // argument count, then the argument's type and value.
+  CallNames writer;
+  writer.add("CardCounter");
+  Bytes m;
+  WireCodec::encode(ClientRecord{Rpc{7, 0, "CardCounter", {std::int32_t{26}}}}, m, &writer);
+  EXPECT_EQ(m.size(), 8u);
+  m.clear();
+  WireCodec::encode(ClientRecord{Received{100}}, m);
+  EXPECT_EQ(m.size(), 3u);
 }
 
 TEST(WireText, Utf8Validation) {

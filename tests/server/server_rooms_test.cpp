@@ -207,7 +207,8 @@ TEST(ServerInput, BadFramesCloseOnlyTheirConnectionWithAReason) {
     int code;
     std::string reason;
   };
-  const std::string ping(reinterpret_cast<const char*>(encoded({wire::Ping{}}).data()), 5);
+  const std::vector<std::uint8_t> pingMessage = encoded({wire::Ping{}});
+  const std::string ping(pingMessage.begin(), pingMessage.end());
   const std::vector<RawCase> raw = {
       {"text frame", 1, "hello", 1007, "binary messages only"},
       {"garbage", 2, std::string("\x00\x01\x02", 3), 1002, "bad message: bad message header"},

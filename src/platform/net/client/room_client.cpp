@@ -76,15 +76,18 @@ bool RoomClient::linkHeld(std::int64_t now) const {
 void RoomClient::send(const ClientRecord& record) {
   const bool roomRecord = inRoom_ && isRoomRecord(record);
   if (!roomRecord && link_ != Link::Open) return;
-  scratch_.clear();
-  WireCodec::encode(record, scratch_);
   if (roomRecord) {
-    // Kept until a rejoin could need it again; while a rejoin is on its way, it waits here.
+    // Kept until a rejoin could need it again; while a rejoin is on its way, it waits here. It
+    // is kept with its names written out, as it must read on whichever link sends it again.
+    scratch_.clear();
+    WireCodec::encode(record, scratch_);
     sent_.push(scratch_.data(), scratch_.size());
     sent_.trim(sent_.last());
     if (resuming_) return;
   }
   if (link_ != Link::Open) return;
+  scratch_.clear();
+  WireCodec::encode(record, scratch_, &namesOut_);
   appendRecord(scratch_.data(), scratch_.size());
 }
 
@@ -111,6 +114,8 @@ void RoomClient::openLink(bool rejoin) {
   openedAtMs_ = clock_();
   outgoing_.clear();
   outgoingRecords_ = 0;
+  namesOut_.clear();
+  namesIn_.clear();
   transport_->open(url_);
 }
 
@@ -121,7 +126,7 @@ void RoomClient::transportOpened() {
   pingSentMs_ = 0;
   // Hello goes out at once, with the request behind it in the same message: a rejoin, or on a
   // link to another node the request that brought the phone there.
-  send(Hello{appVersion_, nickname_});
+  send(Hello{appVersion_, nickname_, true});
   if (rejoinOnOpen_ && token_) {
     startRequest(Pending::Rejoin, rejoinRequest(), rejoinRoomName_);
   } else if (pending_ != Pending::None) {
@@ -135,7 +140,7 @@ void RoomClient::transportOpened() {
 void RoomClient::transportMessage(const std::uint8_t* data, std::size_t size) {
   if (link_ != Link::Open) return;
   lastReceiveMs_ = clock_();
-  const DecodeError error = WireCodec::decode(data, size, decoded_);
+  const DecodeError error = WireCodec::decode(data, size, decoded_, &namesIn_);
   if (error != DecodeError::None) {
     return linkLost(DisconnectCause::NetworkFailure, std::string("bad data from the service: ") + WireCodec::errorText(error));
   }

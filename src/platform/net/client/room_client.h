@@ -19,6 +19,7 @@
 #include "platform/net/client/room_listener.h"
 #include "platform/net/client/room_options.h"
 #include "platform/net/client/rpc_target.h"
+#include "platform/net/wire/call_names.h"
 #include "platform/net/wire/net_clock.h"
 #include "platform/net/wire/net_value.h"
 #include "platform/net/wire/replay_ring.h"
@@ -260,6 +261,8 @@ class RoomClient : private TransportSink {
   std::vector<wire::ServerRecord> decoded_;
   std::vector<std::uint8_t> outgoing_;
   std::vector<std::uint8_t> scratch_;
+  // The call names numbered on the current link, each way; both start empty with each link.
+  wire::CallNames namesOut_, namesIn_;
   std::size_t outgoingRecords_ = 0;
   bool queueRunning_ = true;
 

@@ -28,6 +28,11 @@ void LoopbackTransport::send(std::vector<std::uint8_t> message) {
     heldOut_.push_back(std::move(message));
     return;
   }
+  deliverUp(message);
+}
+
+void LoopbackTransport::deliverUp(const std::vector<std::uint8_t>& message) {
+  if (tap_) tap_(true, message.data(), message.size());
   server_.deliver(id_, message);
 }
 
@@ -45,7 +50,7 @@ void LoopbackTransport::setStalled(bool stalled) {
     std::vector<std::uint8_t> message = std::move(heldOut_.front());
     heldOut_.pop_front();
     heldBytes_ -= message.size();
-    server_.deliver(id_, message);
+    deliverUp(message);
   }
   heldOut_.clear();
   heldBytes_ = 0;
@@ -95,6 +100,7 @@ void LoopbackTransport::poll() {
       sink_->transportOpened();
     } else if (auto* m = std::get_if<std::vector<std::uint8_t>>(&e)) {
       ++received_;
+      if (tap_) tap_(false, m->data(), m->size());
       sink_->transportMessage(m->data(), m->size());
     } else {
       sink_->transportClosed(std::get<TransportClose>(e));

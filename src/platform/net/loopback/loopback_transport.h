@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <variant>
 
 #include "platform/net/client/net_transport.h"
@@ -43,12 +44,17 @@ class LoopbackTransport : public NetTransport {
   // Messages that went out and came in on this link, to see the batching.
   int sentMessages() const { return sent_; }
   int receivedMessages() const { return received_; }
+  // Sees each message as it reaches the service (up) and as it reaches the phone (down), for
+  // measurements of what a link carries.
+  using Tap = std::function<void(bool up, const std::uint8_t* data, std::size_t size)>;
+  void setTap(Tap tap) { tap_ = std::move(tap); }
 
  private:
   friend class LoopbackServer;
   struct Opened {};
   using Event = std::variant<Opened, std::vector<std::uint8_t>, TransportClose>;
   void push(Event event);
+  void deliverUp(const std::vector<std::uint8_t>& message);
 
   LoopbackServer& server_;
   TransportSink* sink_ = nullptr;
@@ -62,6 +68,7 @@ class LoopbackTransport : public NetTransport {
   int sent_ = 0;
   int received_ = 0;
   std::deque<Event> inbox_;
+  Tap tap_;
 };
 
 }  // namespace platform

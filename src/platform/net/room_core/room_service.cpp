@@ -109,7 +109,7 @@ void RoomService::receive(ConnectionId id, const std::uint8_t* data, std::size_t
     counters_.limitHit(ServiceLimit::MessageRate);
     return closeConn(id, CloseCode::PolicyViolation, "rate limit exceeded", true);
   }
-  const DecodeError error = WireCodec::decode(data, size, records_);
+  const DecodeError error = WireCodec::decode(data, size, records_, &c.callsIn);
   if (error != DecodeError::None) {
     return closeConn(id, CloseCode::ProtocolError, std::string("bad message: ") + WireCodec::errorText(error), true);
   }

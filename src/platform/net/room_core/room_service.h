@@ -17,6 +17,7 @@
 #include "platform/net/room_core/service_counters.h"
 #include "platform/net/room_core/service_output.h"
 #include "platform/net/room_core/token_bucket.h"
+#include "platform/net/wire/call_names.h"
 #include "platform/net/wire/join_failure.h"
 #include "platform/net/wire/replay_ring.h"
 #include "platform/net/wire/wire_message.h"
@@ -136,6 +137,10 @@ class RoomService {
     int seat = 0;
     std::int64_t lastReceiveMs = 0;
     TokenBucket messages, records, bytes, failedJoins;
+    // Call names numbered on this connection: what it sent, and what it was sent (only when its
+    // hello asked for numbers; else every name goes written out to it).
+    wire::CallNames callsIn, callsOut;
+    bool numberedCalls = false;
     std::vector<std::uint8_t> pending;  // queued records, with the message header
     std::size_t pendingRecords = 0;
     bool dirty = false;
@@ -247,8 +252,10 @@ class RoomService {
   void heard(Conn& c, int seat);
   void sendPending(Conn& c);
   void broadcast(Room& r, const wire::ServerRecord& record, int exceptSeat);
-  // A room record to one seat: numbered into its replay ring, and queued when the player is here.
-  void toMember(Room& r, int seat, const std::uint8_t* data, std::size_t size, int fromSeat);
+  // A room record to one seat: numbered into its replay ring as `data` (its names written out),
+  // and queued when the player is here, with the call name numbered for that connection.
+  void toMember(Room& r, int seat, const wire::ServerRecord& record, const std::uint8_t* data, std::size_t size,
+                int fromSeat);
   void toMember(Room& r, int seat, const wire::ServerRecord& record, int fromSeat);
   Member& newMember(Room& r, int seat, const std::string& nickname);
   Conn* memberConn(Room& r, int seat);

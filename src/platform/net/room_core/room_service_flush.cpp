@@ -105,7 +105,7 @@ void RoomService::heard(Conn& c, int seat) {
 
 std::size_t RoomService::queue(Conn& c, const ServerRecord& record, int fromSeat) {
   scratch_.clear();
-  WireCodec::encode(record, scratch_);
+  WireCodec::encode(record, scratch_, c.numberedCalls ? &c.callsOut : nullptr);
   if (const auto* failed = std::get_if<JoinFailed>(&record)) counters_.refused(failed->op, failed->code);
   queueBytes(c, scratch_.data(), scratch_.size(), fromSeat);
   return scratch_.size();
@@ -118,30 +118,40 @@ RoomService::Conn* RoomService::memberConn(Room& r, int seat) {
 }
 
 void RoomService::broadcast(Room& r, const ServerRecord& record, int exceptSeat) {
-  scratch_.clear();
-  WireCodec::encode(record, scratch_);
+  // In a buffer of its own: a send on the way can drop a peer from inside it, and the news of the
+  // drop is broadcast before this record has reached the seats after that peer.
+  std::vector<std::uint8_t> bytes;
+  WireCodec::encode(record, bytes);
   // What a seat's doing sends to everyone else at the table counts as heard from that seat.
   for (int seat = 1; seat <= kMaxSeats; ++seat) {
-    if (seat != exceptSeat) toMember(r, seat, scratch_.data(), scratch_.size(), exceptSeat);
+    if (seat != exceptSeat) toMember(r, seat, record, bytes.data(), bytes.size(), exceptSeat);
   }
 }
 
 void RoomService::toMember(Room& r, int seat, const ServerRecord& record, int fromSeat) {
   scratch_.clear();
   WireCodec::encode(record, scratch_);
-  toMember(r, seat, scratch_.data(), scratch_.size(), fromSeat);
+  toMember(r, seat, record, scratch_.data(), scratch_.size(), fromSeat);
 }
 
-void RoomService::toMember(Room& r, int seat, const std::uint8_t* data, std::size_t size, int fromSeat) {
+void RoomService::toMember(Room& r, int seat, const ServerRecord& record, const std::uint8_t* data, std::size_t size,
+                           int fromSeat) {
   auto& m = r.seats[seat];
   if (!m) return;
   if (!m->overflowed) {
+    // Kept with the names written out: a resumed seat reads it on a connection of its own.
     m->ring.push(data, size);
     // While the player is here only the latest records are kept; while away, all since it left.
     if (m->conn != 0) m->ring.trim(m->ring.last());
     else if (!m->ring.trim(m->awayFrom)) m->overflowed = true;
   }
-  if (Conn* to = memberConn(r, seat)) queueBytes(*to, data, size, fromSeat);
+  Conn* to = memberConn(r, seat);
+  if (!to) return;
+  // Only a call carries a name to number, and only for a connection that reads numbers.
+  if (!to->numberedCalls || !std::holds_alternative<RpcCall>(record)) return queueBytes(*to, data, size, fromSeat);
+  std::vector<std::uint8_t> numbered;
+  WireCodec::encode(record, numbered, &to->callsOut);
+  queueBytes(*to, numbered.data(), numbered.size(), fromSeat);
 }
 
 }  // namespace platform

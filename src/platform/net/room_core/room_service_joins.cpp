@@ -48,6 +48,7 @@ void RoomService::handle(Conn& c, Hello& m) {
   if (c.state != Conn::State::AwaitHello) return fail(c, CloseCode::ProtocolError, "hello sent twice");
   c.appVersion = std::move(m.appVersion);
   c.nickname = std::move(m.nickname);
+  c.numberedCalls = m.numberedCalls;
   c.state = Conn::State::Lobby;
   queue(c, Welcome{});
 }

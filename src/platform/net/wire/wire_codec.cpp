@@ -12,26 +12,71 @@ namespace {
 
 enum class ValueType : std::uint8_t { Int = 0, String = 1 };
 
+// How a call's name travels (CallNames): written out and numbered by no table, written out and
+// given the next number, or the number of a name given one before, counted from kCallByNumber.
+constexpr std::uint8_t kCallSpelled = 0;
+constexpr std::uint8_t kCallNumbered = 1;
+constexpr std::uint8_t kCallByNumber = 2;
+static_assert(kCallByNumber + kMaxCallNames <= 256, "a call's number fits one byte");
+
+// Integers travel as variable-length integers: seven bits a byte, least significant first, the
+// high bit set on every byte but the last (a u32 takes 1 to 5 bytes). Signed ones are zigzagged
+// first, so that small magnitudes of either sign stay short.
+std::uint32_t zigzag(std::int32_t v) { return (static_cast<std::uint32_t>(v) << 1) ^ (v < 0 ? 0xFFFFFFFFu : 0u); }
+std::int32_t unzigzag(std::uint32_t u) { return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1u))); }
+
+void putVarint(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+
+enum class VarintRead { Ok, Cut, Bad };
+
+// Reads a u32 varint at p[pos]; a fifth byte may carry only the top four bits.
+VarintRead getVarint(const std::uint8_t* p, std::size_t n, std::size_t& pos, std::uint32_t& v) {
+  v = 0;
+  for (int shift = 0; shift < 35; shift += 7) {
+    if (pos >= n) return VarintRead::Cut;
+    const std::uint8_t b = p[pos++];
+    if (shift == 28 && b > 0x0F) return VarintRead::Bad;
+    v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) return VarintRead::Ok;
+  }
+  return VarintRead::Bad;
+}
+
 // Appends fields to a buffer. The limits are the reader's business; the writer only refuses a
 // record that could not be framed.
 class Writer {
  public:
-  explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+  Writer(std::vector<std::uint8_t>& out, CallNames* names) : out_(out), names_(names) {}
   void u8(const std::uint8_t& v, int = 0, int = 0) { out_.push_back(v); }
   void flag(const bool& v) { out_.push_back(v ? 1 : 0); }
-  void u16(const std::uint16_t& v, int = 0) { put16(v); }
-  void u32(const std::uint32_t& v) { i32(static_cast<std::int32_t>(v)); }
-  void i32(const std::int32_t& v, std::int32_t = 0, std::int32_t = 0) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int s = 0; s < 32; s += 8) out_.push_back(static_cast<std::uint8_t>(u >> s));
-  }
+  void u16(const std::uint16_t& v, int = 0) { putVarint(out_, v); }
+  void u32(const std::uint32_t& v) { putVarint(out_, v); }
+  void i32(const std::int32_t& v, std::int32_t = 0, std::int32_t = 0) { putVarint(out_, zigzag(v)); }
   void real(const float& v) {
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    i32(static_cast<std::int32_t>(bits));
+    for (int s = 0; s < 32; s += 8) out_.push_back(static_cast<std::uint8_t>(bits >> s));
   }
   void name(const std::string& s, std::size_t, bool) { str(s); }
   void text(const std::string& s, std::size_t) { str(s); }
+  void call(const std::string& s) {
+    if (names_) {
+      const int number = names_->find(s);
+      if (number >= 0) return out_.push_back(static_cast<std::uint8_t>(kCallByNumber + number));
+      if (names_->add(s)) {
+        out_.push_back(kCallNumbered);
+        return str(s);
+      }
+    }
+    out_.push_back(kCallSpelled);
+    str(s);
+  }
   void token(const RejoinToken& t) { out_.insert(out_.end(), t.begin(), t.end()); }
   void value(const NetValue& v, std::size_t) {
     if (const auto* i = std::get_if<std::int32_t>(&v)) {
@@ -57,22 +102,19 @@ class Writer {
   }
 
  private:
-  void put16(std::size_t v) {
-    if (v > 0xFFFF) throw std::length_error("field too long to encode");
-    out_.push_back(static_cast<std::uint8_t>(v));
-    out_.push_back(static_cast<std::uint8_t>(v >> 8));
-  }
   void str(const std::string& s) {
-    put16(s.size());
+    if (s.size() > 0xFFFF) throw std::length_error("field too long to encode");
+    putVarint(out_, static_cast<std::uint32_t>(s.size()));
     out_.insert(out_.end(), s.begin(), s.end());
   }
   std::vector<std::uint8_t>& out_;
+  CallNames* names_;
 };
 
 // Reads fields from one record's payload, checking each; the first failure sticks.
 class Reader {
  public:
-  Reader(const std::uint8_t* p, std::size_t n) : p_(p), n_(n) {}
+  Reader(const std::uint8_t* p, std::size_t n, CallNames* names) : p_(p), n_(n), names_(names) {}
   DecodeError error() const { return error_; }
   bool atEnd() const { return pos_ == n_; }
 
@@ -88,29 +130,23 @@ class Reader {
     v = b == 1;
   }
   void u16(std::uint16_t& v, int hi = 0xFFFF) {
-    if (!need(2)) return;
-    v = static_cast<std::uint16_t>(p_[pos_] | (p_[pos_ + 1] << 8));
-    pos_ += 2;
-    if (v > hi) fail(DecodeError::OutOfRange);
-  }
-  void u32(std::uint32_t& v) {
-    if (!need(4)) return;
-    v = 0;
-    for (int k = 0; k < 4; ++k) v |= static_cast<std::uint32_t>(p_[pos_ + k]) << (8 * k);
-    pos_ += 4;
-  }
-  void i32(std::int32_t& v, std::int32_t lo = INT32_MIN, std::int32_t hi = INT32_MAX) {
-    if (!need(4)) return;
     std::uint32_t u = 0;
-    for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(p_[pos_ + k]) << (8 * k);
-    pos_ += 4;
-    v = static_cast<std::int32_t>(u);
+    if (!varint(u)) return;
+    if (u > static_cast<std::uint32_t>(hi)) return fail(DecodeError::OutOfRange);
+    v = static_cast<std::uint16_t>(u);
+  }
+  void u32(std::uint32_t& v) { varint(v); }
+  void i32(std::int32_t& v, std::int32_t lo = INT32_MIN, std::int32_t hi = INT32_MAX) {
+    std::uint32_t u = 0;
+    if (!varint(u)) return;
+    v = unzigzag(u);
     if (v < lo || v > hi) fail(DecodeError::OutOfRange);
   }
   void real(float& v) {
-    std::int32_t bits = 0;
-    i32(bits);
-    if (failed()) return;
+    if (!need(4)) return;
+    std::uint32_t bits = 0;
+    for (int k = 0; k < 4; ++k) bits |= static_cast<std::uint32_t>(p_[pos_ + k]) << (8 * k);
+    pos_ += 4;
     std::memcpy(&v, &bits, sizeof v);
     if (!std::isfinite(v)) fail(DecodeError::NotFinite);
   }
@@ -123,6 +159,20 @@ class Reader {
   void text(std::string& s, std::size_t maxBytes) {
     if (!str(s, maxBytes)) return;
     if (!isValidUtf8(s)) fail(DecodeError::BadUtf8);
+  }
+  void call(std::string& s) {
+    if (!need(1)) return;
+    const std::uint8_t how = p_[pos_++];
+    if (how == kCallSpelled || how == kCallNumbered) {
+      name(s, kMaxMethodNameBytes, false);
+      // Read without a table, a numbered name is only read: a number for it would be refused.
+      if (failed() || how == kCallSpelled || !names_) return;
+      if (!names_->add(s)) fail(DecodeError::TooManyCallNames);
+      return;
+    }
+    const std::string* known = names_ ? names_->name(how - kCallByNumber) : nullptr;
+    if (!known) return fail(DecodeError::UnknownCallNumber);
+    s = *known;
   }
   void token(RejoinToken& t) {
     if (!need(t.size())) return;
@@ -183,10 +233,18 @@ class Reader {
     }
     return true;
   }
-  bool str(std::string& s, std::size_t maxBytes) {
-    std::uint16_t len = 0;
-    u16(len);
+  bool varint(std::uint32_t& v) {
     if (failed()) return false;
+    switch (getVarint(p_, n_, pos_, v)) {
+      case VarintRead::Ok: return true;
+      case VarintRead::Cut: fail(DecodeError::LengthMismatch); return false;
+      case VarintRead::Bad: fail(DecodeError::BadVarint); return false;
+    }
+    return false;
+  }
+  bool str(std::string& s, std::size_t maxBytes) {
+    std::uint32_t len = 0;
+    if (!varint(len)) return false;
     if (len > maxBytes) {
       fail(DecodeError::StringTooLong);
       return false;
@@ -199,6 +257,7 @@ class Reader {
 
   const std::uint8_t* p_;
   std::size_t n_;
+  CallNames* names_;
   std::size_t pos_ = 0;
   DecodeError error_ = DecodeError::None;
 };
@@ -209,6 +268,7 @@ constexpr int kSeat = kMaxSeats;
 template <class Io> void fields(Io& io, Hello& m) {
   io.name(m.appVersion, kMaxAppVersionBytes, false);
   io.name(m.nickname, kMaxNicknameBytes, true);
+  io.flag(m.numberedCalls);
 }
 template <class Io> void fields(Io& io, CreateRoom& m) {
   io.name(m.roomName, kMaxRoomNameBytes, false);
@@ -243,7 +303,7 @@ template <class Io> void fields(Io& io, Instantiate& m) {
 template <class Io> void fields(Io& io, Rpc& m) {
   io.i32(m.objectId, 1, INT32_MAX);
   io.u8(m.targetSeat, 0, kSeat);
-  io.name(m.method, kMaxMethodNameBytes, false);
+  io.call(m.method);
   io.args(m.args);
 }
 // An empty scene name takes the room back to waiting for its next match.
@@ -321,7 +381,7 @@ template <class Io> void fields(Io& io, ObjectCreated& m) {
 template <class Io> void fields(Io& io, RpcCall& m) {
   io.u8(m.senderSeat, 1, kSeat);
   io.i32(m.objectId, 1, INT32_MAX);
-  io.name(m.method, kMaxMethodNameBytes, false);
+  io.call(m.method);
   io.args(m.args);
 }
 template <class Io> void fields(Io& io, SceneChanged& m) { io.name(m.sceneName, kMaxSceneNameBytes, true); }
@@ -341,17 +401,19 @@ template <class Io> void fields(Io& io, RoomElsewhere& m) {
 }
 
 template <class Variant>
-void encodeRecord(const Variant& record, std::uint8_t firstKind, std::vector<std::uint8_t>& out) {
+void encodeRecord(const Variant& record, std::uint8_t firstKind, std::vector<std::uint8_t>& out, CallNames* names) {
   out.push_back(static_cast<std::uint8_t>(firstKind + record.index()));
+  // One byte for the length, which almost every record needs; more are made room for after.
   const std::size_t lengthAt = out.size();
   out.push_back(0);
-  out.push_back(0);
-  Writer w(out);
+  Writer w(out, names);
   std::visit([&](const auto& m) { fields(w, const_cast<std::decay_t<decltype(m)>&>(m)); }, record);
-  const std::size_t len = out.size() - lengthAt - 2;
+  const std::size_t len = out.size() - lengthAt - 1;
   if (len > 0xFFFF) throw std::length_error("record too long to encode");
-  out[lengthAt] = static_cast<std::uint8_t>(len);
-  out[lengthAt + 1] = static_cast<std::uint8_t>(len >> 8);
+  std::vector<std::uint8_t> length;
+  putVarint(length, static_cast<std::uint32_t>(len));
+  out[lengthAt] = length[0];
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(lengthAt) + 1, length.begin() + 1, length.end());
 }
 
 // Builds the variant alternative for a kind index at run time.
@@ -369,47 +431,46 @@ bool emplaceKind(Variant& v, std::size_t index) {
 }
 
 template <class Variant>
-DecodeError decodeMessage(const std::uint8_t* data, std::size_t size, std::size_t maxBytes,
-                          std::uint8_t firstKind, std::vector<Variant>& out) {
-  out.clear();
-  if (size > maxBytes) return DecodeError::MessageTooLarge;
-  if (size < WireCodec::kHeaderBytes || data[0] != kMagic) return DecodeError::BadHeader;
-  if (data[1] != kProtocolVersion) return DecodeError::UnsupportedVersion;
+DecodeError decodeRecords(const std::uint8_t* data, std::size_t size, std::uint8_t firstKind, std::vector<Variant>& out,
+                          CallNames* names) {
   std::size_t pos = WireCodec::kHeaderBytes;
   if (pos == size) return DecodeError::EmptyMessage;
   while (pos < size) {
-    if (out.size() == kMaxRecordsPerMessage) {
-      out.clear();
-      return DecodeError::TooManyRecords;
-    }
-    if (size - pos < 3) {
-      out.clear();
-      return DecodeError::Truncated;
-    }
-    const std::uint8_t kind = data[pos];
-    const std::size_t len = data[pos + 1] | (data[pos + 2] << 8);
-    pos += 3;
-    if (size - pos < len) {
-      out.clear();
-      return DecodeError::Truncated;
-    }
+    if (out.size() == kMaxRecordsPerMessage) return DecodeError::TooManyRecords;
+    const std::uint8_t kind = data[pos++];
+    std::uint32_t len = 0;
+    const VarintRead lengthRead = getVarint(data, size, pos, len);
+    if (lengthRead == VarintRead::Cut) return DecodeError::Truncated;
+    if (lengthRead == VarintRead::Bad || len > 0xFFFF) return DecodeError::BadVarint;
+    if (size - pos < len) return DecodeError::Truncated;
     Variant record;
-    if (kind < firstKind || !emplaceKind(record, kind - firstKind)) {
-      out.clear();
-      return DecodeError::UnknownKind;
-    }
-    Reader r(data + pos, len);
+    if (kind < firstKind || !emplaceKind(record, kind - firstKind)) return DecodeError::UnknownKind;
+    Reader r(data + pos, len, names);
     std::visit([&](auto& m) { fields(r, m); }, record);
     DecodeError e = r.error();
     if (e == DecodeError::None && !r.atEnd()) e = DecodeError::LengthMismatch;
-    if (e != DecodeError::None) {
-      out.clear();
-      return e;
-    }
+    if (e != DecodeError::None) return e;
     out.push_back(std::move(record));
     pos += len;
   }
   return DecodeError::None;
+}
+
+template <class Variant>
+DecodeError decodeMessage(const std::uint8_t* data, std::size_t size, std::size_t maxBytes,
+                          std::uint8_t firstKind, std::vector<Variant>& out, CallNames* names) {
+  out.clear();
+  if (size > maxBytes) return DecodeError::MessageTooLarge;
+  if (size < WireCodec::kHeaderBytes || data[0] != kMagic) return DecodeError::BadHeader;
+  if (data[1] != kProtocolVersion) return DecodeError::UnsupportedVersion;
+  const std::size_t namesBefore = names ? names->size() : 0;
+  const DecodeError e = decodeRecords(data, size, firstKind, out, names);
+  if (e != DecodeError::None) {
+    // Nothing of a rejected message counts, the names it numbered neither.
+    out.clear();
+    if (names) names->truncate(namesBefore);
+  }
+  return e;
 }
 
 }  // namespace
@@ -419,20 +480,22 @@ void WireCodec::beginMessage(std::vector<std::uint8_t>& out) {
   out.push_back(kProtocolVersion);
 }
 
-void WireCodec::encode(const ClientRecord& record, std::vector<std::uint8_t>& out) {
-  encodeRecord(record, kFirstClientKind, out);
+void WireCodec::encode(const ClientRecord& record, std::vector<std::uint8_t>& out, CallNames* names) {
+  encodeRecord(record, kFirstClientKind, out, names);
 }
 
-void WireCodec::encode(const ServerRecord& record, std::vector<std::uint8_t>& out) {
-  encodeRecord(record, kFirstServerKind, out);
+void WireCodec::encode(const ServerRecord& record, std::vector<std::uint8_t>& out, CallNames* names) {
+  encodeRecord(record, kFirstServerKind, out, names);
 }
 
-DecodeError WireCodec::decode(const std::uint8_t* data, std::size_t size, std::vector<ClientRecord>& out) {
-  return decodeMessage(data, size, kMaxClientMessageBytes, kFirstClientKind, out);
+DecodeError WireCodec::decode(const std::uint8_t* data, std::size_t size, std::vector<ClientRecord>& out,
+                              CallNames* names) {
+  return decodeMessage(data, size, kMaxClientMessageBytes, kFirstClientKind, out, names);
 }
 
-DecodeError WireCodec::decode(const std::uint8_t* data, std::size_t size, std::vector<ServerRecord>& out) {
-  return decodeMessage(data, size, kMaxServerMessageBytes, kFirstServerKind, out);
+DecodeError WireCodec::decode(const std::uint8_t* data, std::size_t size, std::vector<ServerRecord>& out,
+                              CallNames* names) {
+  return decodeMessage(data, size, kMaxServerMessageBytes, kFirstServerKind, out, names);
 }
 
 const char* WireCodec::errorText(DecodeError error) {
@@ -456,6 +519,9 @@ const char* WireCodec::errorText(DecodeError error) {
     case DecodeError::TooManyProperties: return "too many properties";
     case DecodeError::OutOfRange: return "value out of range";
     case DecodeError::NotFinite: return "number is not finite";
+    case DecodeError::BadVarint: return "integer runs past 32 bits";
+    case DecodeError::UnknownCallNumber: return "call by a number no name was given";
+    case DecodeError::TooManyCallNames: return "too many call names numbered";
   }
   return "unknown error";
 }

@@ -7,7 +7,8 @@ namespace platform::wire {
 // Protocol identification: the first two bytes of every WebSocket message.
 inline constexpr std::uint8_t kMagic = 0x50;  // 'P'
 // 2: a rejoin says how many room records the client holds, and RoomEntered may resume.
-inline constexpr std::uint8_t kProtocolVersion = 2;
+// 3: numbers and lengths as variable-length integers, and call names numbered per connection.
+inline constexpr std::uint8_t kProtocolVersion = 3;
 
 // Whole messages. A client batches one frame's records into one message; the server may send a
 // bigger message (a join snapshot) and splits anything above its limit at record boundaries.
@@ -28,6 +29,8 @@ inline constexpr std::size_t kMaxPropertyKeyBytes = 32;
 inline constexpr std::size_t kMaxPropertyStringBytes = 256;
 inline constexpr std::size_t kMaxTemplateNameBytes = 64;
 inline constexpr std::size_t kMaxMethodNameBytes = 64;
+// Call names one direction of one connection numbers; later new names go written out.
+inline constexpr std::size_t kMaxCallNames = 32;
 inline constexpr std::size_t kMaxSceneNameBytes = 64;
 inline constexpr std::size_t kMaxStringArgBytes = 512;
 inline constexpr std::size_t kMaxRpcArgs = 16;

@@ -10,14 +10,17 @@
 #include "platform/net/wire/wire_limits.h"
 
 // The room service's wire vocabulary: one struct per record kind, for each direction.
-// A WebSocket message is [magic][version] followed by records [kind u8][length u16][payload].
+// A WebSocket message is [magic][version] followed by records [kind u8][length varint][payload];
+// integers are variable-length (wire_codec.cpp), call names numbered per connection (call_names.h).
 namespace platform::wire {
 
 using RejoinToken = std::array<std::uint8_t, kRejoinTokenBytes>;
 using Property = std::pair<std::string, NetValue>;
 
 // ---- client to server ----
-struct Hello { std::string appVersion; std::string nickname; bool operator==(const Hello&) const = default; };
+// numberedCalls: the client reads call names by number (CallNames); without it the service
+// writes every name out to it.
+struct Hello { std::string appVersion; std::string nickname; bool numberedCalls = false; bool operator==(const Hello&) const = default; };
 struct CreateRoom { std::string roomName; std::uint8_t maxPlayers = kMaxSeats; bool isOpen = true; bool isVisible = true; bool operator==(const CreateRoom&) const = default; };
 struct JoinRoom { std::string roomName; bool operator==(const JoinRoom&) const = default; };
 // `received`: how many room records of this seat the client holds (0: none, e.g. a reloaded
