@@ -21,7 +21,7 @@ const UI = ['button', 'button_round', 'panel', 'banner', 'coin', 'trophy', 'pot'
 const FRAMES = ['Wodden', 'Rocky', 'Golden', 'default'].map((f) => `art/frame_${f}.svg`);
 const CLOTHS = ['blue', 'yellow', 'violet', 'green'].map((c) => `art/cloth_${c}.svg`);
 const AVATARS = Array.from({ length: 12 }, (_, i) => `art/avatar_${i}.svg`);
-const ICONS = [['icons/icon-192.png', 192, false], ['icons/icon-512.png', 512, false], ['icons/icon-maskable-512.png', 512, true]];
+const ICONS = [['icons/icon-32.png', 32, false], ['icons/icon-192.png', 192, false], ['icons/icon-512.png', 512, false], ['icons/icon-maskable-512.png', 512, true]];
 // name, longest allowed duration in seconds
 const EFFECTS = [['tap', 1.5], ['exit', 1.5], ['put', 1.5], ['turn', 1.5], ['timesup', 1.5],
   ['cheer', 3], ['gameover', 3], ['shuffle', 3]];

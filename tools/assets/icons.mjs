@@ -31,7 +31,9 @@ export function drawIcon(size, maskable) {
 
 export function iconFiles() {
   const out = {};
-  for (const [name, size, maskable] of [['icon-192.png', 192, false], ['icon-512.png', 512, false], ['icon-maskable-512.png', 512, true]]) {
+  // icon-32 is the page's favicon: a tab shows it small, and the 192 px picture would take
+  // ten times its bytes from the first screen's download.
+  for (const [name, size, maskable] of [['icon-32.png', 32, false], ['icon-192.png', 192, false], ['icon-512.png', 512, false], ['icon-maskable-512.png', 512, true]]) {
     out[name] = encodePng(size, size, drawIcon(size, maskable).toRgba8());
   }
   return out;
