@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 # The servers among them (redis-server, prometheus, nginx, caddy) are for the tests, which start
 # their own on free ports: installing them must not leave daemons running on the machine.
 packages=(cmake make g++ pkg-config libboost1.81-dev libsqlite3-dev libgtest-dev libgmock-dev
-          libbenchmark-dev emscripten nodejs chromium opus-tools clang-14 libfuzzer-14-dev
+          libbenchmark-dev emscripten esbuild nodejs chromium opus-tools clang-14 libfuzzer-14-dev
           libhiredis-dev redis-server prometheus nginx caddy openssl systemd)
 missing=()
 for p in "${packages[@]}"; do

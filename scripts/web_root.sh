@@ -21,6 +21,12 @@ tmp="$(mktemp -d "$(dirname "$out")/.web-root.XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT
 cp web/*.html web/*.mjs web/*.css web/*.webmanifest "$tmp"/
 cp "$app/pilorin.js" "$app/pilorin.wasm" "$tmp"/
+# The scripts and the style as shipped: no comments or spaces and short local names (esbuild
+# keeps the syntax, the exports and every import's address), a third fewer bytes on the way to
+# the first frame. The files in web/ stay as written.
+for f in "$tmp"/*.mjs "$tmp/pilorin.js" "$tmp"/*.css; do
+  esbuild "$f" --minify --log-level=warning --outfile="$f" --allow-overwrite
+done
 node tools/gen_assets.mjs --out "$tmp" >/dev/null
 rm -f "$tmp/manifest-assets.json"
 # Each clip also as Ogg Opus, which current phone browsers decode: a tenth of the WAV's bytes,

@@ -193,9 +193,11 @@ async function start() {
     }
   };
 
-  // At most 60 game frames a second, also on faster screens.
+  // At most 60 game frames a second, also on faster screens. The first animation frame runs
+  // the game's first frame (dt 0): the pacer keeps the animation frames' own clock from there,
+  // which starts before performance.now() of this moment, so a pacer started here would let
+  // the first frames pass and the launch scene would begin its count a few frames late.
   const pacer = new FramePacer();
-  pacer.frame(performance.now());
   let failed = false;
   let quit = false;
   // Quit: an installed app's window closes by itself; a browser tab stays, so the game stops
