@@ -161,8 +161,11 @@ try {
     cdp.on('Network.responseReceived', (e) => { if (!e.response.fromServiceWorker) networkPaths.push(new URL(e.response.url).pathname); });
     await page.reload();
     await waitForText(page, 'What should we call you?', 60000);
+    await page.waitForFunction(() => window.pilorin.stats.artMs > 0, null, { timeout: 60000 });
+    const again = await page.evaluate(() => ({ art: window.pilorin.stats.artMs, first: window.pilorin.stats.firstFrameMs, tap: window.pilorin.stats.tappableMs }));
     await page.waitForTimeout(3000);
     console.log(`== repeat visit: ${(bytes() / 1024).toFixed(1)} KB from the network (${[...new Set(networkPaths)].join(' ') || 'nothing'}), the rest from the service worker   (goal: only index.html and version.txt)`);
+    console.log(`  first frame ${again.first.toFixed(0)} ms, first button ${(again.tap ?? NaN).toFixed(0)} ms, the name entry with its art ${again.art.toFixed(0)} ms (same phone, one run)`);
     await phone.close();
   }
 

@@ -48,6 +48,27 @@ function screenSize() {
   return [Math.max(1, window.innerWidth), Math.max(1, window.innerHeight), window.devicePixelRatio || 1];
 }
 
+// The pictures of the first screens to tap, as the page names them (a list in index.html,
+// with the release's names): asked for once the WebAssembly is in, so that they never share
+// the link with it. The requests stay referenced until they are done.
+const firstArtRequests = [];
+function askForFirstArt() {
+  let list = [];
+  try {
+    const tag = document.getElementById('first-art');
+    list = tag ? JSON.parse(tag.textContent) : [];
+  } catch {
+    list = [];
+  }
+  if (!Array.isArray(list)) return;
+  for (const url of list) {
+    if (typeof url !== 'string') continue;
+    const img = new Image();
+    img.src = url;
+    firstArtRequests.push(img);
+  }
+}
+
 // The art's own fitting rules, written when the web root is put together; without them
 // every picture simply fills its box.
 async function artFit() {
@@ -87,6 +108,7 @@ async function start() {
     createPilorin({ print: (line) => console.log(line), printErr: (line) => console.warn(line) }),
     artFit(),
   ]);
+  askForFirstArt();
   const audio = new WebAudioPlayer({ resolve, onProblem: (line) => console.warn(line) });
   const keepAwake = new KeepAwake({ onProblem: (line) => console.info(line) });
 
