@@ -49,8 +49,9 @@ function screenSize() {
 }
 
 // The pictures of the first screens to tap, as the page names them (a list in index.html,
-// with the release's names): asked for once the WebAssembly is in, so that they never share
-// the link with it. The requests stay referenced until they are done.
+// with the release's names): asked for once the WebAssembly is in and the game has run its
+// first frames, so that they never share the link with the WebAssembly. The requests stay
+// referenced until they are done.
 const firstArtRequests = [];
 function askForFirstArt() {
   let list = [];
@@ -108,7 +109,6 @@ async function start() {
     createPilorin({ print: (line) => console.log(line), printErr: (line) => console.warn(line) }),
     artFit(),
   ]);
-  askForFirstArt();
   const audio = new WebAudioPlayer({ resolve, onProblem: (line) => console.warn(line) });
   const keepAwake = new KeepAwake({ onProblem: (line) => console.info(line) });
 
@@ -216,10 +216,14 @@ async function start() {
   };
 
   // At most 60 game frames a second, also on faster screens. The first animation frame runs
-  // the game's first frame (dt 0): the pacer keeps the animation frames' own clock from there,
-  // which starts before performance.now() of this moment, so a pacer started here would let
-  // the first frames pass and the launch scene would begin its count a few frames late.
+  // the game's first frame (dt 0), and the game's time counts from the moment that frame
+  // really runs: after the busy start its animation frame's timestamp can lie tens of ms
+  // earlier (a pacer started here, on the other clock, let the first frames pass instead).
+  // The launch scene's first frame starts both the version check and its 0.2 s move, so
+  // counting from an earlier moment would leave the version's answer less time.
   const pacer = new FramePacer();
+  let firstTick = true;
+  let gameFrames = 0;
   let failed = false;
   let quit = false;
   // Quit: an installed app's window closes by itself; a browser tab stays, so the game stops
@@ -242,10 +246,16 @@ async function start() {
   const tick = (now) => {
     if (failed || quit) return false;
     try {
-      const dt = pacer.frame(now);
+      const first = firstTick;
+      firstTick = false;
+      const dt = pacer.frame(first ? performance.now() : now);
       if (dt === null) return true;  // too soon after the last game frame
       // After a rest (or a hidden page's timer) the whole time that passed goes to the game.
       consume(game._pilorin_frame(dt, loop.rested ? dt : 0));
+      // The pictures come once the launch's version check (which its first frame starts) is
+      // on its way: on a link of few connections they would otherwise keep it waiting past
+      // the launch's move, and the update prompt would never show.
+      if (++gameFrames === 2) askForFirstArt();
       if (soundWaits && renderer.tappable()) {
         soundWaits = false;
         stats.tappableMs = performance.now();

@@ -1,7 +1,8 @@
 // What the page asks for on the way to the first screen a player can tap, and in which order:
 // the first screens' pictures wait until the WebAssembly is in (on a slow link they would share
-// its bandwidth), are asked for while the launch scene still shows, and are every picture that
-// first screen shows (the name entry on a first launch, the menu for a returning player).
+// its bandwidth) and for the launch's version check, are asked for while the launch scene
+// still shows, and are every picture that first screen shows (the name entry on a first
+// launch, the menu for a returning player).
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -46,6 +47,19 @@ for (const c of CASES) {
     const context = c.values
       ? await contextWithProfile(browser, c.profile, c.values, { viewport: VIEWPORTS.portrait })
       : await browser.newContext({ viewport: VIEWPORTS.portrait, hasTouch: true });
+    // The launch scene's own pictures, as its first frame puts them on the page (the first
+    // change to the stage; the observer runs before any later frame).
+    await context.addInitScript(() => {
+      new MutationObserver((_, observer) => {
+        const stage = document.getElementById('stage');
+        if (!stage || stage.childElementCount === 0) return;
+        observer.disconnect();
+        window.__launchPictures = [...stage.querySelectorAll('.img')]
+          .map((el) => /url\("([^"#]+)/.exec(el.style.backgroundImage))
+          .filter(Boolean)
+          .map((m) => new URL(m[1], location.href).pathname);
+      }).observe(document, { subtree: true, childList: true, attributes: true });
+    });
     let release;
     const held = new Promise((ok) => (release = ok));
     await context.route('**/pilorin.*.wasm', async (route) => {
@@ -53,9 +67,12 @@ for (const c of CASES) {
       await route.continue();
     });
     const whileHeld = [];
+    const asked = [];
     let holding = true;
     context.on('request', (r) => {
-      if (holding) whileHeld.push(new URL(r.url()).pathname);
+      const path = new URL(r.url()).pathname;
+      asked.push(path);
+      if (holding) whileHeld.push(path);
     });
     const { page, ctx, problems } = await openGame(browser, server, { context, frontEnd: true, query: `?profile=${c.profile}&seed=3` });
     // The page has loaded (every request its HTML makes is out) and its script waits for the
@@ -86,6 +103,15 @@ for (const c of CASES) {
     // Kept in step with the game: the first screen shows nothing the page does not name (the
     // logo is the loading screen's own, in the HTML).
     assert.deepEqual(shown.filter((p) => !listed.includes(p) && !p.startsWith('/art/logo.')), [], 'every picture of the first screen is listed');
+    // The launch's version check goes out before the pictures the page asks for (those the
+    // launch scene shows come with its first frame): behind them, on a link of few
+    // connections, its answer could miss the launch's move and with it the update prompt.
+    const launch = await page.evaluate(() => window.__launchPictures);
+    assert.ok(Array.isArray(launch), 'the launch scene was seen');
+    const version = asked.indexOf('/version.txt');
+    assert.ok(version >= 0, 'the launch checks the version');
+    const before = asked.slice(0, version).filter((p) => listed.includes(p) && !launch.includes(p));
+    assert.deepEqual(before, [], `the version check before the pictures: ${asked}`);
     assert.deepEqual(problems, []);
     await ctx.close();
   });
