@@ -61,10 +61,20 @@ try {
       offline: false, latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8),
     });
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    // Every byte as it came: a finished request counts whole (headers and body as sent), one
+    // still under way at the moment counts the chunks it has received by then.
     const finished = [];  // [ms since navigation start, encoded bytes]
+    const chunks = new Map();  // request id -> [[ms, encoded bytes]] until it finishes
     let navStart = 0;
+    const sinceNav = (t) => (t - navStart) * 1000;
     cdp.on('Network.requestWillBeSent', (e) => { if (!navStart && e.type === 'Document') navStart = e.timestamp; });
-    cdp.on('Network.loadingFinished', (e) => finished.push([(e.timestamp - navStart) * 1000, e.encodedDataLength]));
+    cdp.on('Network.dataReceived', (e) => {
+      if (!chunks.has(e.requestId)) chunks.set(e.requestId, []);
+      chunks.get(e.requestId).push([sinceNav(e.timestamp), e.encodedDataLength]);
+    });
+    cdp.on('Network.loadingFinished', (e) => {
+      finished.push([sinceNav(e.timestamp), e.encodedDataLength, e.requestId]);
+    });
     // Seen from outside the page (the same for any build): the first shown button that takes
     // presses, and when the pictures shown at that moment have all come.
     await phone.addInitScript(() => {
@@ -98,7 +108,13 @@ try {
     await waitForText(page, text, 60000);
     await page.waitForFunction(() => window.__firstTap.art > 0, null, { timeout: 60000 });
     const s = await page.evaluate(() => ({ first: window.pilorin.stats.firstFrameMs, tap: window.__firstTap.tap, art: window.__firstTap.art }));
-    const upTo = (ms) => finished.filter(([t]) => t <= ms + 1).reduce((n, [, b]) => n + b, 0);
+    const upTo = (ms) => {
+      const done = finished.filter(([t]) => t <= ms + 1);
+      const whole = new Set(done.map(([, , id]) => id));
+      let n = done.reduce((sum, [, b]) => sum + b, 0);
+      for (const [id, cs] of chunks) if (!whole.has(id)) n += cs.filter(([t]) => t <= ms + 1).reduce((sum, [, b]) => sum + b, 0);
+      return n;
+    };
     await phone.close();
     return { ...s, bytes: upTo(s.art) };
   };

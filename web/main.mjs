@@ -50,9 +50,9 @@ function screenSize() {
 
 // The pictures of the first screens to tap, as the page names them (a list in index.html,
 // with the release's names): asked for once the WebAssembly is in and the game has run its
-// first frames, so that they never share the link with the WebAssembly. The requests stay
-// referenced until they are done.
-const firstArtRequests = [];
+// first frames, so that they never share the link with the WebAssembly. Each request stays
+// referenced until it is done.
+const firstArtRequests = new Set();
 function askForFirstArt() {
   let list = [];
   try {
@@ -65,8 +65,9 @@ function askForFirstArt() {
   for (const url of list) {
     if (typeof url !== 'string') continue;
     const img = new Image();
+    img.onload = img.onerror = () => firstArtRequests.delete(img);
+    firstArtRequests.add(img);
     img.src = url;
-    firstArtRequests.push(img);
   }
 }
 
