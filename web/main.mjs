@@ -219,7 +219,9 @@ async function start() {
     if (failed || quit) return false;
     try {
       const dt = pacer.frame(now);
-      if (dt === null) return true;  // too soon after the last game frame
+      // Too soon after the last game frame: the next animation frame comes soon enough; a
+      // wake's frame, which no animation frame brought, waits on a timer for the little left.
+      if (dt === null) return loop.rested ? pacer.msUntilNext(now) : true;
       // After a rest (or a hidden page's timer) the whole time that passed goes to the game.
       consume(game._pilorin_frame(dt, loop.rested ? dt : 0));
       if (soundWaits && renderer.tappable()) {
@@ -227,7 +229,7 @@ async function start() {
         stats.tappableMs = performance.now();
         loadSoundAfterArt();
       }
-      const next = rest.next(game._pilorin_changed() !== 0, game._pilorin_due());
+      const next = rest.next(game._pilorin_changed() !== 0, game._pilorin_due(), loop.rested);
       if (next !== true) stats.rests++;
       return next;
     } catch (e) {
@@ -253,6 +255,7 @@ async function start() {
     },
     tick,
   );
+  stats.runs = loop.counts;  // the loop's runs by what brought them: animation frames, timers
   loop.start();
 }
 
