@@ -102,6 +102,7 @@ export class FrameLoop {
       this.resting = false;
       this.animationRequest = h.requestAnimationFrame((now) => {
         this.animationRequest = 0;
+        this.counts.animation++;
         this.run(now);
       });
     }

@@ -491,3 +491,20 @@ test('the rest policy after a frame that ended a rest: one quiet frame, unless t
     assert.equal(quiet + 1, c.runOn, `${c.name}: quiet frames until the rest`);
   }
 });
+
+test('the loop counts its runs by what brought them', () => {
+  const browser = new FakeBrowser({ hz: 60 });
+  let moving = true;
+  const { loop } = restingPage(browser, () => ({ changed: moving, due: moving ? 0 : Infinity }));
+  browser.advance(1000);
+  const shown = browser.take();
+  assert.deepEqual(loop.counts, { animation: shown.length, timer: 0 });
+  moving = false;
+  browser.advance(3500);  // the quiet frames, then three rests of a second
+  const log = shown.concat(browser.take());
+  assert.deepEqual(loop.counts, {
+    animation: log.filter((e) => e.kind === 'animation').length,
+    timer: log.filter((e) => e.kind === 'timer').length,
+  });
+  assert.equal(loop.counts.timer, 3, 'a rest a second');
+});
