@@ -8,12 +8,13 @@
 //   - the room table of a two-phone room on the other phone's turn (the other holds it).
 //
 // Each screen is opened afresh for every run (--runs, 3 by default) and measured once it has
-// settled (the launch's or the deal's moves over); its static copy opens in a context of the
+// settled (the launch's or the deal's moves over) and --warmup seconds (5) more have gone by,
+// in which the browser finishes optimising the WebAssembly the screen runs; its static copy opens in a context of the
 // same viewport and touch, after the live page has closed, so that neither runs beside the
 // other. The figures are the medians of the runs; each run's are printed too, since the
 // machine may be shared.
 //
-//   node bench/browser/page_rest.mjs [--seconds 30] [--runs 3] [--screens menu,table,room]
+//   node bench/browser/page_rest.mjs [--seconds 30] [--runs 3] [--warmup 5] [--screens menu,table,room]
 //
 // Needs `make native web`; PILORIN_WEB_ROOT and PILORIN_SERVER choose another build.
 
@@ -72,7 +73,8 @@ async function staticShare(browser, { html, url, viewport }, seconds) {
 }
 
 // The live page's share over the window, then its static copy's once the live page is closed.
-async function measure(browser, page, seconds, close) {
+async function measure(browser, page, seconds, warmup, close) {
+  await page.waitForTimeout(warmup * 1000);
   const live = await cpuShare(page, seconds);
   const screen = { html: await staticCopy(page), url: page.url(), viewport: page.viewportSize() };
   await close();
@@ -98,6 +100,7 @@ async function main() {
   const { openFriends, roomNumber } = await import('../../tests/browser/support/friends.mjs');
   const seconds = Math.max(5, Number(option('seconds', '30')));
   const runs = Math.max(1, Number(option('runs', '3')));
+  const warmup = Math.max(0, Number(option('warmup', '5')));
   const screens = option('screens', 'menu,table,room').split(',');
   const server = await startGameServer();
   const browser = await launchBrowser();
@@ -167,7 +170,7 @@ async function main() {
       const results = [];
       for (let i = 0; i < runs; i++) {
         const { page, close } = await openers[screen]();
-        results.push(await measure(browser, page, seconds, close));
+        results.push(await measure(browser, page, seconds, warmup, close));
       }
       report(names[screen], results);
     }
