@@ -131,10 +131,12 @@ async function main() {
       await settled(page);  // the deal is over; the turn timer counts on
       return { page, close: () => ctx.close() };
     },
-    async room() {
+    async room(run) {
+      // Seeds of their own in each run: the room number comes from the master's random, and the
+      // last run's room may still be kept for its players' return.
       const phones = [];
       for (const [i, name] of ['Ann', 'Bob'].entries()) {
-        phones.push(await openFrontEnd(browser, server, `rest-room-${name}`, { values: returningPlayer(name, { Coins: 300 }), query: `&seed=${77 + i}` }));
+        phones.push(await openFrontEnd(browser, server, `rest-room-${name}`, { values: returningPlayer(name, { Coins: 300 }), query: `&seed=${77 + i + 2 * run}` }));
       }
       const [ann, bob] = phones;
       await openFriends(ann.page);
@@ -169,7 +171,7 @@ async function main() {
       if (!openers[screen]) throw new Error(`no screen ${screen}`);
       const results = [];
       for (let i = 0; i < runs; i++) {
-        const { page, close } = await openers[screen]();
+        const { page, close } = await openers[screen](i);
         results.push(await measure(browser, page, seconds, warmup, close));
       }
       report(names[screen], results);
