@@ -1,6 +1,10 @@
 // When the page's next frame runs. A shown page runs on the browser's animation frames while
 // something moves, and rests while nothing does: no frames at all until the game's next due
-// time (a timer, a timed step) or until wake() (a tap, a key, the room socket, a resize). A
+// time (a timer, a timed step) or until wake() (a tap, a key, the room socket, a resize). The
+// frame a rest ends with runs on a timer, not an animation frame: most of them change nothing
+// on the screen (a heartbeat's answer, a timer label's same second), and an animation frame
+// makes the browser run its whole rendering pipeline for it; a frame that does change the
+// screen is painted all the same, and the frames after it run on animation frames again. A
 // hidden page gets no animation frames (the browser stops them there), so it runs on a timer
 // instead, and a room match with its heartbeats goes on. That timer is a dedicated worker's
 // when the host has one (hiddenTimer): the browser lets a hidden page's own timers fire once
@@ -33,6 +37,9 @@ export class FrameLoop {
     this.stopped = false;
     this.rested = false;
     this.sinceRest = false;  // a rest or a hidden spell began since the last frame
+    this.prompt = false;  // the next frame runs at once, on a timer (a wake ended the rest)
+    // How the frames ran, for a look from the console and for the benchmark.
+    this.counts = { animation: 0, timer: 0 };
   }
 
   start() {
@@ -62,6 +69,7 @@ export class FrameLoop {
     if (this.stopped || !this.resting) return;
     this.cancel();
     this.restMs = 0;
+    this.prompt = true;
     this.schedule();
   }
 
@@ -76,6 +84,8 @@ export class FrameLoop {
 
   schedule() {
     const h = this.host;
+    const prompt = this.prompt;
+    this.prompt = false;
     if (h.hidden()) {
       const ms = Math.min(MAX_HIDDEN_MS, Math.max(this.hiddenFrameMs, this.restMs));
       this.resting = this.restMs > 0;
@@ -85,10 +95,14 @@ export class FrameLoop {
       this.resting = true;
       this.sinceRest = true;
       this.after(h, this.restMs);
+    } else if (prompt) {
+      this.resting = false;
+      this.after(h, 0);
     } else {
       this.resting = false;
       this.animationRequest = h.requestAnimationFrame((now) => {
         this.animationRequest = 0;
+        this.counts.animation++;
         this.run(now);
       });
     }
@@ -98,6 +112,7 @@ export class FrameLoop {
     this.timerHost = timers;
     this.timerRequest = timers.setTimeout(() => {
       this.timerRequest = 0;
+      this.counts.timer++;
       this.run(this.host.now());
     }, ms);
   }
@@ -126,7 +141,9 @@ export class FrameLoop {
 
 // When a shown page may rest: after a few frames in a row that changed nothing on the page,
 // until the game's next due time, never longer than MAX_REST_MS (what a step of the game might
-// count without saying so waits no longer than that).
+// count without saying so waits no longer than that). A change made by the frame that ends a
+// rest (a timer label's next second, a socket's news) is a step, not a motion, once the frame
+// after it changes nothing: one quiet frame then is enough.
 export const QUIET_FRAMES = 4;
 export const MAX_REST_MS = 1000;
 // Sooner than this the next animation frame serves as well.
@@ -137,10 +154,11 @@ export class RestPolicy {
     this.quiet = 0;
   }
 
-  // After a frame: true to run on at the screen's pace, or the ms to rest for.
-  next(changed, dueSeconds) {
+  // After a frame: true to run on at the screen's pace, or the ms to rest for. `rested`: the
+  // frame ended a rest.
+  next(changed, dueSeconds, rested = false) {
     if (changed) {
-      this.quiet = 0;
+      this.quiet = rested && this.quiet >= QUIET_FRAMES - 1 ? QUIET_FRAMES - 1 : 0;
       return true;
     }
     if (++this.quiet < QUIET_FRAMES) return true;

@@ -32,4 +32,11 @@ export class FramePacer {
     if (this.due < now) this.due = now + this.intervalMs;  // fell behind: no catching up
     return dt;
   }
+
+  // How long after `now` (ms, at least 1) the next game frame may run: for a frame that is
+  // not on the screen's beat (a wake's), which then waits on a timer instead.
+  msUntilNext(now) {
+    if (this.due === null || !Number.isFinite(now)) return 1;
+    return Math.max(1, Math.ceil(this.due - TOLERANCE_MS - now));
+  }
 }

@@ -249,8 +249,11 @@ async function start() {
     try {
       const first = firstTick;
       firstTick = false;
-      const dt = pacer.frame(first ? performance.now() : now);
-      if (dt === null) return true;  // too soon after the last game frame
+      const at = first ? performance.now() : now;
+      const dt = pacer.frame(at);
+      // Too soon after the last game frame: the next animation frame comes soon enough; a
+      // wake's frame, which no animation frame brought, waits on a timer for the little left.
+      if (dt === null) return loop.rested ? pacer.msUntilNext(at) : true;
       // After a rest (or a hidden page's timer) the whole time that passed goes to the game.
       consume(game._pilorin_frame(dt, loop.rested ? dt : 0));
       // The pictures come once the launch's version check (which its first frame starts) is
@@ -262,7 +265,7 @@ async function start() {
         stats.tappableMs = performance.now();
         loadSoundAfterArt();
       }
-      const next = rest.next(game._pilorin_changed() !== 0, game._pilorin_due());
+      const next = rest.next(game._pilorin_changed() !== 0, game._pilorin_due(), loop.rested);
       if (next !== true) stats.rests++;
       return next;
     } catch (e) {
@@ -288,6 +291,7 @@ async function start() {
     },
     tick,
   );
+  stats.runs = loop.counts;  // the loop's runs by what brought them: animation frames, timers
   loop.start();
 }
 

@@ -52,6 +52,75 @@ TEST_F(LocalStoragePrefsTest, ProfilesSharingABrowserDoNotSeeEachOther) {
   EXPECT_EQ(alice.getString("PlayerName"), "Ann");
 }
 
+// The game reads its profile many times a frame: a store reads an item from the browser once,
+// then again only when the storage may have changed (another tab's write, which the browser
+// announces, or a write by any store of the page).
+TEST_F(LocalStoragePrefsTest, AnItemIsReadFromTheBrowserOnceUntilTheStorageChanges) {
+  platform::LocalStoragePrefs prefs("p", sink());
+  platform::LocalStoragePrefs other("p", sink());
+  pilorin_test_storage_put("pilorin:p:i:Coins", "7");
+  pilorin_test_storage_put("pilorin:p:s:PlayerName", "Ann");
+  struct Step {
+    const char* what;
+    void (*change)(platform::LocalStoragePrefs& other);
+    std::int32_t coins;
+    const char* name;
+    int reads;  // of the browser's storage, for the two items read a hundred times each
+  };
+  const Step steps[] = {
+      {"first reads", [](platform::LocalStoragePrefs&) {}, 7, "Ann", 2},
+      {"nothing changed", [](platform::LocalStoragePrefs&) {}, 7, "Ann", 0},
+      {"another tab's write", [](platform::LocalStoragePrefs&) { pilorin_test_storage_put("pilorin:p:i:Coins", "9"); }, 9, "Ann", 2},
+      {"a write of another store of the page", [](platform::LocalStoragePrefs& o) { o.setString("PlayerName", "Bea"); }, 9, "Bea", 2},
+      {"an item that is not there", [](platform::LocalStoragePrefs&) { pilorin_test_storage_put("pilorin:p:i:Other", "1"); }, 9, "Bea", 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(other);
+    const int before = pilorin_test_storage_reads();
+    for (int i = 0; i < 100; ++i) {
+      ASSERT_EQ(prefs.getInt("Coins"), step.coins);
+      ASSERT_EQ(prefs.getString("PlayerName"), step.name);
+    }
+    EXPECT_EQ(pilorin_test_storage_reads() - before, step.reads);
+  }
+  // A key never written reads 0 and "" from memory after its first read, too.
+  const int before = pilorin_test_storage_reads();
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(prefs.getInt("Never"), 0);
+    ASSERT_EQ(prefs.getString("NeverText"), "");
+  }
+  EXPECT_EQ(pilorin_test_storage_reads() - before, 2);
+  // Its own write reads back at once, and a refused one from what it keeps unsaved.
+  prefs.setInt("Coins", 11);
+  EXPECT_EQ(prefs.getInt("Coins"), 11);
+  pilorin_test_storage_full(1);
+  prefs.setInt("Coins", 12);
+  EXPECT_EQ(prefs.getInt("Coins"), 12);
+  EXPECT_EQ(other.getInt("Coins"), 11) << "the other store reads what the browser holds";
+  pilorin_test_storage_full(0);
+}
+
+TEST_F(LocalStoragePrefsTest, AStoreStopsListeningWhenItGoes) {
+  const int before = pilorin_test_storage_listeners();
+  {
+    platform::LocalStoragePrefs prefs("p", sink());
+    platform::LocalStoragePrefs tab("p", sink(), platform::StorageArea::Tab);
+    EXPECT_EQ(pilorin_test_storage_listeners(), before + 2);
+  }
+  EXPECT_EQ(pilorin_test_storage_listeners(), before);
+}
+
+TEST_F(LocalStoragePrefsTest, AReadThatFailsIsNotKept) {
+  platform::LocalStoragePrefs prefs("p", sink());
+  pilorin_test_storage_put("pilorin:p:i:Coins", "4");
+  pilorin_test_storage_blocked(1);
+  EXPECT_EQ(prefs.getInt("Coins"), 0);
+  EXPECT_TRUE(logged("reading the browser's storage failed"));
+  pilorin_test_storage_blocked(0);
+  EXPECT_EQ(prefs.getInt("Coins"), 4) << "read again once the storage answers";
+}
+
 TEST_F(LocalStoragePrefsTest, InvalidProfileNameFallsBackToTheDefault) {
   platform::LocalStoragePrefs prefs("x:y", sink());
   EXPECT_EQ(prefs.profileName(), "default");

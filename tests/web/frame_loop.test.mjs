@@ -22,8 +22,14 @@ class FakeBrowser {
     this.timerFloorMs = 0;
     this.animations = new Map();
     this.timers = new Map();
+    this.outside = [];  // { at, f }: what comes from outside the page (a socket's message)
     this.ids = 0;
     this.log = [];
+  }
+
+  // Something from outside reaches the page `ms` from now.
+  deliver(ms, f) {
+    this.outside.push({ at: this.time + ms, f });
   }
 
   host() {
@@ -52,10 +58,15 @@ class FakeBrowser {
         while (this.nextVsync <= this.time) this.nextVsync += this.frameMs;
         vsync = this.nextVsync;
       }
-      const next = Math.min(vsync, timerAt);
+      const news = this.outside.reduce((first, e) => (!first || e.at < first.at ? e : first), null);
+      const next = Math.min(vsync, timerAt, news ? news.at : Infinity);
       if (next > end) break;
       this.time = next;
-      if (next === vsync) {
+      if (news && next === news.at) {
+        this.outside.splice(this.outside.indexOf(news), 1);
+        this.log.push({ kind: 'outside', at: next });
+        news.f();
+      } else if (next === vsync) {
         this.nextVsync += this.frameMs;
         const due = [...this.animations.values()];
         this.animations.clear();
@@ -209,11 +220,11 @@ function restingPage(browser, script, host = browser.host()) {
   const game = { frames: [], seconds: 0 };
   const loop = new FrameLoop(host, (now) => {
     const dt = pacer.frame(now);
-    if (dt === null) return true;
+    if (dt === null) return loop.rested ? pacer.msUntilNext(now) : true;
     game.seconds += dt;
     game.frames.push({ at: now, dt, rested: loop.rested });
     const { changed, due } = script(game.seconds);
-    return policy.next(changed, due);
+    return policy.next(changed, due, loop.rested);
   });
   pacer.frame(browser.time);
   loop.start();
@@ -254,18 +265,21 @@ test('while something moves, or for a few frames after, a shown page runs every 
   assert.equal(browser.take().length, 3);
 });
 
-test('a wake ends a rest at the next animation frame; a visibility change too', () => {
+test('a wake ends a rest at once, on a timer; a visibility change at the next animation frame', () => {
   const browser = new FakeBrowser({ hz: 60 });
   const { loop, game } = restingPage(browser, () => ({ changed: false, due: 30 }));
   browser.advance(200);
   browser.take();
   assert.equal(browser.timers.size, 1, 'resting');
+  const restTimer = [...browser.timers.keys()][0];
   const before = game.frames.length;
   loop.wake();
-  assert.equal(browser.timers.size, 0);
-  assert.equal(browser.animations.size, 1, 'the next frame is asked for');
-  browser.advance(17);
+  assert.equal(browser.animations.size, 0, 'no animation frame for it');
+  assert.deepEqual([...browser.timers.values()].map((t) => t.at), [browser.time], 'the next frame is asked for now');
+  assert.ok(!browser.timers.has(restTimer), 'the rest is dropped');
+  browser.advance(0);
   assert.equal(game.frames.length, before + 1);
+  assert.equal(browser.take().map((e) => e.kind).join(), 'timer');
   assert.equal(game.frames.at(-1).rested, true, 'the frame after a rest has the time it rested');
   assert.ok(game.frames.at(-1).dt > 0.1);
   loop.wake();
@@ -376,7 +390,8 @@ test('before an input reaches the game, a resting page runs the frame for the ti
   assert.ok(Math.abs(game.seconds - wall) < 1e-9, 'the game is at the moment of the tap');
   tapped = true;  // the tap shows
   loop.wake();
-  assert.equal(browser.animations.size, 1, 'then the tap\'s own frame');
+  assert.equal(browser.pending(), 1, 'then the tap\'s own frame');
+  assert.equal(browser.timers.size, 1, 'on a timer, the rest dropped');
   const tapAt = browser.time;
   browser.advance(40);
   const next = game.frames.at(-1);
@@ -385,4 +400,111 @@ test('before an input reaches the game, a resting page runs the frame for the ti
   loop.catchUp();
   assert.equal(game.frames.length, count, 'a loop that is not resting runs nothing extra');
   assert.equal(browser.pending(), 1);
+});
+
+test('a still screen whose heartbeat is answered: no animation frame, a game frame or two for each', () => {
+  // The menu of a connected phone: nothing due, a heartbeat a second, sent by the frame that
+  // ends a rest, its answer some ms later (the page's socket runs catchUp and wake for it).
+  for (const answerMs of [1, 3, 12, 40]) {
+    const browser = new FakeBrowser({ hz: 60 });
+    let loop = null;
+    let heartbeats = 0;
+    let lastBeat = 0;
+    const page = restingPage(browser, (t) => {
+      if (t - lastBeat >= 1 && !browser.outside.length) {
+        heartbeats++;
+        lastBeat = t;
+        browser.deliver(answerMs, () => {
+          loop.catchUp();
+          loop.wake();
+        });
+      }
+      return { changed: false, due: Infinity };
+    });
+    loop = page.loop;
+    browser.advance(1000);  // the quiet frames and the first rest
+    browser.take();
+    const from = page.game.frames.length;
+    const start = browser.time;
+    const beats = heartbeats;
+    browser.advance(10000);
+    const label = `answered after ${answerMs} ms`;
+    const kindsSeen = kinds(browser.take());
+    assert.ok(!kindsSeen.has('animation'), `${label}: no animation frame (${[...kindsSeen]})`);
+    const frames = page.game.frames.slice(from);
+    const answered = heartbeats - beats;
+    assert.ok(answered >= 9 && answered <= 10, `${label}: ${answered} heartbeats in ten seconds`);
+    // The heartbeat's frame, then the answer's; an answer later than a screen frame first has
+    // the game catch up to its moment, in a frame of its own.
+    const each = answerMs < 1000 / 60 - 2 ? 2 : 3;
+    assert.ok(frames.length <= each * answered + 1, `${label}: ${frames.length} game frames for ${answered} heartbeats`);
+    for (let i = 1; i < frames.length; i++) {
+      assert.ok(frames[i].at - frames[i - 1].at >= 1000 / 60 - 2, `${label}: no two game frames closer than the pacer allows`);
+    }
+    const wall = (frames.at(-1).at - 1000) / 1000;
+    assert.ok(Math.abs(page.game.seconds - wall) < 1e-9, `${label}: game ${page.game.seconds} s for ${wall} s`);
+    assert.ok(frames.at(-1).at - start > 9000);
+  }
+});
+
+test('a timer label that turns each second: the frame that turns it and one more, then a rest', () => {
+  const browser = new FakeBrowser({ hz: 60 });
+  // The label shows the whole seconds left: the frame that ends each second's rest changes it.
+  let shown = null;
+  const { game } = restingPage(browser, (t) => {
+    const label = Math.floor(t + 1e-9);
+    const changed = label !== shown;
+    shown = label;
+    return { changed, due: label + 1 - t };
+  });
+  browser.advance(1500);
+  browser.take();
+  const from = game.frames.length;
+  browser.advance(10000);
+  const frames = game.frames.slice(from);
+  assert.ok(frames.length <= 2 * 10 + 1, `${frames.length} game frames in ten seconds`);
+  for (let s = 2; s <= 11; s++) {
+    const turn = frames.find((f) => (f.at - 1000) / 1000 >= s - 1e-9);
+    assert.ok(turn && (turn.at - 1000) / 1000 - s < 0.02, `second ${s} shows on time`);
+    assert.equal(turn.rested, true, `second ${s} ends a rest`);
+  }
+  const wall = (game.frames.at(-1).at - 1000) / 1000;
+  assert.ok(Math.abs(game.seconds - wall) < 1e-9, `game ${game.seconds} s for ${wall} s`);
+});
+
+test('the rest policy after a frame that ended a rest: one quiet frame, unless the page was moving', () => {
+  // Each case: the frames [changed, rested] before, then the frames that must not rest yet.
+  const cases = [
+    { name: 'a rested change at rest', before: [], frames: [[true, true]], runOn: 1 },
+    { name: 'a rested change while moving', before: [[true, false]], frames: [[true, true]], runOn: QUIET_FRAMES },
+    { name: 'a change that ended no rest', before: [], frames: [[true, false]], runOn: QUIET_FRAMES },
+    { name: 'a rested change, then a moving one', before: [], frames: [[true, true], [true, false]], runOn: QUIET_FRAMES },
+    { name: 'two rested changes in a row', before: [], frames: [[true, true], [true, true]], runOn: 1 },
+  ];
+  for (const c of cases) {
+    const policy = new RestPolicy();
+    for (let i = 0; i < QUIET_FRAMES; i++) policy.next(false, 5);  // the page rests
+    for (const [changed, rested] of c.before) policy.next(changed, 5, rested);
+    for (const [changed, rested] of c.frames) assert.equal(policy.next(changed, 5, rested), true, `${c.name}: a change runs on`);
+    let quiet = 0;
+    while (policy.next(false, 5) === true) quiet++;
+    assert.equal(quiet + 1, c.runOn, `${c.name}: quiet frames until the rest`);
+  }
+});
+
+test('the loop counts its runs by what brought them', () => {
+  const browser = new FakeBrowser({ hz: 60 });
+  let moving = true;
+  const { loop } = restingPage(browser, () => ({ changed: moving, due: moving ? 0 : Infinity }));
+  browser.advance(1000);
+  const shown = browser.take();
+  assert.deepEqual(loop.counts, { animation: shown.length, timer: 0 });
+  moving = false;
+  browser.advance(3500);  // the quiet frames, then three rests of a second
+  const log = shown.concat(browser.take());
+  assert.deepEqual(loop.counts, {
+    animation: log.filter((e) => e.kind === 'animation').length,
+    timer: log.filter((e) => e.kind === 'timer').length,
+  });
+  assert.equal(loop.counts.timer, 3, 'a rest a second');
 });

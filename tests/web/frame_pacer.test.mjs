@@ -84,3 +84,28 @@ test('timestamps that are not numbers or go backwards run nothing odd', () => {
   assert.equal(pacer.frame(990), null);
   assert.ok(Math.abs(pacer.frame(1016.7) - 0.0167) < 1e-9);
 });
+
+test('how long a frame off the screen beat waits for the next game frame', () => {
+  const pacer = new FramePacer();
+  assert.equal(pacer.msUntilNext(1000), 1, 'before the first frame: at once');
+  pacer.frame(1000);
+  const cases = [
+    { now: 1000, wait: 15 },   // right after a frame: the interval less the tolerance
+    { now: 1003, wait: 12 },
+    { now: 1010.5, wait: 5 },
+    { now: 1014.6, wait: 1 },
+    { now: 1016.7, wait: 1 },  // due already: as soon as may be
+    { now: 5000, wait: 1 },
+    { now: NaN, wait: 1 },
+  ];
+  for (const { now, wait } of cases) assert.equal(pacer.msUntilNext(now), wait, `at ${now}`);
+  // What it says is enough: a frame at now + wait runs.
+  for (const now of [1000, 1003, 1010.5]) {
+    const p = new FramePacer();
+    p.frame(1000);
+    assert.equal(p.frame(now + p.msUntilNext(now) - 0.001 - 1), null, `just before, from ${now}`);
+    const q = new FramePacer();
+    q.frame(1000);
+    assert.notEqual(q.frame(now + q.msUntilNext(now)), null, `from ${now}`);
+  }
+});

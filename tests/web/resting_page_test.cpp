@@ -28,7 +28,9 @@ constexpr double kMinRest = 0.024;   // MIN_REST_MS
 constexpr double kMaxRest = 1.0;     // MAX_REST_MS
 
 // Drives a FrameDriver as the page does: `resting` lets it rest, otherwise every screen frame
-// runs. `each` runs after every call into the game; calls counts them.
+// runs. A change made by the call that ends a rest needs one quiet call after it, not
+// kQuietFrames, before the next rest. `each` runs after every call into the game; calls
+// counts them.
 struct Page {
   FrameDriver& driver;
   bool resting;
@@ -48,9 +50,11 @@ struct Page {
       ++calls;
       if (each) each();
       step = kScreenFrame;
+      const bool endedRest = rested;
       rested = false;
       if (!resting) continue;
-      quiet = driver.changed() ? 0 : quiet + 1;
+      if (!driver.changed()) ++quiet;
+      else quiet = endedRest && quiet >= kQuietFrames - 1 ? kQuietFrames - 1 : 0;
       const double due = driver.secondsUntilDue();
       if (quiet >= kQuietFrames && due >= kMinRest) {
         step = std::min(due, kMaxRest);

@@ -55,6 +55,26 @@ EM_JS(int, pilorin_storage_set, (int area, const char* prefix, int prefixLength,
   }
 });
 
+// Counts every storage event of the page (another tab wrote the storage) into *changes; returns
+// the listener's number for pilorin_storage_unwatch. Where there are no such events, nothing.
+EM_JS(int, pilorin_storage_watch, (std::int32_t* changes), {
+  if (typeof globalThis.addEventListener !== 'function') return 0;
+  var watches = (Module.pilorinStorageWatches = Module.pilorinStorageWatches || new Map());
+  var id = (Module.pilorinStorageWatchIds = (Module.pilorinStorageWatchIds || 0) + 1);
+  var listener = function() { HEAP32[changes >> 2] = (HEAP32[changes >> 2] + 1) | 0; };
+  watches.set(id, listener);
+  globalThis.addEventListener('storage', listener);
+  return id;
+});
+
+EM_JS(void, pilorin_storage_unwatch, (int id), {
+  var watches = Module.pilorinStorageWatches;
+  var listener = watches && watches.get(id);
+  if (!listener) return;
+  watches.delete(id);
+  globalThis.removeEventListener('storage', listener);
+});
+
 // Writes as much of the page's ?profile= value into out as fits (cap bytes with the
 // terminator); returns the bytes written, 0 if there is none.
 EM_JS(int, pilorin_page_profile, (char* out, int cap), {
@@ -73,6 +93,10 @@ int lengthOf(std::string_view text) {
   return text.size() > INT_MAX ? INT_MAX : static_cast<int>(text.size());
 }
 
+// Storage events seen by the page, and writes made by any store of the page (which raise no
+// event here): a store whose count of them moved reads afresh.
+std::int32_t storageChanges = 0;
+
 }  // namespace
 
 namespace platform {
@@ -82,7 +106,9 @@ LocalStoragePrefs::LocalStoragePrefs(std::string_view profileName, PrefsLog log,
       profileName_(profileNameOrDefault(profileName, log)),
       prefix_("pilorin:" + profileName_ + ":"),
       reporter_(std::move(log), "the browser's storage (profile \"" + profileName_ + "\")"),
-      available_(pilorin_storage_available(area_) == 1) {
+      available_(pilorin_storage_available(area_) == 1),
+      watch_(pilorin_storage_watch(&storageChanges)),
+      seenChanges_(storageChanges) {
   if (!available_) {
     reporter_.log("profile: the browser's storage cannot be used; this run keeps the profile in "
                   "memory only and nothing will be saved");
@@ -96,34 +122,60 @@ std::string LocalStoragePrefs::pageProfileOption() {
   return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
 }
 
+LocalStoragePrefs::~LocalStoragePrefs() { pilorin_storage_unwatch(watch_); }
+
+void LocalStoragePrefs::forgetIfChanged() const {
+  if (seenChanges_ == storageChanges) return;
+  seenChanges_ = storageChanges;
+  readInts_.clear();
+  readStrings_.clear();
+}
+
 std::int32_t LocalStoragePrefs::getInt(std::string_view key) const {
   if (const std::int32_t* kept = unsaved_.findInt(key)) return *kept;
   if (!available_) return 0;
+  forgetIfChanged();
+  if (auto it = readInts_.find(key); it != readInts_.end()) return it->second;
   char text[16];
   int length = pilorin_storage_get(area_, prefix_.data(), lengthOf(prefix_), 'i', key.data(),
                                    lengthOf(key), text, sizeof text);
-  if (length == -2) readFailed();
-  if (length <= 0 || length >= static_cast<int>(sizeof text)) return 0;
+  if (length == -2) {
+    readFailed();
+    return 0;
+  }
   std::int32_t value = 0;
-  auto [end, error] = std::from_chars(text, text + length, value);
-  return error == std::errc() && end == text + length ? value : 0;
+  if (length > 0 && length < static_cast<int>(sizeof text)) {
+    auto [end, error] = std::from_chars(text, text + length, value);
+    if (error != std::errc() || end != text + length) value = 0;
+  }
+  readInts_.emplace(std::string(key), value);
+  return value;
 }
 
 std::string LocalStoragePrefs::getString(std::string_view key) const {
   if (const std::string* kept = unsaved_.findString(key)) return *kept;
   if (!available_) return {};
+  forgetIfChanged();
+  if (auto it = readStrings_.find(key); it != readStrings_.end()) return it->second;
   std::string value(32, '\0');
   // Another tab may change the item between two calls; a few rounds settle it.
   for (int round = 0; round < 4; ++round) {
     int length = pilorin_storage_get(area_, prefix_.data(), lengthOf(prefix_), 's', key.data(),
                                      lengthOf(key), value.data(), lengthOf(value) + 1);
     if (length < 0) {
-      if (length == -2) readFailed();
+      if (length == -2) {
+        readFailed();
+        return {};
+      }
+      readStrings_.emplace(std::string(key), std::string());
       return {};
     }
     bool fitted = static_cast<std::size_t>(length) <= value.size();
     value.resize(static_cast<std::size_t>(length));
-    if (fitted) return value;
+    if (fitted) {
+      readStrings_.emplace(std::string(key), value);
+      return value;
+    }
   }
   return {};
 }
@@ -157,6 +209,8 @@ bool LocalStoragePrefs::store(char type, std::string_view key, std::string_view 
   if (!available_) return false;
   int result = pilorin_storage_set(area_, prefix_.data(), lengthOf(prefix_), type, key.data(),
                                    lengthOf(key), text.data(), lengthOf(text));
+  // Whatever came of it, every store of the page reads the storage afresh.
+  ++storageChanges;
   if (result == 1) return true;
   reason = result == 0 ? "the browser's storage is full" : "the browser refused to store it";
   return false;
