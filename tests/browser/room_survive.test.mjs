@@ -66,25 +66,30 @@ test('a page reloaded mid-match comes back to its seat and the match ends on all
 for (const seconds of [5, 60]) {
   test(`a phone whose network is cut for ${seconds} s gets back and the match ends on both phones`, async () => {
     const proxies = [await startCutProxy(server.url), await startCutProxy(server.url)];
-    const phones = await phonesOf(browser, server, 2, { tag: `cut${seconds}`, speed: 2, serverFor: (i) => proxies[i] });
-    await startRoom(phones);
-    await waitForText(phones[0].page, "Ann's\nTurn", 30000);
-    await playFor(phones, 2000);
-    const bob = phones[1];
-    proxies[1].cut();
-    await playFor([phones[0]], seconds * 1000);
-    if (seconds >= 30) await waitForText(bob.page, 'Reconnecting…');
-    proxies[1].restore();
-    await waitForNoText(bob.page, 'Reconnecting…', 30000);
-    await playToTheEnd(phones);
-    await oneEnd(phones);
-    for (const p of phones) {
-      // While cut the page can reach nothing: the socket's failed attempts, and a picture first
-      // needed in the meantime, are the cut's; nothing else went wrong.
-      const theCut = (m) => /WebSocket|ERR_CONNECTION|ERR_EMPTY_RESPONSE|Failed to load resource/.test(m);
-      assert.deepEqual(unexpectedProblems(p).filter((m) => !theCut(m)), []);
-      await p.ctx.close();
+    let phones = [];
+    // A failing check must not leave the proxies' held connections keeping the run alive.
+    try {
+      phones = await phonesOf(browser, server, 2, { tag: `cut${seconds}`, speed: 2, serverFor: (i) => proxies[i] });
+      await startRoom(phones);
+      await waitForText(phones[0].page, "Ann's\nTurn", 30000);
+      await playFor(phones, 2000);
+      const bob = phones[1];
+      proxies[1].cut();
+      await playFor([phones[0]], seconds * 1000);
+      if (seconds >= 30) await waitForText(bob.page, 'Reconnecting…');
+      proxies[1].restore();
+      await waitForNoText(bob.page, 'Reconnecting…', 30000);
+      await playToTheEnd(phones);
+      await oneEnd(phones);
+      for (const p of phones) {
+        // While cut the page can reach nothing: the socket's failed attempts, and a picture first
+        // needed in the meantime, are the cut's; nothing else went wrong.
+        const theCut = (m) => /WebSocket|ERR_CONNECTION|ERR_EMPTY_RESPONSE|ERR_SOCKET_NOT_CONNECTED|Failed to load resource/.test(m);
+        assert.deepEqual(unexpectedProblems(p).filter((m) => !theCut(m)), []);
+      }
+    } finally {
+      for (const p of phones) await p.ctx.close().catch(() => {});
+      for (const proxy of proxies) await proxy.close();
     }
-    for (const proxy of proxies) await proxy.close();
   });
 }
