@@ -18,8 +18,8 @@
 
 #include "../../tests/server/raw_socket.h"
 #include "../../tests/server/server_child.h"
+#include "headless/put_pressers.h"
 #include "headless/room_phones.h"
-#include "platform/engine/random.h"
 #include "platform/net/client/beast_transport.h"
 #include "platform/net/client/room_client.h"
 #include "platform/net/loopback/loopback_server.h"
@@ -224,26 +224,11 @@ void awayFootprintInGame() {
     return;
   }
   phones.startMatch();
-  engine::Random thinking(setup.seed);
-  std::vector<double> pressAt(kPhones, -1);
+  headless::PutPressers players(kPhones, setup.seed, 0.3f, 1.5f);
   const int cut = kPhones - 1;
   bool cutOff = false;
   auto play = [&] {
-    for (int i = 0; i < kPhones; ++i) {
-      if (cutOff && i == cut) continue;
-      headless::Driver& d = phones.phone(i);
-      double& at = pressAt[static_cast<std::size_t>(i)];
-      if (!d.shown("Put_Button")) {
-        at = -1;
-        continue;
-      }
-      const double now = d.app().time();
-      if (at < 0) at = now + thinking.range(0.3f, 1.5f);
-      if (now >= at) {
-        d.press("Put_Button");
-        at = -1;
-      }
-    }
+    players.press(phones, [&](int i) { return cutOff && i == cut; });
     return phones.phone(0).shown("GameOverPanel");
   };
   phones.runUntil(play, 20);

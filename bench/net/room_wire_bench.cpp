@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "headless/put_pressers.h"
 #include "headless/room_phones.h"
-#include "platform/engine/random.h"
 #include "platform/net/loopback/loopback_transport.h"
 #include "platform/net/wire/wire_codec.h"
 
@@ -147,30 +147,11 @@ bool playOne(int n, std::uint32_t seed, double maxSeconds) {
   }
   tally.clear();
   phones.startMatch();
-  engine::Random thinking(seed ^ 0x5eedu);
-  std::vector<double> pressAt(static_cast<std::size_t>(n), -1);
-  auto allEnded = [&] {
-    for (int i = 0; i < n; ++i)
-      if (!phones.phone(i).shown("GameOverPanel")) return false;
-    return true;
-  };
+  headless::PutPressers players(n, seed ^ 0x5eedu, 0.5f, 0.9f);
   const std::int64_t t0 = phones.nowMs();
   const bool ended = phones.runUntil([&] {
-    for (int i = 0; i < n; ++i) {
-      headless::Driver& d = phones.phone(i);
-      double& at = pressAt[static_cast<std::size_t>(i)];
-      if (!d.shown("Put_Button")) {
-        at = -1;
-        continue;
-      }
-      const double now = d.app().time();
-      if (at < 0) at = now + thinking.range(0.5f, 0.9f);
-      if (now >= at) {
-        d.press("Put_Button");
-        at = -1;
-      }
-    }
-    return allEnded();
+    players.press(phones);
+    return phones.allShown("GameOverPanel");
   }, maxSeconds);
   const double matchSeconds = static_cast<double>(phones.nowMs() - t0) / 1000.0;
   report(std::to_string(n) + " phones, match" + (ended ? "" : " (cut short)"), tally, n, matchSeconds);

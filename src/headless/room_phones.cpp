@@ -90,6 +90,12 @@ void RoomPhones::run(double seconds) {
   for (long k = 0; k < n; ++k) frame();
 }
 
+bool RoomPhones::allShown(const std::string& name) {
+  for (Member& m : members_)
+    if (!m.driver->shown(name)) return false;
+  return true;
+}
+
 bool RoomPhones::runUntil(const std::function<bool()>& done, double maxSeconds) {
   const long n = std::lround(maxSeconds / step_);
   for (long k = 0; k < n; ++k) {

@@ -54,6 +54,8 @@ class RoomPhones {
   void hold(int i, bool held) { members_[static_cast<std::size_t>(i)].held = held; }
   void run(double seconds);
   bool runUntil(const std::function<bool()>& done, double maxSeconds);
+  // Whether every phone shows the object `name` (e.g. every phone's end panel).
+  bool allShown(const std::string& name);
 
  private:
   struct Member;

@@ -41,7 +41,7 @@ void MeshTransport::open(const std::string& url) {
     return;
   }
   scripted_ = std::get<ScriptedNode*>(it->second);
-  if (scripted_->kind != ScriptedNode::Kind::NeverOpens) inbox_.emplace_back(Opened{});
+  if (scripted_->kind != ScriptedNode::Kind::NeverOpens) inbox_.emplace_back(platform::LinkOpened{});
 }
 
 void MeshTransport::send(std::vector<std::uint8_t> message) {
@@ -80,18 +80,7 @@ void MeshTransport::breakLink() {
 
 void MeshTransport::poll() {
   if (loopback_) loopback_->poll();
-  while (!inbox_.empty()) {
-    Event e = std::move(inbox_.front());
-    inbox_.pop_front();
-    if (!sink_) continue;
-    if (std::holds_alternative<Opened>(e)) {
-      sink_->transportOpened();
-    } else if (auto* m = std::get_if<std::vector<std::uint8_t>>(&e)) {
-      sink_->transportMessage(m->data(), m->size());
-    } else {
-      sink_->transportClosed(std::get<TransportClose>(e));
-    }
-  }
+  platform::deliverLinkEvents(inbox_, sink_);
 }
 
 }  // namespace nettest

@@ -69,8 +69,6 @@ class MeshTransport : public platform::NetTransport {
   const std::vector<std::string>& opened() const { return opened_; }  // by this phone
 
  private:
-  struct Opened {};
-  using Event = std::variant<Opened, std::vector<std::uint8_t>, platform::TransportClose>;
 
   NodeMesh& mesh_;
   platform::TransportSink* sink_ = nullptr;
@@ -78,7 +76,7 @@ class MeshTransport : public platform::NetTransport {
   // A closed loopback link lives until the next open, as close() may come from inside its poll.
   std::unique_ptr<platform::LoopbackTransport> retired_;
   ScriptedNode* scripted_ = nullptr;
-  std::deque<Event> inbox_;
+  std::deque<platform::LinkEvent> inbox_;
   std::vector<std::string> opened_;
 };
 

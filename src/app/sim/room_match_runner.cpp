@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "headless/put_pressers.h"
 #include "headless/room_phones.h"
-#include "platform/engine/random.h"
 #include "room/multiplayer_turn_manager.h"
 #include "room/play_with_friends_game_manager.h"
 
@@ -51,30 +51,11 @@ RoomMatchResult RoomMatchRunner::play(long match) {
   const double start = phones.phone(0).app().time();
 
   // Each player presses a seeded moment (0.3 to 1.5 s) after its put button shows.
-  engine::Random thinking(setup.seed ^ 0x5eedu);
-  std::vector<double> pressAt(static_cast<std::size_t>(options_.phones), -1);
-  auto allEnded = [&] {
-    for (int i = 0; i < options_.phones; ++i)
-      if (!phones.phone(i).shown("GameOverPanel")) return false;
-    return true;
-  };
+  headless::PutPressers players(options_.phones, setup.seed ^ 0x5eedu, 0.3f, 1.5f);
   phones.runUntil([&] {
     ++r.frames;
-    for (int i = 0; i < options_.phones && !options_.idle; ++i) {
-      headless::Driver& d = phones.phone(i);
-      double& at = pressAt[static_cast<std::size_t>(i)];
-      if (!d.shown("Put_Button")) {
-        at = -1;
-        continue;
-      }
-      const double now = d.app().time();
-      if (at < 0) at = now + thinking.range(0.3f, 1.5f);
-      if (now >= at) {
-        d.press("Put_Button");
-        at = -1;
-      }
-    }
-    return allEnded();
+    if (!options_.idle) players.press(phones);
+    return phones.allShown("GameOverPanel");
   }, options_.maxSeconds);
   r.gameSeconds = phones.phone(0).app().time() - start;
   for (int i = 0; i < options_.phones; ++i) {
@@ -83,7 +64,7 @@ RoomMatchResult RoomMatchRunner::play(long match) {
   }
   r.puts = counters[0].puts;
   r.captures = counters[0].captures;
-  r.winner = allEnded() ? counters[0].winner : 0;
+  r.winner = phones.allShown("GameOverPanel") ? counters[0].winner : 0;
   return r;
 }
 

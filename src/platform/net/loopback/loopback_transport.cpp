@@ -16,7 +16,7 @@ void LoopbackTransport::open(const std::string&) {
     return;
   }
   id_ = server_.attach(this);
-  inbox_.emplace_back(Opened{});
+  inbox_.emplace_back(LinkOpened{});
 }
 
 void LoopbackTransport::send(std::vector<std::uint8_t> message) {
@@ -92,20 +92,10 @@ void LoopbackTransport::push(Event event) {
 }
 
 void LoopbackTransport::poll() {
-  while (!inbox_.empty()) {
-    Event e = std::move(inbox_.front());
-    inbox_.pop_front();
-    if (!sink_) continue;
-    if (std::holds_alternative<Opened>(e)) {
-      sink_->transportOpened();
-    } else if (auto* m = std::get_if<std::vector<std::uint8_t>>(&e)) {
-      ++received_;
-      if (tap_) tap_(false, m->data(), m->size());
-      sink_->transportMessage(m->data(), m->size());
-    } else {
-      sink_->transportClosed(std::get<TransportClose>(e));
-    }
-  }
+  deliverLinkEvents(inbox_, sink_, [this](const std::vector<std::uint8_t>& m) {
+    ++received_;
+    if (tap_) tap_(false, m.data(), m.size());
+  });
 }
 
 }  // namespace platform

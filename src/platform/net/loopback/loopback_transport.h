@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "platform/net/client/net_transport.h"
+#include "platform/net/loopback/link_events.h"
 #include "platform/net/room_core/service_output.h"
 
 namespace platform {
@@ -51,8 +52,7 @@ class LoopbackTransport : public NetTransport {
 
  private:
   friend class LoopbackServer;
-  struct Opened {};
-  using Event = std::variant<Opened, std::vector<std::uint8_t>, TransportClose>;
+  using Event = LinkEvent;
   void push(Event event);
   void deliverUp(const std::vector<std::uint8_t>& message);
 

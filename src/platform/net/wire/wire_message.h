@@ -11,7 +11,7 @@
 
 // The room service's wire vocabulary: one struct per record kind, for each direction.
 // A WebSocket message is [magic][version] followed by records [kind u8][length varint][payload];
-// integers are variable-length (wire_codec.cpp), call names numbered per connection (call_names.h).
+// integers are variable-length (wire_varint.h), call names numbered per connection (call_names.h).
 namespace platform::wire {
 
 using RejoinToken = std::array<std::uint8_t, kRejoinTokenBytes>;
