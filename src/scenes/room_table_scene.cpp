@@ -211,10 +211,6 @@ GameObject& buildMessageList(engine::App& app, GameObject& hud, std::vector<Game
   return list;
 }
 
-constexpr board::PanelLook kMissedTurns{
-    "MissedTurnsPanel", 0.4f, "Box", {300, 170}, {},
-    {"Are you still there?\nYou missed two turns in a row.", 16, {0, -30}, {280, 70}}};
-
 // The board's controls, with the room's own: the sound switch, the chat and its quick
 // messages, the turn timer, and the missed-turns panel.
 Hud buildHud(engine::App& app, GameObject& canvas, const BoardLayout& l) {
@@ -231,10 +227,9 @@ Hud buildHud(engine::App& app, GameObject& canvas, const BoardLayout& l) {
   h.timer->setActive(false);
   h.messageList = &buildMessageList(app, hud, h.messageButtons);
 
-  const board::Panel missed = board::panel(app, canvas, kMissedTurns);
-  h.missedTurnsOk = &board::panelButton(app, *missed.box, "MissedTurns_OK", "I'm here", {0, 48}, {140, 48});
-  missed.shade->setActive(false);
-  h.missedTurns = missed.shade;
+  std::tie(h.missedTurns, h.missedTurnsOk) =
+      board::stillThere(app, canvas, "MissedTurnsPanel", "Are you still there?\nYou missed two turns in a row.",
+                        {"MissedTurns_OK", "I'm here"}, 140);
   return h;
 }
 
@@ -408,8 +403,8 @@ void RoomTableBuilder::infoCard() {
 
 // The loading screen, shown from the start: the bar's second child's first child is its fill.
 void RoomTableBuilder::loadingScreen() {
-  GameObject& loading = board::cover(app, *canvas, "LoadingScreen", 0.9f);
-  kit::label(app, &loading, "Text", "Getting the table ready...", 20, centered({0, -40}, {300, 30}), true);
+  GameObject& loading =
+      board::loading(app, *canvas, "LoadingScreen", "Getting the table ready...", 20, centered({0, -40}, {300, 30}));
   slider = &kit::box(app, &loading, "Slider", centered({0, 10}, {240, 18}));
   kit::image(app, slider, "Background", "panel", Transform::stretch());
   GameObject& fillArea = kit::box(app, slider, "FillArea", Transform::stretch());

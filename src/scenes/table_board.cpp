@@ -109,6 +109,21 @@ std::pair<GameObject*, GameObject*> panelRow(engine::App& app, GameObject& box, 
   return {&l, &panelButton(app, box, right.name, right.caption, {half, row.y}, row.size)};
 }
 
+std::pair<GameObject*, GameObject*> stillThere(engine::App& app, GameObject& canvas, const char* name, const char* text,
+                                               Choice answer, float answerWidth) {
+  const Panel p = panel(app, canvas, {name, 0.4f, "Box", {300, 170}, {}, {text, 16, {0, -30}, {280, 70}}});
+  GameObject& ok = panelButton(app, *p.box, answer.name, answer.caption, {0, 48}, {answerWidth, 48});
+  p.shade->setActive(false);
+  return {p.shade, &ok};
+}
+
+GameObject& loading(engine::App& app, GameObject& canvas, std::string name, std::string text, float fontSize,
+                    const Transform& at) {
+  GameObject& screen = cover(app, canvas, std::move(name), 0.9f);
+  kit::label(app, &screen, "Text", std::move(text), fontSize, at, true);
+  return screen;
+}
+
 GameObject& bannerText(engine::App& app, GameObject& banner, Vec2 at, Vec2 size, float fontSize) {
   GameObject& text = kit::label(app, &banner, "WhoWonText", "", fontSize, centered(at, size), true);
   text.addComponent<FitText>().size = fontSize;

@@ -82,6 +82,14 @@ struct Choice {
 };
 std::pair<GameObject*, GameObject*> panelRow(engine::App& app, GameObject& box, const Row& row, Choice left, Choice right);
 
+// The warning after missed turns: its question and `text`, and the one control that answers
+// it, `answerWidth` wide. Built hidden; returns the panel and the control.
+std::pair<GameObject*, GameObject*> stillThere(engine::App& app, GameObject& canvas, const char* name, const char* text,
+                                               Choice answer, float answerWidth);
+// The screen that covers the table while it gets ready: a dark cover with its "Text".
+GameObject& loading(engine::App& app, GameObject& canvas, std::string name, std::string text, float fontSize,
+                    const engine::Transform& at);
+
 // ---- the capture banner's pieces
 // The capturing seat's line: a long name shrinks it, never past the banner.
 GameObject& bannerText(engine::App& app, GameObject& banner, Vec2 at, Vec2 size, float fontSize);

@@ -179,9 +179,6 @@ Seat buildComputerSeat(engine::App& app, GameObject& board, const BoardLayout& l
 }
 
 // The panels that cover the table, as the offline table shows them.
-constexpr board::PanelLook kWarning{
-    "WarningThings", 0.4f, "Box", {300, 170}, {},
-    {"Are you still there?\nOne more missed turn ends the match.", 16, {0, -30}, {280, 70}}};
 // Wide enough that the two buttons sit inside the card's border with their labels.
 constexpr board::PanelLook kTimeOut{"GameOverThings", 0.6f, "Box", {324, 220},
                                     {"TIME'S UP", 24, {0, -80}, {280, 32}},
@@ -236,8 +233,7 @@ struct OfflineTableBuilder {
     captureAndTimeOutPanels();
     endObjects();
     pauseObjects();
-    loading = &board::cover(app, *canvas, "Lol", 0.9f);
-    kit::label(app, loading, "Text", "Loading...", 22, Transform::stretch(), true);
+    loading = &board::loading(app, *canvas, "Lol", "Loading...", 22, Transform::stretch());
     loading->setActive(false);
     // The pack: the cards stay hidden; what moves on the table is their pictures.
     cards = table_kit::buildDeck(app, canvas);
@@ -351,10 +347,9 @@ void OfflineTableBuilder::captureAndTimeOutPanels() {
   kit::label(app, winningPanel, "Hint", "Tap to skip", 11, kit::at({0.5f, 1}, {0, -4}, {200, 14}, {0.5f, 1}));
   banner->setActive(false);
 
-  const board::Panel warn = board::panel(app, *canvas, kWarning);
-  warning = warn.shade;
-  warningOk = &board::panelButton(app, *warn.box, "Warning_OK", "OK", {0, 48}, {120, 48});
-  warning->setActive(false);
+  std::tie(warning, warningOk) = board::stillThere(app, *canvas, "WarningThings",
+                                                   "Are you still there?\nOne more missed turn ends the match.",
+                                                   {"Warning_OK", "OK"}, 120);
 
   const board::Panel stopped = board::panel(app, *canvas, kTimeOut);
   timeOut = stopped.shade;
