@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kit/button_binding.h"
@@ -20,7 +21,6 @@
 #include "scenes/banner_presentation.h"
 #include "scenes/board_layout.h"
 #include "scenes/bubble_placement.h"
-#include "scenes/fit_text.h"
 #include "scenes/scale_controls.h"
 #include "scenes/table_board.h"
 #include "scenes/table_kit.h"
@@ -54,6 +54,14 @@ GameObject& bubble(engine::App& app, GameObject& seat, std::string name, Vec2 at
   return bubbleBox;
 }
 
+// Every avatar face, filling `parent`, with only face `shown` shown (none for -1).
+void avatarFaces(engine::App& app, GameObject& parent, int shown) {
+  for (int k = 0; k < table_kit::kAvatarCount; ++k) {
+    const std::string name = "avatar_" + std::to_string(k);
+    kit::image(app, &parent, name, name, Transform::stretch()).setActive(k == shown);
+  }
+}
+
 // What a seat's components are given, as its objects are made.
 struct SeatParts {
   GameObject* avatars = nullptr;
@@ -73,11 +81,7 @@ void buildSeatBody(engine::App& app, GameObject& seat, std::int32_t seatId, Seat
   p.avatars = &kit::box(app, &body, "Avatars", centered({0, -18}, {56, 56}));
   // Until the player's own choice arrives, and for a player who never chose one, each seat
   // shows a face of its own, so seats are told apart as the computer seats are.
-  const int ownFace = std::max(0, room::seatIndexOfId(seatId)) % table_kit::kAvatarCount;
-  for (int k = 0; k < table_kit::kAvatarCount; ++k) {
-    const std::string name = "avatar_" + std::to_string(k);
-    kit::image(app, p.avatars, name, name, Transform::stretch()).setActive(k == ownFace);
-  }
+  avatarFaces(app, *p.avatars, std::max(0, room::seatIndexOfId(seatId)) % table_kit::kAvatarCount);
   GameObject& token = kit::image(app, &body, "Token", "card_back", centered({0, 0}, {26, 36}));
   token.setActive(true);
 
@@ -207,10 +211,6 @@ GameObject& buildMessageList(engine::App& app, GameObject& hud, std::vector<Game
   return list;
 }
 
-constexpr board::PanelLook kMissedTurns{
-    "MissedTurnsPanel", 0.4f, "Box", {300, 170}, {},
-    {"Are you still there?\nYou missed two turns in a row.", 16, {0, -30}, {280, 70}}};
-
 // The board's controls, with the room's own: the sound switch, the chat and its quick
 // messages, the turn timer, and the missed-turns panel.
 Hud buildHud(engine::App& app, GameObject& canvas, const BoardLayout& l) {
@@ -227,12 +227,14 @@ Hud buildHud(engine::App& app, GameObject& canvas, const BoardLayout& l) {
   h.timer->setActive(false);
   h.messageList = &buildMessageList(app, hud, h.messageButtons);
 
-  const board::Panel missed = board::panel(app, canvas, kMissedTurns);
-  h.missedTurnsOk = &board::panelButton(app, *missed.box, "MissedTurns_OK", "I'm here", {0, 48}, {140, 48});
-  missed.shade->setActive(false);
-  h.missedTurns = missed.shade;
+  std::tie(h.missedTurns, h.missedTurnsOk) =
+      board::stillThere(app, canvas, "MissedTurnsPanel", "Are you still there?\nYou missed two turns in a row.",
+                        {"MissedTurns_OK", "I'm here"}, 140);
   return h;
 }
+
+// The two controls side by side at the foot of the room table's panels.
+constexpr board::Row kRow{70, 144, {130, 48}};
 
 // A full-screen panel of the room table with a title, a text and its buttons.
 board::Panel panel(engine::App& app, GameObject& canvas, const char* name, const char* title, const char* text) {
@@ -344,9 +346,8 @@ void RoomTableBuilder::handAndDealtCards() {
 void RoomTableBuilder::captureBanner() {
   banner = &kit::box(app, canvas, "CaptureBanner", kit::at({0.5f, 0.5f}, {0, -80}, {300, 70}));
   winning = &kit::image(app, banner, "WinningPanel", "banner", Transform::stretch());
-  whoWon = &kit::label(app, winning, "WhoWonText", "", 20, centered({-10, 0}, {240, 50}), true);
-  whoWon->addComponent<FitText>().size = 20;  // a long name shrinks the line, never past the banner
-  bannerClose = &iconButton(app, kTheme, winning, "CloseButton", "Close", "icon_close", kit::at({1, 0.5f}, {-4, -8}, {44, 44}, {1, 0.5f}));
+  whoWon = &board::bannerText(app, *winning, {-10, 0}, {240, 50}, 20);
+  bannerClose = &board::bannerClose(app, *winning, kit::at({1, 0.5f}, {-4, -8}, {44, 44}, {1, 0.5f}));
   banner->setActive(false);
 }
 
@@ -354,13 +355,12 @@ void RoomTableBuilder::captureBanner() {
 void RoomTableBuilder::leavingPanels() {
   const board::Panel out = panel(app, *canvas, "PanelForDisconnect", "YOU ARE OUT", "No cards left.\nWatch the others finish?");
   outPanel = out.shade;
-  outWatch = &board::panelButton(app, *out.box, "Out_Watch", "Watch", {-72, 70}, {130, 48});
-  outMenu = &board::panelButton(app, *out.box, "Out_MainMenu", "Main Menu", {72, 70}, {130, 48});
+  std::tie(outWatch, outMenu) = board::panelRow(app, *out.box, kRow, {"Out_Watch", "Watch"}, {"Out_MainMenu", "Main Menu"});
 
   const board::Panel paused = panel(app, *canvas, "PauseMenu", "PAUSED", "The match goes on\nwhile this menu is open.");
   pauseMenu = paused.shade;
-  resume = &board::panelButton(app, *paused.box, "Resume_Button", "Resume", {-72, 70}, {130, 48});
-  pauseMenuButton = &board::panelButton(app, *paused.box, "Pause_MainMenu", "Main Menu", {72, 70}, {130, 48});
+  std::tie(resume, pauseMenuButton) =
+      board::panelRow(app, *paused.box, kRow, {"Resume_Button", "Resume"}, {"Pause_MainMenu", "Main Menu"});
 
   const board::Panel lost = panel(app, *canvas, "NetworkIssuePanel", "CONNECTION LOST", "The room could not be reached.");
   netIssue = lost.shade;
@@ -381,8 +381,8 @@ void RoomTableBuilder::endObjects() {
   inked(kTheme, kit::label(app, &lines, "Headline", "", 20, centered({0, -16}, {280, 30}), true));
   // "Players left: …" names who left: many long names shrink, then end in "…", on the line.
   board::fittedLabel(app, lines, "SecondLine", "Thanks for playing together!", 15, centered({0, 18}, {280, 24}), false);
-  endAgain = &board::panelButton(app, *end.box, "End_PlayAgain", "Play again", {-72, 70}, {130, 48});
-  endMenu = &board::panelButton(app, *end.box, "End_MainMenu", "Main Menu", {72, 70}, {130, 48});
+  std::tie(endAgain, endMenu) =
+      board::panelRow(app, *end.box, kRow, {"End_PlayAgain", "Play again"}, {"End_MainMenu", "Main Menu"});
   endPanel->setActive(false);
 }
 
@@ -397,17 +397,14 @@ void RoomTableBuilder::infoCard() {
   infoTrophies = &inked(kTheme, kit::label(app, box, "Trophies", "", 14, centered({30, 22}, {180, 20})));
   infoId = &inked(kTheme, kit::label(app, box, "Seat", "", 12, centered({30, 42}, {180, 18})));
   infoAvatars = &kit::box(app, box, "Avatars", centered({-95, -10}, {70, 70}));
-  for (int k = 0; k < table_kit::kAvatarCount; ++k) {
-    const std::string name = "avatar_" + std::to_string(k);
-    kit::image(app, infoAvatars, name, name, Transform::stretch()).setActive(false);
-  }
+  avatarFaces(app, *infoAvatars, -1);
   infoClose = &board::panelButton(app, *box, "Info_Close", "Close", {0, 82}, {130, 44});
 }
 
 // The loading screen, shown from the start: the bar's second child's first child is its fill.
 void RoomTableBuilder::loadingScreen() {
-  GameObject& loading = board::cover(app, *canvas, "LoadingScreen", 0.9f);
-  kit::label(app, &loading, "Text", "Getting the table ready...", 20, centered({0, -40}, {300, 30}), true);
+  GameObject& loading =
+      board::loading(app, *canvas, "LoadingScreen", "Getting the table ready...", 20, centered({0, -40}, {300, 30}));
   slider = &kit::box(app, &loading, "Slider", centered({0, 10}, {240, 18}));
   kit::image(app, slider, "Background", "panel", Transform::stretch());
   GameObject& fillArea = kit::box(app, slider, "FillArea", Transform::stretch());
@@ -423,11 +420,8 @@ void RoomTableBuilder::loadingScreen() {
 void RoomTableBuilder::components() {
   gm = &canvas->addComponent<room::PlayWithFriendsGameManager>();
   turns = &hud.root->addComponent<room::MultiplayerTurnManager>();
-  // After the turn display, which writes the label: a long nickname shrinks, then ends in
-  // "…'s", inside the banner.
-  FitText& fit = hud.turnLabel->addComponent<FitText>();
-  fit.size = l.turnFontSize;
-  fit.keepSuffix = "'s";
+  // After the turn display, which writes the label.
+  board::fitTurnLabel(*hud.turnLabel, l);
   pile = &middleCard->addComponent<room::TableMiddle>();
   GameObject& look = board::cloths(*table);
   look.addComponent<room::SelectTableMultiplayer>();
@@ -518,8 +512,7 @@ void buildRoomTable(engine::App& app) {
   platform::RoomClient* client = room::clientOf(app);
   if (!client || !app.service<platform::PrefsStore>()) {
     app.log("The room table needs a room connection and a profile store");
-    GameObject& canvas = kit::box(app, nullptr, "Canvas", Transform::stretch());
-    kit::label(app, &canvas, "Notice", "The room table could not open.", 18, Transform::stretch());
+    board::notice(app, "The room table could not open.");
     return;
   }
   RoomTableBuilder(app, std::max(2, client->playerCount())).build();

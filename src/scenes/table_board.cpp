@@ -55,6 +55,12 @@ GameObject& putButton(engine::App& app, GameObject& hud) {
   return put;
 }
 
+void fitTurnLabel(GameObject& turnLabel, const BoardLayout& l) {
+  FitText& fit = turnLabel.addComponent<FitText>();
+  fit.size = l.turnFontSize;
+  fit.keepSuffix = "'s";
+}
+
 GameObject& fittedLabel(engine::App& app, GameObject& parent, std::string name, std::string text, float fontSize,
                         const Transform& t, bool bold) {
   GameObject& l = inked(kTheme, kit::label(app, &parent, std::move(name), std::move(text), fontSize, t, bold));
@@ -94,6 +100,43 @@ Panel panel(engine::App& app, GameObject& canvas, const PanelLook& look) {
 
 GameObject& panelButton(engine::App& app, GameObject& box, std::string name, std::string caption, Vec2 at, Vec2 size) {
   return kit::button(app, kTheme, &box, std::move(name), std::move(caption), centered(at, size));
+}
+
+std::pair<GameObject*, GameObject*> panelRow(engine::App& app, GameObject& box, const Row& row, Choice left,
+                                             Choice right) {
+  const float half = row.apart / 2;
+  GameObject& l = panelButton(app, box, left.name, left.caption, {-half, row.y}, row.size);
+  return {&l, &panelButton(app, box, right.name, right.caption, {half, row.y}, row.size)};
+}
+
+std::pair<GameObject*, GameObject*> stillThere(engine::App& app, GameObject& canvas, const char* name, const char* text,
+                                               Choice answer, float answerWidth) {
+  const Panel p = panel(app, canvas, {name, 0.4f, "Box", {300, 170}, {}, {text, 16, {0, -30}, {280, 70}}});
+  GameObject& ok = panelButton(app, *p.box, answer.name, answer.caption, {0, 48}, {answerWidth, 48});
+  p.shade->setActive(false);
+  return {p.shade, &ok};
+}
+
+GameObject& loading(engine::App& app, GameObject& canvas, std::string name, std::string text, float fontSize,
+                    const Transform& at) {
+  GameObject& screen = cover(app, canvas, std::move(name), 0.9f);
+  kit::label(app, &screen, "Text", std::move(text), fontSize, at, true);
+  return screen;
+}
+
+GameObject& bannerText(engine::App& app, GameObject& banner, Vec2 at, Vec2 size, float fontSize) {
+  GameObject& text = kit::label(app, &banner, "WhoWonText", "", fontSize, centered(at, size), true);
+  text.addComponent<FitText>().size = fontSize;
+  return text;
+}
+
+GameObject& bannerClose(engine::App& app, GameObject& banner, const Transform& t) {
+  return kit::iconButton(app, kTheme, &banner, "CloseButton", "Close", "icon_close", t);
+}
+
+void notice(engine::App& app, std::string text) {
+  GameObject& canvas = kit::box(app, nullptr, "Canvas", Transform::stretch());
+  kit::label(app, &canvas, "Notice", std::move(text), 18, Transform::stretch());
 }
 
 }  // namespace scenes::board

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "platform/engine/app.h"
 #include "scenes/board_layout.h"
@@ -29,6 +30,9 @@ GameObject& pauseButton(engine::App& app, GameObject& hud);
 // "TurnBox" with its "TurnLabel", which it returns.
 GameObject& turnBanner(engine::App& app, GameObject& hud, const BoardLayout& l);
 GameObject& putButton(engine::App& app, GameObject& hud);
+// Fits the turn banner's label, which the table's turn display writes every frame: a long
+// name shrinks, then ends in "…'s", inside the banner. Added after that display.
+void fitTurnLabel(GameObject& turnLabel, const BoardLayout& l);
 
 // ---- the seats' pieces
 // Dark text that fits its box: a long text shrinks, then ends in "…".
@@ -66,5 +70,32 @@ GameObject& cover(engine::App& app, GameObject& canvas, std::string name, float 
 Panel panel(engine::App& app, GameObject& canvas, const PanelLook& look);
 // A pressable control with its caption on a panel.
 GameObject& panelButton(engine::App& app, GameObject& box, std::string name, std::string caption, Vec2 at, Vec2 size);
+// A row of two controls on a panel, `apart` from each other's centres: the left one, made
+// first, and the right one.
+struct Row {
+  float y, apart;
+  Vec2 size;
+};
+struct Choice {
+  const char* name;
+  const char* caption;
+};
+std::pair<GameObject*, GameObject*> panelRow(engine::App& app, GameObject& box, const Row& row, Choice left, Choice right);
+
+// The warning after missed turns: its question and `text`, and the one control that answers
+// it, `answerWidth` wide. Built hidden; returns the panel and the control.
+std::pair<GameObject*, GameObject*> stillThere(engine::App& app, GameObject& canvas, const char* name, const char* text,
+                                               Choice answer, float answerWidth);
+// The screen that covers the table while it gets ready: a dark cover with its "Text".
+GameObject& loading(engine::App& app, GameObject& canvas, std::string name, std::string text, float fontSize,
+                    const engine::Transform& at);
+
+// ---- the capture banner's pieces
+// The capturing seat's line: a long name shrinks it, never past the banner.
+GameObject& bannerText(engine::App& app, GameObject& banner, Vec2 at, Vec2 size, float fontSize);
+GameObject& bannerClose(engine::App& app, GameObject& banner, const engine::Transform& t);
+
+// A table that cannot open: the reason on an otherwise empty screen.
+void notice(engine::App& app, std::string text);
 
 }  // namespace scenes::board

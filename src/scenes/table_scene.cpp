@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kit/button_binding.h"
@@ -10,7 +11,6 @@
 #include "profile/keys.h"
 #include "scenes/banner_presentation.h"
 #include "scenes/board_layout.h"
-#include "scenes/fit_text.h"
 #include "scenes/stack_presentation.h"
 #include "scenes/stand_in.h"
 #include "scenes/state_mirror.h"
@@ -52,6 +52,16 @@ using kit::iconButton;
 using kit::inked;
 constexpr const kit::Theme& kTheme = kit::tableTheme;
 constexpr float kPlayerInfoWidth = 150;
+// The two controls side by side on the time-out and end panels.
+constexpr float kRowApart = 148;
+constexpr Vec2 kRowButton{134, 48};
+
+// Rests in "Idle"; `trigger` plays `move` once, `seconds` long, and comes back to rest.
+void playsOnce(engine::Animator& a, const char* trigger, const char* move, float seconds) {
+  a.addState(state("Idle", 0));
+  a.addState(state(move, seconds, "Idle"));
+  kit::onTrigger(a, trigger, move);
+}
 
 struct Seat {
   GameObject* seat = nullptr;
@@ -120,10 +130,7 @@ Seat buildPlayerSeat(engine::App& app, GameObject& board, const BoardLayout& l) 
   addPop(left, "Count", 1.3f, 0.3f);
   s.count = left.child(0);
 
-  engine::Animator& a = seat.addAnimator();
-  a.addState(state("Idle", 0));
-  a.addState(state("Middle", 1.0f, "Idle"));
-  kit::onTrigger(a, "Middle", "Middle");
+  playsOnce(seat.addAnimator(), "Middle", "Middle", 1.0f);
   return s;
 }
 
@@ -167,17 +174,11 @@ Seat buildComputerSeat(engine::App& app, GameObject& board, const BoardLayout& l
   s.putButton->setActive(false);
   s.cover = &board::outCover(app, seat, seatName + "DeadCover", 16);
 
-  engine::Animator& a = seat.addAnimator();
-  a.addState(state("Idle", 0));
-  a.addState(state("Done", 1.0f, "Idle"));
-  kit::onTrigger(a, "Done", "Done");
+  playsOnce(seat.addAnimator(), "Done", "Done", 1.0f);
   return s;
 }
 
 // The panels that cover the table, as the offline table shows them.
-constexpr board::PanelLook kWarning{
-    "WarningThings", 0.4f, "Box", {300, 170}, {},
-    {"Are you still there?\nOne more missed turn ends the match.", 16, {0, -30}, {280, 70}}};
 // Wide enough that the two buttons sit inside the card's border with their labels.
 constexpr board::PanelLook kTimeOut{"GameOverThings", 0.6f, "Box", {324, 220},
                                     {"TIME'S UP", 24, {0, -80}, {280, 32}},
@@ -232,8 +233,7 @@ struct OfflineTableBuilder {
     captureAndTimeOutPanels();
     endObjects();
     pauseObjects();
-    loading = &board::cover(app, *canvas, "Lol", 0.9f);
-    kit::label(app, loading, "Text", "Loading...", 22, Transform::stretch(), true);
+    loading = &board::loading(app, *canvas, "Lol", "Loading...", 22, Transform::stretch());
     loading->setActive(false);
     // The pack: the cards stay hidden; what moves on the table is their pictures.
     cards = table_kit::buildDeck(app, canvas);
@@ -275,10 +275,7 @@ void OfflineTableBuilder::tableObjects() {
 
   middle = &board::middle(app, *table, l);
   GameObject& card5 = kit::image(app, middle, "Card5", "card_back", centered({-6, -4}, {64, 90}));
-  engine::Animator& placing = card5.addAnimator();
-  placing.addState(state("Idle", 0));
-  placing.addState(state("CardPlacing", 0.4f, "Idle"));
-  kit::onTrigger(placing, "Done", "CardPlacing");
+  playsOnce(card5.addAnimator(), "Done", "CardPlacing", 0.4f);
   GameObject& middleCard = kit::image(app, middle, "MiddleCard", "card_back", centered({0, 0}, {64, 90}));
   middleCard.setTag("MiddleCard");
   middleCard.image()->enabled = false;
@@ -343,23 +340,21 @@ void OfflineTableBuilder::captureAndTimeOutPanels() {
   banner = &board::cover(app, *canvas, "CaptureBanner", 0.35f);
   winningPanel = &kit::image(app, banner, "WinningPanel", "banner", centered({0, 0}, {300, 110}));
   winningPanel->addButton();
-  whoWonText = &kit::label(app, winningPanel, "WhoWonText", "", 22, centered({0, -4}, {250, 40}), true);
-  whoWonText->addComponent<FitText>().size = 22;  // a long name shrinks the line, never past the banner
-  closeButton = &iconButton(app, kTheme, winningPanel, "CloseButton", "Close", "icon_close", kit::at({1, 0}, {-4, 4}, {44, 44}, {1, 0}));
+  whoWonText = &board::bannerText(app, *winningPanel, {0, -4}, {250, 40}, 22);
+  closeButton = &board::bannerClose(app, *winningPanel, kit::at({1, 0}, {-4, 4}, {44, 44}, {1, 0}));
   closeButton->setActive(false);
   // The banner goes on by itself; a tap only goes on sooner.
   kit::label(app, winningPanel, "Hint", "Tap to skip", 11, kit::at({0.5f, 1}, {0, -4}, {200, 14}, {0.5f, 1}));
   banner->setActive(false);
 
-  const board::Panel warn = board::panel(app, *canvas, kWarning);
-  warning = warn.shade;
-  warningOk = &board::panelButton(app, *warn.box, "Warning_OK", "OK", {0, 48}, {120, 48});
-  warning->setActive(false);
+  std::tie(warning, warningOk) = board::stillThere(app, *canvas, "WarningThings",
+                                                   "Are you still there?\nOne more missed turn ends the match.",
+                                                   {"Warning_OK", "OK"}, 120);
 
   const board::Panel stopped = board::panel(app, *canvas, kTimeOut);
   timeOut = stopped.shade;
-  timeOutMenu = &board::panelButton(app, *stopped.box, "TimeOut_MainMenu", "Main Menu", {-74, 60}, {134, 48});
-  timeOutRestart = &board::panelButton(app, *stopped.box, "TimeOut_Restart", "Restart (100)", {74, 60}, {134, 48});
+  std::tie(timeOutMenu, timeOutRestart) = board::panelRow(app, *stopped.box, {60, kRowApart, kRowButton},
+                                                          {"TimeOut_MainMenu", "Main Menu"}, {"TimeOut_Restart", "Restart (100)"});
   timeOut->setActive(false);
 }
 
@@ -387,8 +382,8 @@ void OfflineTableBuilder::endObjects() {
   panel2 = &kit::image(app, endPanel, "Panel2", "coin", centered({20, 68}, {150, 40}));
   panel2->addText("", 18).bold = true;
   panel2->text()->color = kTheme.ink;
-  endMenu = &board::panelButton(app, *endPanel, "End_MainMenu", "Main Menu", {-74, 125}, {134, 48});
-  endRestart = &board::panelButton(app, *endPanel, "End_Restart", "Restart (100)", {74, 125}, {134, 48});
+  std::tie(endMenu, endRestart) = board::panelRow(app, *endPanel, {125, kRowApart, kRowButton}, {"End_MainMenu", "Main Menu"},
+                                                  {"End_Restart", "Restart (100)"});
   endPanel->setActive(false);
 }
 
@@ -436,11 +431,8 @@ void OfflineTableBuilder::components() {
   }
   // After the seats' mirrors, so it sees the player's card take off in the frame it does.
   turnShown = &turnLabel->parent()->addComponent<TurnPresentation>();
-  // After the rotation, which writes the label every frame: a long name shrinks, then ends
-  // in "…'s", inside the banner.
-  FitText& fit = turnLabel->addComponent<FitText>();
-  fit.size = l.turnFontSize;
-  fit.keepSuffix = "'s";
+  // After the rotation, which writes the label every frame.
+  board::fitTurnLabel(*turnLabel, l);
   stacksShown = &table->addComponent<StackPresentation>();
 }
 
@@ -569,18 +561,13 @@ void OfflineTableBuilder::bindings() {
   closeButton->button()->addListener(on<table::CloseIt>(*closeButton, [](table::CloseIt& c) { c.TurnOff(); }));
 }
 
-void buildMissingProfileNotice(engine::App& app) {
-  app.log("The table needs a profile store; none is provided");
-  GameObject& canvas = kit::box(app, nullptr, "Canvas", Transform::stretch());
-  kit::label(app, &canvas, "Notice", "The table could not open.", 18, Transform::stretch());
-}
-
 }  // namespace
 
 void buildOfflineTable(engine::App& app) {
   platform::PrefsStore* store = app.service<platform::PrefsStore>();
   if (!store) {
-    buildMissingProfileNotice(app);
+    app.log("The table needs a profile store; none is provided");
+    board::notice(app, "The table could not open.");
     return;
   }
   OfflineTableBuilder(app, store->getInt(profile::keys::No)).build();

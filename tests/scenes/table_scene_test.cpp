@@ -1,6 +1,7 @@
 #include <set>
 
 #include "scenes/main_menu_placeholder.h"
+#include "scenes/room_table_scene.h"
 #include "table_rig.h"
 
 namespace tabletest {
@@ -215,6 +216,39 @@ TEST(SceneList, WithoutAProfileStoreTheTableSaysSoInsteadOfStarting) {
   EXPECT_EQ(app.findComponent<table::GameManager>(), nullptr);
   ASSERT_FALSE(logs.empty());
   EXPECT_NE(logs[0].find("profile store"), std::string::npos);
+}
+
+// Either table, without what it needs, shows why on an otherwise empty screen and starts no
+// match: its own text on the one canvas, and a log line that names what is missing.
+TEST(SceneList, ATableThatCannotOpenShowsItsOwnNoticeAndNothingElse) {
+  struct Case {
+    void (*registerScene)(engine::App&);
+    const char* scene;
+    const char* notice;
+    const char* logged;
+  };
+  for (const Case& c : {Case{scenes::registerTableScenes, scenes::kOfflineTableScene, "The table could not open.", "profile store"},
+                        Case{scenes::registerRoomScene, scenes::kRoomTableScene, "The room table could not open.",
+                             "room connection"}}) {
+    SCOPED_TRACE(c.scene);
+    engine::App app;
+    std::vector<std::string> logs;
+    app.setLogSink([&](std::string_view l) { logs.emplace_back(l); });
+    c.registerScene(app);
+    app.loadScene(c.scene);
+    app.frame(kDt);
+    app.frame(kDt);
+    const engine::GameObject* notice = app.find("Notice");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(notice->text(), nullptr);
+    EXPECT_EQ(notice->text()->text, c.notice);
+    ASSERT_NE(notice->parent(), nullptr);
+    EXPECT_EQ(notice->parent()->name(), "Canvas");
+    EXPECT_EQ(notice->parent()->parent(), nullptr);
+    EXPECT_EQ(app.find("Table_Canvas"), nullptr) << "no table behind the notice";
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find(c.logged), std::string::npos) << logs[0];
+  }
 }
 
 }  // namespace
