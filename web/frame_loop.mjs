@@ -16,11 +16,14 @@
 // time for a timer) and returns false to stop the loop for good, a number of ms to rest for
 // (see RestPolicy), or anything else to run on at the screen's pace. `loop.rested` tells the
 // frame whether it follows a rest or a hidden timer, when more than a screen frame's time may
-// have passed on purpose.
+// have passed on purpose, and `loop.restedMs` how long that wait was meant to be: a timer that
+// fires much later than asked (a phone that slept) brings time the game did not agree to skip.
 
 export const HIDDEN_FRAME_MS = 50;
 // The longest a hidden page waits between frames, resting or not.
 export const MAX_HIDDEN_MS = 1000;
+// How late a rest's timer may fire on a busy phone and still bring its whole time to the game.
+export const REST_LATE_MS = 100;
 
 export class FrameLoop {
   // host: { requestAnimationFrame, cancelAnimationFrame, setTimeout, clearTimeout,
@@ -36,7 +39,9 @@ export class FrameLoop {
     this.restMs = 0;
     this.stopped = false;
     this.rested = false;
+    this.restedMs = 0;
     this.sinceRest = false;  // a rest or a hidden spell began since the last frame
+    this.waitMs = 0;  // the longest wait asked for since the last frame
     this.prompt = false;  // the next frame runs at once, on a timer (a wake ended the rest)
     // How the frames ran, for a look from the console and for the benchmark.
     this.counts = { animation: 0, timer: 0 };
@@ -90,10 +95,12 @@ export class FrameLoop {
       const ms = Math.min(MAX_HIDDEN_MS, Math.max(this.hiddenFrameMs, this.restMs));
       this.resting = this.restMs > 0;
       this.sinceRest = true;
+      this.waitMs = Math.max(this.waitMs, MAX_HIDDEN_MS);  // a hidden page's timers may come late
       this.after(h.hiddenTimer ?? h, ms);
     } else if (this.restMs > 0) {
       this.resting = true;
       this.sinceRest = true;
+      this.waitMs = Math.max(this.waitMs, this.restMs);
       this.after(h, this.restMs);
     } else if (prompt) {
       this.resting = false;
@@ -121,7 +128,9 @@ export class FrameLoop {
     if (this.stopped) return;
     this.resting = false;
     this.rested = this.sinceRest;
+    this.restedMs = this.rested ? this.waitMs : 0;
     this.sinceRest = false;
+    this.waitMs = 0;
     const result = this.frame(now);
     if (result === false) {
       this.stopped = true;
@@ -140,12 +149,13 @@ export class FrameLoop {
 }
 
 // When a shown page may rest: after a few frames in a row that changed nothing on the page,
-// until the game's next due time, never longer than MAX_REST_MS (what a step of the game might
-// count without saying so waits no longer than that). A change made by the frame that ends a
+// until the game's next due time, never longer than MAX_REST_MS (everything of the game that
+// counts time says when it is next due: its timers, timed steps, animations, sounds and the
+// room link's heartbeat; the cap bounds what a step might count without saying so). A change made by the frame that ends a
 // rest (a timer label's next second, a socket's news) is a step, not a motion, once the frame
 // after it changes nothing: one quiet frame then is enough.
 export const QUIET_FRAMES = 4;
-export const MAX_REST_MS = 1000;
+export const MAX_REST_MS = 10000;
 // Sooner than this the next animation frame serves as well.
 export const MIN_REST_MS = 24;
 

@@ -5,7 +5,7 @@ import createPilorin from './pilorin.js';
 import { WebAudioPlayer } from './audio.mjs';
 import { connectInput } from './input.mjs';
 import { DomRenderer } from './renderer.mjs';
-import { FrameLoop, RestPolicy, workerTimer } from './frame_loop.mjs';
+import { FrameLoop, REST_LATE_MS, RestPolicy, workerTimer } from './frame_loop.mjs';
 import { FramePacer } from './frame_pacer.mjs';
 import { installNetSocket } from './net_socket.mjs';
 import { KeepAwake } from './wake_lock.mjs';
@@ -254,8 +254,9 @@ async function start() {
       // Too soon after the last game frame: the next animation frame comes soon enough; a
       // wake's frame, which no animation frame brought, waits on a timer for the little left.
       if (dt === null) return loop.rested ? pacer.msUntilNext(at) : true;
-      // After a rest (or a hidden page's timer) the whole time that passed goes to the game.
-      consume(game._pilorin_frame(dt, loop.rested ? dt : 0));
+      // After a rest (or a hidden page's timer) the whole time that passed goes to the game,
+      // up to the wait it asked for and a late timer's margin.
+      consume(game._pilorin_frame(dt, loop.rested ? Math.min(dt, (loop.restedMs + REST_LATE_MS) / 1000) : 0));
       // The pictures come once the launch's version check (which its first frame starts) is
       // on its way: on a link of few connections they would otherwise keep it waiting past
       // the launch's move, and the update prompt would never show.

@@ -13,7 +13,11 @@ RoomSession::RoomSession(engine::App& app, std::unique_ptr<platform::NetTranspor
   app_.provide<RoomSession>(this);
   hooks_[0] = app_.addFrameHook(engine::App::Phase::FrameStart, [this] { client_.poll(); });
   hooks_[1] = app_.addFrameHook(engine::App::Phase::SceneStarted, [this] { sceneStarted(); });
-  hooks_[2] = app_.addFrameHook(engine::App::Phase::FrameEnd, [this] { client_.flush(); });
+  hooks_[2] = app_.addFrameHook(engine::App::Phase::FrameEnd, [this] {
+    client_.flush();
+    // A page resting on the menu or a table still sends its heartbeat and notices a lost link.
+    if (const std::int64_t ms = client_.msUntilDue(); ms >= 0) app_.dueIn(static_cast<double>(ms) / 1000.0, true);
+  });
 }
 
 RoomSession::~RoomSession() {

@@ -69,6 +69,7 @@ void SeatKeeper::tick() {
     askAt_ = -1;
     rejoinKept();
   }
+  if (askAt_ >= 0) app_.dueIn(askAt_ - elapsed_, true);  // a resting page asks again on time
 }
 
 void SeatKeeper::tableChanged(const std::vector<std::int32_t>& stack, std::int32_t current, std::int32_t left,

@@ -24,6 +24,8 @@ class TimedClose : public engine::Component {
     if (shownFor_ >= seconds && close) {
       shownFor_ = 0;
       close();
+    } else {
+      app().dueIn(seconds - shownFor_, true);  // a resting page closes it on time
     }
   }
 

@@ -545,4 +545,21 @@ TEST(Lobby, TheGuestsWaitingPanelListsWhoIsIn) {
   EXPECT_EQ(rows(bob), (Lines{"1.  Ann", "2.  Bob (you)"}));
 }
 
+// A connected menu left alone has nothing to do but the link's heartbeat: a page showing it may
+// sleep until then.
+TEST(Lobby, AStillConnectedMenuIsDueOnlyForItsHeartbeat) {
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  net.seconds(3);
+  ASSERT_EQ(ann.text("ConnectionText"), "Online");
+  const double lobbyBeat = platform::RoomClientConfig{}.lobbyPingIntervalMs / 1000.0;
+  double longest = 0;
+  for (int i = 0; i < 30 * 12; ++i) {
+    net.frames(1);
+    longest = std::max(longest, ann.app.secondsUntilDue());
+    ASSERT_LE(ann.app.secondsUntilDue(), lobbyBeat + lobbytest::kStep) << "frame " << i;
+  }
+  EXPECT_GT(longest, lobbyBeat - 0.1) << "nothing else on the menu asks for frames";
+}
+
 }  // namespace

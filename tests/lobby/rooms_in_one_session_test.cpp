@@ -370,3 +370,35 @@ TEST(SeatKept, ASeatTheTabCannotTakeBackEndsInTheMenuWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page resting between its asks for a seat still played elsewhere: after each refusal it
+// is due for the next ask within the second, not only at its next heartbeat.
+TEST(SeatKept, WhileTheSeatIsInUseElsewhereThePageIsDueForEachAsk) {
+  struct Refusals : platform::RoomListener {
+    int count = 0;
+    void onJoinRoomFailed(int, const std::string&) override { ++count; }
+  };
+  LoopbackPhones net;
+  LobbyPhone& ann = net.add("Ann");
+  LobbyPhone& bob = net.add("Bob");
+  playTogether(net, {&ann, &bob});
+  platform::MemoryTabStore copy = bob.tab;
+  LobbyPhone& second = net.add("Bob", &copy);
+  Refusals refusals;
+  second.client().addListener(&refusals);
+  int seen = 0;
+  std::vector<double> dueAfterRefusal;
+  ASSERT_TRUE(net.until([&] {
+    if (second.shown("NotEnoughMoney")) return true;  // asked for the last time
+    if (refusals.count > seen) dueAfterRefusal.push_back(second.app.secondsUntilDue());
+    seen = refusals.count;
+    return false;
+  }, 30 * 12));
+  second.client().removeListener(&refusals);
+  EXPECT_GE(dueAfterRefusal.size(), 4u) << "it asked again for a while";
+  for (double due : dueAfterRefusal) EXPECT_LE(due, 1.0 + 1e-6);
+}
+
+}  // namespace

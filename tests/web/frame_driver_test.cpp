@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "wire_reader.h"
 
 namespace {
@@ -33,6 +36,52 @@ TEST(FrameDriver, SpeedMultipliesTheClockInFramesOfAtMostAThirtiethOfASecond) {
     EXPECT_EQ(driver.step(c.wall), c.frames) << c.speed << " x " << c.wall;
     EXPECT_NEAR(app.time(), c.gameSeconds, 1e-5) << c.speed << " x " << c.wall;
     EXPECT_LE(app.deltaTime(), FrameDriver::kMaxStep + 1e-6f);
+  }
+}
+
+// Notes each engine frame's step and says it has something due `left` seconds from now (at
+// once, once that time has come).
+class DueIn : public engine::Component {
+ public:
+  double left = 1e9;
+  std::vector<float> steps;
+  void update() override {
+    steps.push_back(app().deltaTime());
+    left -= app().deltaTime();
+    app().dueIn(std::max(0.0, left));
+  }
+};
+
+TEST(FrameDriver, ARestsQuietTimeRunsInFramesOfUpToASecondAndWhatIsDueInOrdinaryOnes) {
+  struct Case {
+    const char* name;
+    double dueAt;    // when the game has something due, from the rest's start (s)
+    double wall;     // the step's browser time
+    double maxWall;  // what the page lets through (the time it rested)
+    int frames;
+    float longest;   // the longest engine frame's step
+  };
+  const float small = FrameDriver::kMaxStep;
+  const Case cases[] = {
+      {"nothing due: a five-second rest", 1e9, 5.0, 5.0, 5, 1.0f},
+      {"due at its end", 2.5, 2.5, 2.5, 3, 2.5f / 3},
+      {"a timer that fired half a second late", 2.5, 3.0, 3.0, 3 + 15, 2.5f / 3},
+      {"something due at once: no quiet time", 0, 0.5, 0.5, 15, small},
+      {"no rest: ordinary frames, capped", 1e9, 5.0, 0, 3, small},
+  };
+  for (const Case& c : cases) {
+    engine::App app;
+    FrameDriver driver(app);
+    DueIn& due = app.create("Due").addComponent<DueIn>();
+    driver.step(1 / 60.0);
+    due.left = c.dueAt + static_cast<float>(1 / 60.0);
+    driver.step(1 / 60.0);  // the frame that says when it is next due
+    due.steps.clear();
+    const double from = app.time();
+    EXPECT_EQ(driver.step(c.wall, c.maxWall), c.frames) << c.name;
+    EXPECT_NEAR(app.time() - from, c.maxWall > 0 ? c.wall : 0.1, 1e-4) << c.name;
+    ASSERT_FALSE(due.steps.empty());
+    EXPECT_NEAR(*std::max_element(due.steps.begin(), due.steps.end()), c.longest, 1e-5) << c.name;
   }
 }
 

@@ -403,8 +403,9 @@ test('before an input reaches the game, a resting page runs the frame for the ti
 });
 
 test('a still screen whose heartbeat is answered: no animation frame, a game frame or two for each', () => {
-  // The menu of a connected phone: nothing due, a heartbeat a second, sent by the frame that
-  // ends a rest, its answer some ms later (the page's socket runs catchUp and wake for it).
+  // A connected phone on a still screen: nothing due but the heartbeat a second, sent by the
+  // frame that ends a rest, its answer some ms later (the page's socket runs catchUp and wake
+  // for it).
   for (const answerMs of [1, 3, 12, 40]) {
     const browser = new FakeBrowser({ hz: 60 });
     let loop = null;
@@ -419,7 +420,7 @@ test('a still screen whose heartbeat is answered: no animation frame, a game fra
           loop.wake();
         });
       }
-      return { changed: false, due: Infinity };
+      return { changed: false, due: lastBeat + 1 - t };
     });
     loop = page.loop;
     browser.advance(1000);  // the quiet frames and the first rest
@@ -500,11 +501,36 @@ test('the loop counts its runs by what brought them', () => {
   const shown = browser.take();
   assert.deepEqual(loop.counts, { animation: shown.length, timer: 0 });
   moving = false;
-  browser.advance(3500);  // the quiet frames, then three rests of a second
+  browser.advance(500 + 3 * MAX_REST_MS);  // the quiet frames, then three rests as long as a rest may be
   const log = shown.concat(browser.take());
   assert.deepEqual(loop.counts, {
     animation: log.filter((e) => e.kind === 'animation').length,
     timer: log.filter((e) => e.kind === 'timer').length,
   });
-  assert.equal(loop.counts.timer, 3, 'a rest a second');
+  assert.equal(loop.counts.timer, 3, 'three rests');
+});
+
+test('a frame knows how long the wait before it was meant to be: a timer that comes late says so', () => {
+  const browser = new FakeBrowser({ hz: 60 });
+  const { loop, game } = restingPage(browser, () => ({ changed: false, due: 2 }));
+  browser.advance(200);  // the quiet frames, then a rest of two seconds
+  assert.equal(game.frames.at(-1).rested, false);
+  assert.equal(loop.restedMs, 0, 'a frame on the screen\'s pace waited for nothing');
+  for (const t of browser.timers.values()) t.at += 60000;  // the phone slept a minute
+  browser.advance(63000);
+  const woke = game.frames.find((f) => f.rested);
+  assert.ok(woke.dt > 60, `the frame after it comes a minute late (${woke.dt} s)`);
+  assert.equal(loop.restedMs, 2000, 'and knows it meant to wait two seconds');
+  // A wake in the middle of a rest: the wait meant is still the rest's.
+  browser.advance(game.frames.at(-1).at + 500 - browser.time);
+  loop.wake();
+  browser.advance(0);
+  assert.equal(loop.restedMs, 2000);
+  assert.ok(Math.abs(game.frames.at(-1).dt - 0.5) < 1e-9, `${game.frames.at(-1).dt} s`);
+  // Hidden: the wait meant is at least a hidden page's longest, whose timers may come late.
+  browser.setHidden(true, loop);
+  browser.advance(HIDDEN_FRAME_MS);
+  assert.equal(loop.restedMs, 2000, 'the first hidden frame ends the rest asked before');
+  browser.advance(MAX_HIDDEN_MS);
+  assert.equal(loop.restedMs, MAX_HIDDEN_MS);
 });

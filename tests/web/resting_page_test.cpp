@@ -16,6 +16,7 @@
 #include "platform/prefs/memory_prefs.h"
 #include "platform/web/frame_driver.h"
 #include "profile/keys.h"
+#include "scenes/timed_close.h"
 #include "table/timer.h"
 
 namespace {
@@ -25,7 +26,7 @@ using platform::web::FrameDriver;
 constexpr double kScreenFrame = 1 / 60.0;
 constexpr int kQuietFrames = 4;      // RestPolicy's QUIET_FRAMES
 constexpr double kMinRest = 0.024;   // MIN_REST_MS
-constexpr double kMaxRest = 1.0;     // MAX_REST_MS
+constexpr double kMaxRest = 10.0;    // MAX_REST_MS
 
 // Drives a FrameDriver as the page does: `resting` lets it rest, otherwise every screen frame
 // runs. A change made by the call that ends a rest needs one quiet call after it, not
@@ -106,6 +107,31 @@ TEST(RestingPage, ASleepingPageResumesADueSequenceOnTime) {
     EXPECT_NEAR(woke[1][i], expected[i], 1e-3) << "resting, wait " << i;
   }
   EXPECT_LT(calls[1] * 20, calls[0]) << calls[1] << " calls resting, " << calls[0] << " not";
+}
+
+// The room table's capture banner closes by itself 1.5 s of real time after it shows: a page
+// at rest closes it on time too.
+TEST(RestingPage, ASleepingPageClosesATimedBannerOnTime) {
+  for (bool resting : {false, true}) {
+    SCOPED_TRACE(resting ? "resting" : "every frame");
+    engine::App app;
+    FrameDriver driver(app);
+    engine::GameObject& banner = app.create("Banner");
+    engine::GameObject& text = app.create("Text");
+    text.setParent(&banner);
+    text.addText().text = "2 cards";
+    double closedAt = -1;
+    scenes::TimedClose& timed = banner.addComponent<scenes::TimedClose>();
+    timed.text = engine::ObjectRef(&text);
+    timed.close = [&] {
+      closedAt = app.time();
+      banner.setActive(false);
+    };
+    Page page{driver, resting};
+    page.run(12);
+    EXPECT_NEAR(closedAt, 1.5, FrameDriver::kMaxStep + 1e-3);
+    if (resting) EXPECT_LT(page.calls, 30) << "it rested";
+  }
 }
 
 // The offline table with the player never pressing: the turn timer counts down on its label

@@ -26,11 +26,17 @@ int FrameDriver::step(double wallSeconds, double maxWallSeconds) {
   const float cap = std::clamp(static_cast<float>(maxWallSeconds == maxWallSeconds ? maxWallSeconds : 0), kMaxWallStep, kMaxRestStep);
   const float wall = std::min(static_cast<float>(wallSeconds), cap);
   const float total = wall * static_cast<float>(speed_);
-  const int frames = std::max(1, static_cast<int>(std::ceil(total / kMaxStep - 1e-4f)));
-  const float dt = total / static_cast<float>(frames);
-  for (int i = 0; i < frames; ++i) app_.frame(dt);
+  // Of a rest, the time the game said nothing falls due in runs in frames of up to
+  // kMaxQuietStep: nothing moves there, and a ten-second rest costs ten frames, not three
+  // hundred. What comes after (a timer that fired late) runs in ordinary frames.
+  const float quiet = wall > kMaxWallStep ? static_cast<float>(std::min<double>(total, app_.secondsUntilDue())) : 0;
+  const int quietFrames = quiet > 0 ? static_cast<int>(std::ceil(quiet / kMaxQuietStep - 1e-4f)) : 0;
+  const float rest = total - quiet;
+  const int frames = rest > 1e-6f || quietFrames == 0 ? std::max(1, static_cast<int>(std::ceil(rest / kMaxStep - 1e-4f))) : 0;
+  for (int i = 0; i < quietFrames; ++i) app_.frame(quiet / static_cast<float>(quietFrames));
+  for (int i = 0; i < frames; ++i) app_.frame(rest / static_cast<float>(frames));
   pack();
-  return frames;
+  return quietFrames + frames;
 }
 
 void FrameDriver::pack() {

@@ -16,12 +16,14 @@ namespace platform::web {
 //
 // The browser's frame time is capped, so a tab coming back from the background does not jump
 // the game ahead, then multiplied by the speed; a long step is cut into engine frames of at
-// most kMaxStep seconds, so a faster clock changes nothing the rules count in frames.
+// most kMaxStep seconds, so a faster clock changes nothing the rules count in frames. Only a
+// rest's quiet time, in which the game has nothing due, runs in longer frames.
 class FrameDriver {
  public:
   static constexpr float kMaxWallStep = 0.1f;
   static constexpr float kMaxStep = 1.0f / 30.0f;
-  static constexpr float kMaxRestStep = 1.0f;
+  static constexpr float kMaxRestStep = 10.1f;  // the page's longest rest and a late timer's margin
+  static constexpr float kMaxQuietStep = 1.0f;
   static constexpr double kDueMargin = 1e-4;
   static constexpr std::uint32_t kKeepAwake = 1;
 

@@ -1,6 +1,7 @@
 #include "platform/net/client/room_client.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/net/wire/wire_codec.h"
 #include "platform/net/wire/wire_text.h"
@@ -57,7 +58,7 @@ void RoomClient::poll() {
 void RoomClient::flush() {
   if (link_ != Link::Open) return;
   const std::int64_t now = clock_();
-  if (pingSentMs_ == 0 && now - lastPingMs_ >= config_.pingIntervalMs) {
+  if (pingSentMs_ == 0 && now - lastPingMs_ >= pingInterval()) {
     send(Ping{});
     // In a room, with what this phone holds, so that the service keeps only what it may miss.
     if (inRoom_ && !resuming_ && pendingLeaves_ == 0) send(Received{roomIn_});
@@ -71,6 +72,35 @@ void RoomClient::flush() {
 
 bool RoomClient::linkHeld(std::int64_t now) const {
   return transport_->bufferedAmount() > 0 || (pingSentMs_ != 0 && now - pingSentMs_ > config_.stallMs);
+}
+
+std::int64_t RoomClient::pingInterval() const {
+  const bool idle = !inRoom_ && pending_ == Pending::None && !away_ && relink_ == Relink::None;
+  return idle ? config_.lobbyPingIntervalMs : config_.pingIntervalMs;
+}
+
+std::int64_t RoomClient::msUntilDue() const {
+  // How often records held back (see linkHeld) look again: a transport's buffer drains
+  // without telling anyone.
+  constexpr std::int64_t kHeldRecheckMs = 50;
+  const std::int64_t now = clock_();
+  std::int64_t at = std::numeric_limits<std::int64_t>::max();
+  const auto by = [&at](std::int64_t t) { at = std::min(at, t); };
+  // The timeouts are checked with ">": one millisecond past each.
+  if (link_ == Link::Opening) by(openedAtMs_ + config_.connectTimeoutMs + 1);
+  if (link_ == Link::Open) {
+    by(lastReceiveMs_ + config_.timeoutMs + 1);
+    if (pingSentMs_ == 0) by(lastPingMs_ + pingInterval());
+    if (outgoingRecords_ > 0 && transport_->bufferedAmount() > 0) by(now + kHeldRecheckMs);
+  }
+  if (away_) {
+    if (link_ == Link::Opening || pending_ == Pending::Rejoin) by(attemptStartedMs_ + config_.attemptTimeoutMs + 1);
+    by(awaySinceMs_ + (room_.isOpen ? config_.lobbyRejoinForMs : config_.rejoinForMs));
+    const bool ready = link_ == Link::Down || (link_ == Link::Open && connected_);
+    if (ready && pending_ == Pending::None) by(nextAttemptMs_);
+  }
+  if (at == std::numeric_limits<std::int64_t>::max()) return -1;
+  return std::max<std::int64_t>(0, at - now);
 }
 
 void RoomClient::send(const ClientRecord& record) {

@@ -29,6 +29,9 @@ namespace platform {
 
 struct RoomClientConfig {
   std::int64_t pingIntervalMs = 1000;     // a heartbeat this often, answered by the service
+  // Out of a room, with no request on its way, only the link is at stake: a slower heartbeat
+  // keeps it (two of them in timeoutMs) and lets a resting page sleep between them.
+  std::int64_t lobbyPingIntervalMs = 5000;
   std::int64_t timeoutMs = 10000;         // nothing heard for this long: ClientTimeout
   std::int64_t connectTimeoutMs = 10000;  // not connected after this long: ClientTimeout
   // A heartbeat unanswered for this long means the link is stalled: what the frames send gathers
@@ -74,6 +77,10 @@ class RoomClient : private TransportSink {
   // ---- frame ----
   void poll();
   void flush();
+  // Milliseconds until this client has something to do by itself (a heartbeat, a timeout, the
+  // next try to get back, records the link still holds): a caller that runs no frames while
+  // nothing happens polls again by then. -1: nothing is due until something arrives.
+  std::int64_t msUntilDue() const;
 
   // ---- connection ----
   // Starts connecting; onConnected or onDisconnected follows. False when already connected, on
@@ -206,6 +213,7 @@ class RoomClient : private TransportSink {
   void giveUpSeat();
   // The transport still holds unsent bytes, or the service owes an answer for too long.
   bool linkHeld(std::int64_t now) const;
+  std::int64_t pingInterval() const;
   void process(Incoming& incoming);
   void apply(wire::ServerRecord& record);
   void apply(wire::Welcome&);

@@ -40,6 +40,8 @@ class LoopbackTransport : public NetTransport {
   // While refusing, every open fails at once (no route to the service).
   void setRefusing(bool refusing) { refusing_ = refusing; }
   bool isOpen() const { return id_ != 0; }
+  // Something waits for the phone's next poll (what a page's socket events would wake it for).
+  bool hasNews() const { return !inbox_.empty(); }
   // Sends raw bytes as one message, bypassing the client (for tests of bad input).
   void sendRaw(const std::vector<std::uint8_t>& message) { send(message); }
   // Messages that went out and came in on this link, to see the batching.
