@@ -46,6 +46,9 @@ function fillClip(method, amount) {
 // The game's ease-out (1 - (1 - t)^2) is this Bézier exactly.
 const EASE_OUT = 'cubic-bezier(0.33333,0.66667,0.66667,1)';
 
+// How often a looping fade changes its opacity.
+export const FADE_STEPS_PER_SECOND = 15;
+
 // The @keyframes of looping animations, made once per distinct loop in a style sheet of the page.
 class LoopSheet {
   constructor() {
@@ -62,10 +65,26 @@ class LoopSheet {
     this.names.set(key, name);
     const period = steps.reduce((sum, s) => sum + s.seconds, 0) || 1;
     const value = (v) => (kind === LoopKind.Fade ? `opacity:${Math.max(0, Math.min(1, v[0] * alpha))}` : `scale:${v[0]} ${v[1]}`);
+    const percent = (t) => Math.min(100, (t / period) * 100).toFixed(4);
     const frames = [];
     let at = 0;
     for (const s of steps) {
-      frames.push(`${((at / period) * 100).toFixed(4)}%{${value(s.from)};animation-timing-function:${s.easeOut ? EASE_OUT : 'linear'}}`);
+      if (kind === LoopKind.Fade) {
+        // A fade holds each of its values for a step of its own: the compositor then draws a new
+        // frame FADE_STEPS_PER_SECOND times a second, not on every screen frame, and a pulse of
+        // light looks the same.
+        const n = Math.max(1, Math.round(s.seconds * FADE_STEPS_PER_SECOND));
+        for (let i = 0; i < n; i++) {
+          const t = i / n;
+          const k = s.easeOut ? 1 - (1 - t) * (1 - t) : t;
+          const v = [s.from[0] + (s.to[0] - s.from[0]) * k];
+          frames.push(`${percent(at + s.seconds * t)}%{${value(v)};animation-timing-function:step-end}`);
+        }
+        at += s.seconds;
+        frames.push(`${percent(at)}%{${value(s.to)}}`);
+        continue;
+      }
+      frames.push(`${percent(at)}%{${value(s.from)};animation-timing-function:${s.easeOut ? EASE_OUT : 'linear'}}`);
       at += s.seconds;
       frames.push(`${Math.min(100, (at / period) * 100 - 0.0001).toFixed(4)}%{${value(s.to)}}`);
     }
