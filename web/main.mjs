@@ -7,7 +7,7 @@ import { connectInput } from './input.mjs';
 import { DomRenderer } from './renderer.mjs';
 import { FrameLoop, REST_LATE_MS, RestPolicy, workerTimer } from './frame_loop.mjs';
 import { FramePacer } from './frame_pacer.mjs';
-import { installNetSocket } from './net_socket.mjs';
+import { installNetSocket, NetEvent } from './net_socket.mjs';
 import { KeepAwake } from './wake_lock.mjs';
 import { FrameFlag, WireReader } from './wire.mjs';
 
@@ -89,23 +89,17 @@ let loop = null;
 const before = () => loop?.catchUp();
 const wake = () => loop?.wake();
 
-// The room socket, with every event it brings waking a resting page.
-function wakingSocket(Native = globalThis.WebSocket) {
-  if (typeof Native !== 'function') return Native;
-  return class extends Native {
-    constructor(...args) {
-      super(...args);
-      // Listeners added here run before the bridge's own handlers queue the event.
-      for (const type of ['open', 'message', 'close', 'error']) this.addEventListener(type, () => {
-        before();
-        wake();
-      });
-    }
-  };
-}
+// Every event of the room socket wakes a resting page, except a message the game said may wait
+// (on a quiet link only the heartbeat's answer comes): that one is read at the next frame.
+let newsCanWait = false;
+const socketEvent = (type) => {
+  if (type === NetEvent.Message && newsCanWait) return;
+  before();
+  wake();
+};
 
 async function start() {
-  installNetSocket({ WebSocketImpl: wakingSocket() });  // the room service's socket, before the game first connects
+  installNetSocket({ beforeEvent: socketEvent });  // the room service's socket, before the game first connects
   const [game, ownAspect] = await Promise.all([
     createPilorin({ print: (line) => console.log(line), printErr: (line) => console.warn(line) }),
     artFit(),
@@ -146,6 +140,7 @@ async function start() {
     const reader = new WireReader(game.HEAPU8.buffer, at, game._pilorin_output_size());
     const flags = reader.u32();
     keepAwake.set((flags & FrameFlag.KeepAwake) !== 0);
+    newsCanWait = (flags & FrameFlag.NewsCanWait) !== 0;
     const t0 = performance.now();
     renderer.apply(reader);
     const ms = performance.now() - t0;

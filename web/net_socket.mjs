@@ -11,7 +11,8 @@
 //   take(handle) -> event|null  the oldest unread event, removed
 // An event is { type, code, bytes }: type is one of NetEvent; bytes holds a message, or the
 // UTF-8 reason of a close. Nothing here calls into the game: the game pulls events once per
-// frame, so messages reach it only between frames and in order.
+// frame, so messages reach it only between frames and in order. `beforeEvent(type)` hears of
+// each event just before it is queued (the page wakes for it there).
 
 export const NetEvent = Object.freeze({ Open: 1, Message: 2, Closed: 3, Failure: 4 });
 
@@ -22,7 +23,7 @@ export function resolveSocketUrl(url, location = globalThis.location) {
 }
 
 export function installNetSocket({ WebSocketImpl = globalThis.WebSocket, target = globalThis,
-                                   location = globalThis.location } = {}) {
+                                   location = globalThis.location, beforeEvent = () => {} } = {}) {
   const sockets = new Map();
   const encoder = new TextEncoder();
   let nextHandle = 1;
@@ -45,18 +46,24 @@ export function installNetSocket({ WebSocketImpl = globalThis.WebSocket, target 
       }
       const ws = entry.ws;
       ws.binaryType = 'arraybuffer';
-      ws.onopen = () => entry.events.push({ type: NetEvent.Open, code: 0, bytes: null });
+      ws.onopen = () => {
+        beforeEvent(NetEvent.Open);
+        entry.events.push({ type: NetEvent.Open, code: 0, bytes: null });
+      };
       ws.onmessage = (ev) => {
+        if (entry.ended) return;
+        beforeEvent(typeof ev.data === 'string' ? NetEvent.Failure : NetEvent.Message);
         if (typeof ev.data === 'string') {
           end({ type: NetEvent.Failure, code: 0, bytes: encoder.encode('text message from the service') });
           try { ws.close(1003); } catch { /* already closing */ }
           return;
         }
-        if (!entry.ended) entry.events.push({ type: NetEvent.Message, code: 0, bytes: new Uint8Array(ev.data) });
+        entry.events.push({ type: NetEvent.Message, code: 0, bytes: new Uint8Array(ev.data) });
       };
       // A close frame from the service is clean; a lost link closes with 1006 and no reason.
       ws.onclose = (ev) => {
         const clean = ev.wasClean && ev.code !== 1006;
+        if (!entry.ended) beforeEvent(clean ? NetEvent.Closed : NetEvent.Failure);
         end({ type: clean ? NetEvent.Closed : NetEvent.Failure, code: ev.code | 0,
               bytes: encoder.encode(clean ? ev.reason || '' : 'connection lost') });
       };

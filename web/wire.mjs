@@ -97,4 +97,4 @@ export const AudioOp = Object.freeze({
   Release: 9,
 });
 
-export const FrameFlag = Object.freeze({ KeepAwake: 1 });
+export const FrameFlag = Object.freeze({ KeepAwake: 1, NewsCanWait: 2 });

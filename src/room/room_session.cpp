@@ -17,11 +17,13 @@ RoomSession::RoomSession(engine::App& app, std::unique_ptr<platform::NetTranspor
     client_.flush();
     // A page resting on the menu or a table still sends its heartbeat and notices a lost link.
     if (const std::int64_t ms = client_.msUntilDue(); ms >= 0) app_.dueIn(static_cast<double>(ms) / 1000.0, true);
+    app_.setNetworkNewsCanWait(client_.newsCanWait());
   });
 }
 
 RoomSession::~RoomSession() {
   for (int id : hooks_) app_.removeFrameHook(id);
+  app_.setNetworkNewsCanWait(false);
   if (app_.service<RoomSession>() == this) app_.provide<RoomSession>(nullptr);
   client_.removeListener(this);
 }

@@ -135,3 +135,25 @@ test('buffered tells what the socket still holds unsent, and nothing once it has
   assert.equal(bridge.buffered(h), 0);
   assert.equal(bridge.buffered(999), 0, 'an unknown handle holds nothing');
 });
+
+test('the page hears of each event just before it is queued, with its type', () => {
+  const heard = [];
+  let bridge = null;
+  let h = 0;
+  bridge = installNetSocket({ WebSocketImpl: FakeSocket, target: {}, location: page,
+                              beforeEvent: (type) => heard.push([type, bridge.peek(h)?.type ?? null]) });
+  h = bridge.open('/rooms');
+  const ws = FakeSocket.last;
+  ws.opened();
+  bridge.take(h);
+  ws.message(new Uint8Array([1, 2]).buffer);
+  bridge.take(h);
+  ws.closed(1006, '', false);
+  ws.message(new Uint8Array([3]).buffer);  // after the end: nothing more
+  assert.deepEqual(heard, [[NetEvent.Open, null], [NetEvent.Message, null], [NetEvent.Failure, null]]);
+  const h2 = bridge.open('/rooms');
+  FakeSocket.last.opened();
+  FakeSocket.last.closed(1000, 'bye', true);
+  assert.deepEqual(heard.slice(3).map(([type]) => type), [NetEvent.Open, NetEvent.Closed]);
+  assert.equal(bridge.take(h2).type, NetEvent.Open);
+});

@@ -1,5 +1,5 @@
 // A phone whose page rests: it runs a frame (poll, then flush) only when something reaches it
-// or when its client says it is next due. The link holds on the menu and seated in a room, a
+// that cannot wait, or when its client says it is next due. The link holds on the menu and seated in a room, a
 // lost link is noticed, and a seat comes back after a break, all without a frame in between.
 #include <gtest/gtest.h>
 
@@ -19,15 +19,17 @@ class RestTest : public ::testing::Test {
  protected:
   explicit RestTest(RoomClientConfig clientConfig = {}) : net({}, clientConfig) {}
 
-  // Moves time on by `ms`; each resting phone runs a frame when its link has news or its
-  // client's due time has come; the others run one every tick. Counts the resting frames.
+  // Moves time on by `ms`; each resting phone runs a frame when its link has news its client
+  // does not let wait, or when its client's due time has come; the others run one every tick.
+  // Counts the resting frames.
   void rest(std::int64_t ms, std::vector<Phone*> resting) {
     for (const std::int64_t end = net.clock.now + ms; net.clock.now < end;) {
       net.clock.now += kTickMs;
       net.server.tick();
       for (auto& p : net.phones) {
         const bool rests = std::find(resting.begin(), resting.end(), p.get()) != resting.end();
-        if (rests && !p->link->hasNews() && net.clock.now < dueAt[p.get()]) continue;
+        const bool woken = p->link->hasNews() && !p->client->newsCanWait();
+        if (rests && !woken && net.clock.now < dueAt[p.get()]) continue;
         p->client->poll();
         p->client->flush();
         if (!rests) continue;
@@ -55,11 +57,35 @@ TEST_F(RestTest, OnTheMenuTheLinkHoldsOnASlowHeartbeatAndFewFrames) {
   EXPECT_FALSE(ann.events.has("disconnected ClientTimeout"));
   const int beats = ann.link->sentMessages() - sentBefore;
   EXPECT_NEAR(beats, 60000 / client.lobbyPingIntervalMs, 1) << "a heartbeat every lobby interval";
-  EXPECT_LE(frames, 3 * beats) << "a frame for each heartbeat and one or two for its answer";
+  EXPECT_LE(frames, beats + 1) << "a frame for each heartbeat, which reads the last one's answer";
   // Still good for a room.
   ASSERT_TRUE(ann.client->createRoom("12345", RoomOptions{5, true, true}));
   rest(1000, {&ann});
   EXPECT_TRUE(ann.events.has("created"));
+}
+
+TEST_F(RestTest, NewsCanWaitOnlyOnAQuietLinkOutOfARoom) {
+  Phone& ann = net.add("Ann");
+  Phone& bob = net.add("Bob");
+  EXPECT_FALSE(ann.client->newsCanWait()) << "not connected";
+  ann.client->connect("loopback", ann.version, ann.nickname);
+  EXPECT_FALSE(ann.client->newsCanWait()) << "the link is opening";
+  net.frames();
+  EXPECT_TRUE(ann.client->newsCanWait()) << "connected, on the menu";
+  ASSERT_TRUE(ann.client->createRoom("12345", RoomOptions{5, true, true}));
+  EXPECT_FALSE(ann.client->newsCanWait()) << "the room's answer is on its way";
+  net.frames();
+  EXPECT_FALSE(ann.client->newsCanWait()) << "in a room, the others' news is for now";
+  ann.client->leaveRoom();
+  EXPECT_FALSE(ann.client->newsCanWait()) << "the leave is not confirmed yet";
+  net.frames();
+  EXPECT_TRUE(ann.client->newsCanWait()) << "back on the menu";
+  net.connect(bob);
+  ASSERT_TRUE(bob.client->joinRoom("99999"));
+  EXPECT_FALSE(bob.client->newsCanWait()) << "a join on its way";
+  net.frames();
+  EXPECT_FALSE(bob.client->inRoom());
+  EXPECT_TRUE(bob.client->newsCanWait()) << "refused: the menu again";
 }
 
 TEST_F(RestTest, SeatedInARoomTheHeartbeatKeepsItsPaceWhileTheSeatIsAtRest) {

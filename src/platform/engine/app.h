@@ -132,6 +132,10 @@ class App {
   const Screen& screen() const { return screen_; }
   bool keepAwake() const { return keepAwake_; }
   void setKeepAwake(bool on) { keepAwake_ = on; }
+  // What arrives from the network now may wait for the next frame that is due anyway: a page at
+  // rest need not wake for it.
+  bool networkNewsCanWait() const { return networkNewsCanWait_; }
+  void setNetworkNewsCanWait(bool on) { networkNewsCanWait_ = on; }
   void setAudioSink(AudioSink* sink) { audioSink_ = sink ? sink : &nullSink_; }
   AudioSink& audioSink() { return *audioSink_; }
   void log(std::string_view line);
@@ -208,6 +212,7 @@ class App {
   Input input_;
   Screen screen_;
   bool keepAwake_ = false;
+  bool networkNewsCanWait_ = false;
   NullAudioSink nullSink_;
   AudioSink* audioSink_ = &nullSink_;
   std::function<void(std::string_view)> logSink_;

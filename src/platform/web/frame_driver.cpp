@@ -47,7 +47,7 @@ void FrameDriver::pack() {
   audio_.flush(out_);
   // More than the command count means commands; plays held back for the next batch are news too.
   changed_ = drawn || out_.size() > audioAt + 4 || audio_.pending() > 0;
-  out_.patchU32(flagsAt, app_.keepAwake() ? kKeepAwake : 0);
+  out_.patchU32(flagsAt, (app_.keepAwake() ? kKeepAwake : 0) | (app_.networkNewsCanWait() ? kNewsCanWait : 0));
 }
 
 double FrameDriver::secondsUntilDue() const {

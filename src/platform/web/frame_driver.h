@@ -11,7 +11,7 @@ namespace platform::web {
 // Runs the App from the browser's animation frames and packs what the page must do into one
 // buffer per call. Layout (little-endian):
 //
-//   u32 flags (bit 0: keep the screen awake)
+//   u32 flags (bit 0: keep the screen awake; bit 1: network news may wait for the next due frame)
 //   the display diff (DisplayDiffWriter), then the audio commands (AudioCommandBuffer)
 //
 // The browser's frame time is capped, so a tab coming back from the background does not jump
@@ -26,6 +26,7 @@ class FrameDriver {
   static constexpr float kMaxQuietStep = 1.0f;
   static constexpr double kDueMargin = 1e-4;
   static constexpr std::uint32_t kKeepAwake = 1;
+  static constexpr std::uint32_t kNewsCanWait = 2;
 
   explicit FrameDriver(engine::App& app);
   ~FrameDriver();

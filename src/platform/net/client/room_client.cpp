@@ -56,6 +56,11 @@ void RoomClient::poll() {
 }
 
 void RoomClient::flush() {
+  sendPending();
+  newsCouldWait_ = newsCanWait();
+}
+
+void RoomClient::sendPending() {
   if (link_ != Link::Open) return;
   const std::int64_t now = clock_();
   if (pingSentMs_ == 0 && now - lastPingMs_ >= pingInterval()) {
@@ -79,6 +84,13 @@ std::int64_t RoomClient::pingInterval() const {
   return idle ? config_.lobbyPingIntervalMs : config_.pingIntervalMs;
 }
 
+bool RoomClient::newsCanWait() const {
+  // Not once the heartbeat's answer is overdue: then it is read the moment it comes.
+  const bool answerDue = pingSentMs_ != 0 && clock_() >= lastPingMs_ + pingInterval();
+  return link_ == Link::Open && connected_ && !inRoom_ && pending_ == Pending::None && !away_ &&
+         relink_ == Relink::None && pendingLeaves_ == 0 && !answerDue;
+}
+
 std::int64_t RoomClient::msUntilDue() const {
   // How often records held back (see linkHeld) look again: a transport's buffer drains
   // without telling anyone.
@@ -90,7 +102,10 @@ std::int64_t RoomClient::msUntilDue() const {
   if (link_ == Link::Opening) by(openedAtMs_ + config_.connectTimeoutMs + 1);
   if (link_ == Link::Open) {
     by(lastReceiveMs_ + config_.timeoutMs + 1);
-    if (pingSentMs_ == 0) by(lastPingMs_ + pingInterval());
+    // While news can wait, the answer to the last heartbeat may be there unread: the next one
+    // is due all the same, unless its time has come and gone with no answer (then the timeout).
+    const std::int64_t nextPing = lastPingMs_ + pingInterval();
+    if (pingSentMs_ == 0 || (newsCanWait() && now < nextPing)) by(nextPing);
     if (outgoingRecords_ > 0 && transport_->bufferedAmount() > 0) by(now + kHeldRecheckMs);
   }
   if (away_) {
@@ -169,7 +184,9 @@ void RoomClient::transportOpened() {
 
 void RoomClient::transportMessage(const std::uint8_t* data, std::size_t size) {
   if (link_ != Link::Open) return;
-  lastReceiveMs_ = clock_();
+  // News that could wait is read late, and came no earlier than the last heartbeat went out:
+  // the timeout counts from then, so a link that died meanwhile is not noticed later for it.
+  lastReceiveMs_ = newsCouldWait_ ? std::max(lastReceiveMs_, lastPingMs_) : clock_();
   const DecodeError error = WireCodec::decode(data, size, decoded_, &namesIn_);
   if (error != DecodeError::None) {
     return linkLost(DisconnectCause::NetworkFailure, std::string("bad data from the service: ") + WireCodec::errorText(error));

@@ -81,6 +81,10 @@ class RoomClient : private TransportSink {
   // next try to get back, records the link still holds): a caller that runs no frames while
   // nothing happens polls again by then. -1: nothing is due until something arrives.
   std::int64_t msUntilDue() const;
+  // Nothing this client waits for can arrive: connected, out of a room, no request on its way.
+  // Only the heartbeat's answer comes then, and it may be read at the next frame that is due
+  // anyway (the next heartbeat's) instead of waking a resting page for it.
+  bool newsCanWait() const;
 
   // ---- connection ----
   // Starts connecting; onConnected or onDisconnected follows. False when already connected, on
@@ -213,6 +217,8 @@ class RoomClient : private TransportSink {
   void giveUpSeat();
   // The transport still holds unsent bytes, or the service owes an answer for too long.
   bool linkHeld(std::int64_t now) const;
+  // flush(): the heartbeat when due, then what this frame sent.
+  void sendPending();
   std::int64_t pingInterval() const;
   void process(Incoming& incoming);
   void apply(wire::ServerRecord& record);
@@ -263,6 +269,7 @@ class RoomClient : private TransportSink {
   std::int64_t openedAtMs_ = 0, lastReceiveMs_ = 0;
   std::int64_t lastPingMs_ = 0;  // when the last heartbeat went out
   std::int64_t pingSentMs_ = 0;  // when the heartbeat that is not answered yet went out; 0: none
+  bool newsCouldWait_ = false;   // newsCanWait() as the last frame ended
   DisconnectCause lastCause_ = DisconnectCause::None;
   std::string lastCloseReason_;
   std::deque<Incoming> incoming_;
