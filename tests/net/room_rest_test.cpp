@@ -113,7 +113,21 @@ TEST_F(RestTest, AQuietlyLostLinkIsNoticedOnTimeByAPhoneAtRest) {
     if (ann.events.has("disconnected ClientTimeout")) noticedAt = net.clock.now;
   }
   ASSERT_GE(noticedAt, 0) << "a lost link is noticed";
-  EXPECT_LE(noticedAt - lostAt, client.timeoutMs + 2 * kTickMs) << "within a tick or two of the timeout";
+  // An answer that came before the loss is read a heartbeat late, and counts from then.
+  EXPECT_LE(noticedAt - lostAt, client.timeoutMs + client.lobbyPingIntervalMs + 2 * kTickMs);
+  EXPECT_GE(noticedAt - lostAt, client.timeoutMs - client.lobbyPingIntervalMs);
+}
+
+TEST_F(RestTest, ALinkThatStallsForLessThanTheTimeoutHoldsOnTheMenuAtRest) {
+  Phone& ann = net.add("Ann");
+  net.connect(ann);
+  rest(6000, {&ann});
+  ann.link->setStalled(true);  // the heartbeat and its answer wait on the way
+  rest(client.timeoutMs - 1500, {&ann});
+  ann.link->setStalled(false);
+  rest(12000, {&ann});
+  EXPECT_TRUE(ann.client->isConnected()) << ann.client->lastCloseReason();
+  EXPECT_TRUE(ann.events.starting("disconnected").empty());
 }
 
 RoomClientConfig keepingSeats() {

@@ -56,11 +56,6 @@ void RoomClient::poll() {
 }
 
 void RoomClient::flush() {
-  sendPending();
-  newsCouldWait_ = newsCanWait();
-}
-
-void RoomClient::sendPending() {
   if (link_ != Link::Open) return;
   const std::int64_t now = clock_();
   if (pingSentMs_ == 0 && now - lastPingMs_ >= pingInterval()) {
@@ -184,9 +179,9 @@ void RoomClient::transportOpened() {
 
 void RoomClient::transportMessage(const std::uint8_t* data, std::size_t size) {
   if (link_ != Link::Open) return;
-  // News that could wait is read late, and came no earlier than the last heartbeat went out:
-  // the timeout counts from then, so a link that died meanwhile is not noticed later for it.
-  lastReceiveMs_ = newsCouldWait_ ? std::max(lastReceiveMs_, lastPingMs_) : clock_();
+  // News that could wait counts from when it is read, a heartbeat late at most: a link that died
+  // is noticed that much later, but a slow answer never ends a link that is alive.
+  lastReceiveMs_ = clock_();
   const DecodeError error = WireCodec::decode(data, size, decoded_, &namesIn_);
   if (error != DecodeError::None) {
     return linkLost(DisconnectCause::NetworkFailure, std::string("bad data from the service: ") + WireCodec::errorText(error));

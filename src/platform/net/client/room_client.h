@@ -217,8 +217,6 @@ class RoomClient : private TransportSink {
   void giveUpSeat();
   // The transport still holds unsent bytes, or the service owes an answer for too long.
   bool linkHeld(std::int64_t now) const;
-  // flush(): the heartbeat when due, then what this frame sent.
-  void sendPending();
   std::int64_t pingInterval() const;
   void process(Incoming& incoming);
   void apply(wire::ServerRecord& record);
@@ -269,7 +267,6 @@ class RoomClient : private TransportSink {
   std::int64_t openedAtMs_ = 0, lastReceiveMs_ = 0;
   std::int64_t lastPingMs_ = 0;  // when the last heartbeat went out
   std::int64_t pingSentMs_ = 0;  // when the heartbeat that is not answered yet went out; 0: none
-  bool newsCouldWait_ = false;   // newsCanWait() as the last frame ended
   DisconnectCause lastCause_ = DisconnectCause::None;
   std::string lastCloseReason_;
   std::deque<Incoming> incoming_;
