@@ -151,9 +151,9 @@ export class FrameLoop {
 // When a shown page may rest: after a few frames in a row that changed nothing on the page,
 // until the game's next due time, never longer than MAX_REST_MS (everything of the game that
 // counts time says when it is next due: its timers, timed steps, animations, sounds and the
-// room link's heartbeat; the cap bounds what a step might count without saying so). A change made by the frame that ends a
-// rest (a timer label's next second, a socket's news) is a step, not a motion, once the frame
-// after it changes nothing: one quiet frame then is enough.
+// room link's heartbeat; the cap bounds what a step might count without saying so). A change
+// made by the frame that ends a rest (a timer label's next second, a socket's news) is a step,
+// not a motion, once the frame after it changes nothing: one quiet frame then is enough.
 export const QUIET_FRAMES = 4;
 export const MAX_REST_MS = 10000;
 // Sooner than this the next animation frame serves as well.

@@ -74,16 +74,18 @@ bool RoomClient::linkHeld(std::int64_t now) const {
   return transport_->bufferedAmount() > 0 || (pingSentMs_ != 0 && now - pingSentMs_ > config_.stallMs);
 }
 
+bool RoomClient::quietLink() const {
+  return !inRoom_ && pending_ == Pending::None && !away_ && relink_ == Relink::None;
+}
+
 std::int64_t RoomClient::pingInterval() const {
-  const bool idle = !inRoom_ && pending_ == Pending::None && !away_ && relink_ == Relink::None;
-  return idle ? config_.lobbyPingIntervalMs : config_.pingIntervalMs;
+  return quietLink() ? config_.lobbyPingIntervalMs : config_.pingIntervalMs;
 }
 
 bool RoomClient::newsCanWait() const {
   // Not once the heartbeat's answer is overdue: then it is read the moment it comes.
   const bool answerDue = pingSentMs_ != 0 && clock_() >= lastPingMs_ + pingInterval();
-  return link_ == Link::Open && connected_ && !inRoom_ && pending_ == Pending::None && !away_ &&
-         relink_ == Relink::None && pendingLeaves_ == 0 && !answerDue;
+  return link_ == Link::Open && connected_ && quietLink() && pendingLeaves_ == 0 && !answerDue;
 }
 
 std::int64_t RoomClient::msUntilDue() const {

@@ -217,6 +217,9 @@ class RoomClient : private TransportSink {
   void giveUpSeat();
   // The transport still holds unsent bytes, or the service owes an answer for too long.
   bool linkHeld(std::int64_t now) const;
+  // Out of a room, nothing asked, neither away nor moving to another node: only the link is at
+  // stake (the slower heartbeat).
+  bool quietLink() const;
   std::int64_t pingInterval() const;
   void process(Incoming& incoming);
   void apply(wire::ServerRecord& record);
